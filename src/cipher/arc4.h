@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace rsademo::cipher {
+
+// RC4 with its first 256 keystream bytes dropped. One value enciphers a
+// stream piece by piece: applying it to consecutive pieces gives the same
+// bytes as one call over the whole. The state is wiped on destruction.
+class Arc4 {
+public:
+    // A key of length 0 schedules as a key of one zero byte.
+    Arc4(const unsigned char* key, std::size_t keyLength);
+    ~Arc4();
+    Arc4(const Arc4&) = delete;
+    Arc4& operator=(const Arc4&) = delete;
+
+    // XORs the next `length` keystream bytes into `data`.
+    void apply(unsigned char* data, std::size_t length);
+
+private:
+    std::uint8_t s_[256];
+    std::uint8_t i_ = 0;
+    std::uint8_t j_ = 0;
+};
+
+// Enciphers (or deciphers: it is the same) a buffer in place.
+void arc4Crypt(unsigned char* data, std::size_t length, const unsigned char* key, std::size_t keyLength);
+
+// Overwrites memory in a way the compiler may not drop as a dead store.
+void wipe(void* data, std::size_t length, unsigned char value);
+
+}  // namespace rsademo::cipher

@@ -1,0 +1,124 @@
+#include "cipher/file_cipher.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <memory>
+
+namespace rsademo::cipher {
+
+namespace {
+
+using Failure = IoResult::Failure;
+
+class InputFile {
+public:
+    explicit InputFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~InputFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // The size of an open regular file; false for anything else.
+    bool regularSize(std::uint64_t& size) const {
+        struct stat st;
+        if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+        size = static_cast<std::uint64_t>(st.st_size);
+        return true;
+    }
+
+    // Reads up to `length` bytes, fewer only at the end of the file; -1 on error.
+    long long readFully(unsigned char* data, std::size_t length) {
+        std::size_t done = 0;
+        while (done < length) {
+            ssize_t got = ::read(fd_, data + done, length - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return -1;
+            if (got == 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+        return static_cast<long long>(done);
+    }
+
+private:
+    int fd_;
+};
+
+// Feeds every piece of the input, enciphered, to `sink`. The size taken at
+// the start must be the size read: a file that changes underneath is refused
+// rather than leaving bytes out.
+IoResult cryptPieces(const std::string& inputPath, Arc4& cipher,
+                     const std::function<IoResult(const unsigned char*, std::size_t)>& sink) {
+    InputFile input(inputPath);
+    std::uint64_t size = 0;
+    if (!input.regularSize(size)) return IoResult::fail(Failure::openInput, inputPath);
+
+    const std::size_t bufferSize = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, size));
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[bufferSize + 1]);
+    std::uint64_t processed = 0;
+    while (processed < size) {
+        std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, size - processed));
+        long long got = input.readFully(buffer.get(), piece);
+        if (got < 0) return IoResult::fail(Failure::readInput, inputPath);
+        if (static_cast<std::size_t>(got) != piece) return IoResult::fail(Failure::inputChanged, inputPath);
+        cipher.apply(buffer.get(), piece);
+        IoResult written = sink(buffer.get(), piece);
+        wipe(buffer.get(), piece, 0);
+        if (!written.ok()) return written;
+        processed += piece;
+    }
+    long long extra = input.readFully(buffer.get(), 1);
+    if (extra < 0) return IoResult::fail(Failure::readInput, inputPath);
+    if (extra > 0) return IoResult::fail(Failure::inputChanged, inputPath);
+    return IoResult::success();
+}
+
+}  // namespace
+
+std::uint64_t fileSize(const std::string& path) {
+    InputFile file(path);
+    std::uint64_t size = 0;
+    return file.regularSize(size) ? size : 0;
+}
+
+bool isReadableFile(const std::string& path) {
+    InputFile file(path);
+    std::uint64_t size = 0;
+    return file.regularSize(size);
+}
+
+IoResult arc4CryptInto(const std::string& inputPath, ReplacementFile& output, Arc4& cipher) {
+    return cryptPieces(inputPath, cipher,
+                       [&output](const unsigned char* data, std::size_t length) { return output.write(data, length); });
+}
+
+IoResult arc4CryptFile(const std::string& inputPath, const std::string& outputPath, const unsigned char* key,
+                       std::size_t keyLength) {
+    Arc4 cipher(key, keyLength);
+    ReplacementFile output;
+    IoResult result = output.open(outputPath, ModeChoice::keepOrDefault());
+    if (result.ok()) result = arc4CryptInto(inputPath, output, cipher);
+    if (result.ok()) result = output.finish();
+    if (result.ok()) result = output.install();
+    return result;
+}
+
+IoResult arc4CryptFileInPlace(const std::string& path, const unsigned char* key, std::size_t keyLength) {
+    return arc4CryptFile(path, path, key, keyLength);
+}
+
+IoResult arc4CryptFileToStream(const std::string& inputPath, std::ostream& out, const unsigned char* key,
+                               std::size_t keyLength) {
+    Arc4 cipher(key, keyLength);
+    return cryptPieces(inputPath, cipher, [&out](const unsigned char* data, std::size_t length) {
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length));
+        return out ? IoResult::success() : IoResult::fail(Failure::writeOutput, "");
+    });
+}
+
+}  // namespace rsademo::cipher

@@ -1,0 +1,104 @@
+#include "cipher/random_source.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+
+namespace rsademo::cipher {
+
+bool randomSeeded = false;
+
+namespace {
+
+// Every console text of the random byte source.
+constexpr const char* kActivityRequest =
+    "Generiere Zufall: Bewegen Sie die Maus, tippen Sie, arbeiten Sie mit dem PC und benutzen Sie die "
+    "Festplatte.";
+constexpr const char* kNoUrandom =
+    "/dev/urandom ist nicht verfügbar, Zeitabhängiger Pseudo-Zufall wird teilweise hinzugezogen.";
+constexpr const char* kNoRandom = "/dev/random ist nicht verfügbar, Zeitabhängiger Pseudo-Zufall muss benutzt werden.";
+constexpr const char* kProgressMark = "*";
+
+RandomDevicePaths& paths() {
+    static RandomDevicePaths current;
+    return current;
+}
+
+// A device opened for single-byte reads. A read that fails or hits the end
+// reports false, so the caller takes the byte from the next source instead.
+class Device {
+public:
+    explicit Device(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~Device() { close(); }
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    bool readByte(unsigned char& byte) {
+        if (fd_ < 0) return false;
+        for (;;) {
+            ssize_t got = ::read(fd_, &byte, 1);
+            if (got == 1) return true;
+            if (got < 0 && errno == EINTR) continue;
+            return false;
+        }
+    }
+
+private:
+    int fd_;
+};
+
+unsigned char nextFallbackByte() { return fallbackByte(std::rand()); }
+
+}  // namespace
+
+void seedRandomFromTime() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    randomSeeded = true;
+}
+
+void setRandomDevicePaths(const RandomDevicePaths& newPaths) { paths() = newPaths; }
+const RandomDevicePaths& randomDevicePaths() { return paths(); }
+
+unsigned char fallbackByte(int randValue) {
+    return static_cast<unsigned char>(static_cast<unsigned>(randValue) >> 23 & 0xFF);
+}
+
+std::vector<unsigned char> randomBytes(int count) {
+    if (!randomSeeded) seedRandomFromTime();
+    std::vector<unsigned char> bytes(count > 0 ? static_cast<std::size_t>(count) : 0);
+
+    Device blocking(paths().blocking);
+    Device nonBlocking(paths().nonBlocking);
+
+    if (!blocking.isOpen()) {
+        std::cout << '\n' << kNoRandom << std::endl;
+        for (auto& byte : bytes) byte = nextFallbackByte();
+        return bytes;
+    }
+
+    std::cout << '\n' << kActivityRequest << std::endl;
+    if (!nonBlocking.isOpen()) std::cout << kNoUrandom << std::endl;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        unsigned char& byte = bytes[i];
+        if (i % 8 == 0) {
+            std::cout << kProgressMark << std::flush;
+            if (blocking.readByte(byte)) continue;
+        }
+        if (!nonBlocking.readByte(byte)) byte = nextFallbackByte();
+    }
+    blocking.close();
+    nonBlocking.close();
+    std::cout << std::endl;
+    return bytes;
+}
+
+}  // namespace rsademo::cipher

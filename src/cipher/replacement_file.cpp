@@ -1,0 +1,132 @@
+#include "cipher/replacement_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace rsademo::cipher {
+
+namespace {
+
+using Failure = IoResult::Failure;
+
+std::string folderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+mode_t defaultMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void syncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    // Some file systems cannot sync a folder; the rename itself has happened.
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool followLinks(const std::string& path, std::string& target) {
+    std::string current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            target = current;
+            return true;
+        }
+        std::vector<char> text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        ssize_t length = ::readlink(current.c_str(), text.data(), text.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= text.size()) return false;
+        std::string link(text.data(), static_cast<std::size_t>(length));
+        current = (!link.empty() && link[0] == '/') ? link : folderOf(current) + "/" + link;
+    }
+    return false;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+ReplacementFile::~ReplacementFile() { discard(); }
+
+void ReplacementFile::discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+IoResult ReplacementFile::open(const std::string& path, ModeChoice mode) {
+    discard();
+    path_ = path;
+    if (!followLinks(path, target_)) return IoResult::fail(Failure::createOutput, path);
+
+    struct stat existing;
+    bool exists = ::stat(target_.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) return IoResult::fail(Failure::createOutput, path);
+
+    std::string pattern = folderOf(target_) + "/." + nameOf(target_) + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    // mkostemp creates the file for its owner alone; the final bits follow.
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) return IoResult::fail(Failure::createOutput, path);
+    temporary_ = name.data();
+
+    mode_t bits = mode.forced ? mode.mode : exists ? (existing.st_mode & 07777) : defaultMode();
+    if (exists && !mode.forced && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())) {
+        // Keep the owner of a replaced file where we may (as root).
+        (void)::fchown(fd_, existing.st_uid, existing.st_gid);
+    }
+    if (::fchmod(fd_, bits) != 0) {
+        discard();
+        return IoResult::fail(Failure::createOutput, path);
+    }
+    return IoResult::success();
+}
+
+IoResult ReplacementFile::write(const void* data, std::size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t written = ::write(fd_, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return IoResult::fail(Failure::writeOutput, path_);
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return IoResult::success();
+}
+
+IoResult ReplacementFile::finish() {
+    bool synced = ::fsync(fd_) == 0;
+    bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (!synced || !closed) return IoResult::fail(Failure::writeOutput, path_);
+    return IoResult::success();
+}
+
+IoResult ReplacementFile::install() {
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return IoResult::fail(Failure::replaceOutput, path_);
+    temporary_.clear();
+    syncFolder(folderOf(target_));
+    return IoResult::success();
+}
+
+}  // namespace rsademo::cipher

@@ -1,0 +1,94 @@
+#include "cipher/session_key.h"
+
+#include <fstream>
+#include <memory>
+
+#include "cipher/arc4.h"
+#include "cipher/random_source.h"
+#include "keyfile/parse_number.h"
+
+namespace rsademo::cipher {
+
+std::string sessionKeyFileName(const std::string& dataFileName) { return dataFileName + kSessionKeySuffix; }
+
+SessionKey::~SessionKey() { wipe(bytes_.data(), bytes_.size(), 0xFF); }
+
+SessionKey& SessionKey::operator=(SessionKey&& other) noexcept {
+    if (this != &other) {
+        wipe(bytes_.data(), bytes_.size(), 0xFF);
+        bytes_ = std::move(other.bytes_);
+        other.bytes_.clear();
+    }
+    return *this;
+}
+
+int sessionKeyLength(std::size_t modulusBits) {
+    long long t = static_cast<long long>(modulusBits) - 24;
+    if (t > 2048) t = 2048;
+    return static_cast<int>(t / 8);
+}
+
+mpz_class sessionKeyBlock(const std::vector<unsigned char>& keyBytes) {
+    mpz_class block;
+    const std::size_t length = keyBytes.size();
+    for (std::size_t i = 0; i <= length; ++i) {
+        unsigned char byte = i < length ? keyBytes[i] : kSessionKeyMarker;
+        for (unsigned k = 0; k < 8; ++k)
+            if (byte & (1u << k)) mpz_setbit(block.get_mpz_t(), 8 * i + k);
+    }
+    return block;
+}
+
+WrappedSessionKey makeSessionKey(const rsa::PublicKey& publicKey) {
+    const int length = sessionKeyLength(mpz_sizeinbase(publicKey.n().get_mpz_t(), 2));
+    SessionKey key(randomBytes(length));
+    mpz_class block = sessionKeyBlock(key.bytes());
+    mpz_class wrapped = publicKey.encrypt(block);
+    block = 0;
+    return {std::move(key), wrapped.get_str(16)};
+}
+
+IoResult writeSessionKeyFile(ReplacementFile& file, const std::string& dataFileName, const std::string& hexText) {
+    IoResult result = file.open(sessionKeyFileName(dataFileName), ModeChoice::keepOrDefault());
+    if (result.ok()) result = file.write(hexText.data(), hexText.size());
+    if (result.ok()) result = file.finish();
+    return result;
+}
+
+SessionKey unpackSessionKey(const mpz_class& block, std::size_t modulusBits) {
+    if (block <= 0) return {};
+    const std::size_t s = mpz_sizeinbase(block.get_mpz_t(), 2);
+    unsigned marker = 0;
+    for (std::size_t k = 1; k <= 8; ++k) {
+        marker <<= 1;
+        if (s >= k && mpz_tstbit(block.get_mpz_t(), s - k)) marker |= 1;
+    }
+    if (marker != kSessionKeyMarker) return {};
+    const std::size_t length = s / 8 - 1;
+    // A file written under this modulus always holds a key of exactly this
+    // length; any other length means a wrong key that passed the marker by
+    // chance, and deciphering with it would destroy the data.
+    const int expected = sessionKeyLength(modulusBits);
+    if (length == 0 || expected < 1 || length != static_cast<std::size_t>(expected)) return {};
+    std::vector<unsigned char> bytes(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        unsigned byte = 0;
+        for (unsigned k = 0; k < 8; ++k)
+            if (mpz_tstbit(block.get_mpz_t(), 8 * i + k)) byte |= 1u << k;
+        bytes[i] = static_cast<unsigned char>(byte);
+    }
+    return SessionKey(std::move(bytes));
+}
+
+SessionKey recoverSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName) {
+    std::string word;
+    {
+        std::ifstream in(sessionKeyFileName(dataFileName), std::ios::binary);
+        in >> word;
+    }
+    mpz_class wrapped = keyfile::parseHexNumber(word);
+    mpz_class block = privateKey.decrypt(wrapped);
+    return unpackSessionKey(block, mpz_sizeinbase(privateKey.publicKey().n().get_mpz_t(), 2));
+}
+
+}  // namespace rsademo::cipher

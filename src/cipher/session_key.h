@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "cipher/io_result.h"
+#include "cipher/replacement_file.h"
+#include "rsa/private_key.h"
+#include "rsa/public_key.h"
+
+namespace rsademo::cipher {
+
+// The byte above the key bytes in the wrapped block, tested after unwrapping.
+inline constexpr unsigned char kSessionKeyMarker = 0xA5;
+
+// The session-key file of a data file: its name with this appended.
+inline constexpr const char* kSessionKeySuffix = ".schluessel";
+
+std::string sessionKeyFileName(const std::string& dataFileName);
+
+// Key bytes that are overwritten with 0xFF when they go out of scope.
+class SessionKey {
+public:
+    SessionKey() = default;
+    explicit SessionKey(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
+    ~SessionKey();
+    SessionKey(SessionKey&& other) noexcept : bytes_(std::move(other.bytes_)) { other.bytes_.clear(); }
+    SessionKey& operator=(SessionKey&& other) noexcept;
+    SessionKey(const SessionKey&) = delete;
+    SessionKey& operator=(const SessionKey&) = delete;
+
+    const unsigned char* data() const { return bytes_.data(); }
+    std::size_t size() const { return bytes_.size(); }
+    bool empty() const { return bytes_.empty(); }
+    const std::vector<unsigned char>& bytes() const { return bytes_; }
+
+private:
+    std::vector<unsigned char> bytes_;
+};
+
+// The key length in bytes for a modulus of `modulusBits` bits:
+// min(bits - 24, 2048) / 8, so 1 at 32 bits and 256 from 2072 bits on.
+// Zero or less below 32 bits, where no session key fits.
+int sessionKeyLength(std::size_t modulusBits);
+
+// The block: key byte 0 lowest, the marker byte above key byte L-1.
+mpz_class sessionKeyBlock(const std::vector<unsigned char>& keyBytes);
+
+struct WrappedSessionKey {
+    SessionKey key;
+    std::string hexText;  // the wrapped block, lower-case hexadecimal
+};
+
+// A fresh key from the random byte source, wrapped with the public key.
+// Requires sessionKeyLength of the modulus to be at least 1.
+WrappedSessionKey makeSessionKey(const rsa::PublicKey& publicKey);
+
+// Writes the hex text as the new session-key file of `dataFileName` and
+// flushes it to the disk; it appears under its name only with install().
+IoResult writeSessionKeyFile(ReplacementFile& file, const std::string& dataFileName, const std::string& hexText);
+
+// The key bytes under the marker of an unwrapped block; no key when the
+// marker is wrong or the length is not the one the modulus gives.
+SessionKey unpackSessionKey(const mpz_class& block, std::size_t modulusBits);
+
+// The first word of the session-key file of `dataFileName`, parsed in base 16,
+// unwrapped with the private key. Throws std::invalid_argument("mpz_set_str")
+// when the word is no hexadecimal number. An empty result means the marker
+// test failed: the key does not belong to the file, or the file is damaged.
+SessionKey recoverSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName);
+
+}  // namespace rsademo::cipher

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace rsademo::cli {
+
+// Standard input ended where an answer was needed.
+class InputEnded : public std::runtime_error {
+public:
+    InputEnded() : std::runtime_error("input ended") {}
+};
+
+// A message line: the text, a line break, and a flush.
+void writeLine(const std::string& text);
+
+// A prompt: no line break, flushed so that it shows before the read.
+void writePrompt(const std::string& text);
+
+// The next word of standard input (white space skipped); false at its end.
+bool readWord(std::string& word);
+
+}  // namespace rsademo::cli

@@ -1,0 +1,35 @@
+#include "cli/messages.h"
+
+#include "cli/texts.h"
+
+namespace rsademo::cli {
+
+std::string describe(const cipher::IoResult& result) {
+    using Failure = cipher::IoResult::Failure;
+    if (result.path.empty()) return texts::kStandardOutputFailed;
+    const std::string& name = result.path;
+    switch (result.failure) {
+        case Failure::none: return {};
+        case Failure::openInput: return texts::kFile + name + texts::kCannotRead;
+        case Failure::readInput: return texts::kFile + name + texts::kReadFailed;
+        case Failure::inputChanged: return texts::kFile + name + texts::kChanged;
+        case Failure::createOutput: return texts::kFile + name + texts::kCannotCreate;
+        case Failure::writeOutput: return texts::kFile + name + texts::kWriteFailed;
+        case Failure::replaceOutput: return texts::kFile + name + texts::kCannotReplace;
+        case Failure::removeFile: return texts::kFile + name + texts::kCannotRemove;
+    }
+    return {};
+}
+
+std::string describe(const keyfile::KeyFileError& error, const std::string& path) {
+    using Kind = keyfile::KeyFileError::Kind;
+    switch (error.kind()) {
+        case Kind::unreadable: return texts::kKeyFile + path + texts::kCannotRead;
+        case Kind::tooFewWords: return texts::kKeyFile + path + texts::kKeyFileIncomplete;
+        case Kind::notANumber: return texts::kKeyFile + path + texts::kKeyFileNotANumber;
+        case Kind::unusable: return texts::kKeyFile + path + texts::kKeyFileUnusable;
+    }
+    return {};
+}
+
+}  // namespace rsademo::cli

@@ -1,0 +1,61 @@
+// Every console text of the front end, in one place.
+#pragma once
+
+#include <string>
+
+namespace rsademo::cli::texts {
+
+// Prompts
+inline const std::string kPlaceholderPrompt = "Geben Sie <bezeichner> ein: ";
+inline const std::string kPlaceholderNumberPrompt = "Geben Sie <bezeichner> ein (<minWert>-<maxWert>): ";
+inline const std::string kKeyLengthPrompt = "Geben sie die Schlüssellänge in Bit ein (ca. 1024 bis 4096): ";
+inline const std::string kPublicKeyFilePrompt = "Geben sie den Namen für die öffentliche Schlüsseldatei an: ";
+inline const std::string kPrivateKeyFilePrompt = "Geben sie den Namen für die private Schlüsseldatei an: ";
+
+// Key-pair command
+inline const std::string kKeyLengthEcho = "Schlüssellänge: ";
+inline const std::string kPublicKeyFileEcho = "Public-Key-Dateiname: ";
+inline const std::string kPrivateKeyFileEcho = "Private-Key-Dateiname: ";
+inline const std::string kKeyPairDone = "Schlüsselpaar erfolgreich generiert!";
+inline const std::string kKeyLengthTooLong = "Die Schlüssellänge darf höchstens 16384 Bit betragen!";
+
+// Interactive mode
+inline const std::string kInteractiveHeader =
+    "~Interaktiver Modus~Beenden mit 'quit', 'exit' oder 'end'\n"
+    "Gib Zahlen ein, die durch RSA verschlüsselt werden sollen…";
+inline const std::string kNotANumber = "Keine Zahl, wird übersprungen: ";
+
+// File commands
+inline const std::string kPublicKeyUnavailable = "Öffentlicher Schlüssel nicht verfügbar";
+inline const std::string kPrivateKeyUnavailable = "Private Schlüssel nicht verfügbar";
+inline const std::string kAlreadyEncryptedBefore = "Ist bereits verschlüsselt, da ";
+inline const std::string kAlreadyEncryptedAfter = ".schluessel existiert!";
+inline const std::string kSessionKeyFileMissing = ".schluessel ist nicht vorhanden!";
+inline const std::string kSessionKeyFileExplained = "Diese Datei enthält den verschlüsselten ARC4-Schlüssel der Datei!";
+inline const std::string kInvalidSessionKey = "Ungültiger Sitzungsschlüssel oder falscher Private-Key";
+inline const std::string kDone = "Fertig!";
+inline const std::string kModulusTooShort =
+    "Der Modulus des öffentlichen Schlüssels ist zu kurz für einen Sitzungsschlüssel (mindestens 32 Bit)!";
+
+// Failures that name a file: prefix, file name, suffix.
+inline const std::string kFile = "Die Datei ";
+inline const std::string kKeyFile = "Die Schlüsseldatei ";
+inline const std::string kInputMissing = " ist nicht vorhanden oder keine lesbare Datei!";
+inline const std::string kCannotRead = " kann nicht gelesen werden!";
+inline const std::string kReadFailed = " konnte nicht vollständig gelesen werden!";
+inline const std::string kChanged = " wurde während der Verarbeitung verändert!";
+inline const std::string kCannotCreate = " kann nicht angelegt werden!";
+inline const std::string kWriteFailed = " konnte nicht vollständig geschrieben werden!";
+inline const std::string kCannotReplace = " kann nicht ersetzt werden!";
+inline const std::string kCannotRemove = " kann nicht gelöscht werden!";
+inline const std::string kKeyFileIncomplete = " enthält zu wenige Angaben!";
+inline const std::string kKeyFileNotANumber = " enthält einen Wert, der keine Zahl ist!";
+inline const std::string kKeyFileUnusable = " enthält keinen brauchbaren Schlüssel!";
+inline const std::string kNotHex = " enthält keine Hexadezimalzahl!";
+inline const std::string kStandardOutputFailed = "Die Ausgabe konnte nicht vollständig geschrieben werden!";
+inline const std::string kUnchanged = "Die Daten sind unverändert.";
+
+// Console input
+inline const std::string kInputEnded = "Die Eingabe ist zu Ende, ohne dass ein Wert angegeben wurde.";
+
+}  // namespace rsademo::cli::texts

@@ -1,0 +1,80 @@
+#include "keyfile/key_files.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "cipher/replacement_file.h"
+#include "keyfile/parse_number.h"
+
+namespace rsademo::keyfile {
+
+namespace {
+
+bool writeWhole(const std::string& path, const std::string& text, cipher::ModeChoice mode) {
+    cipher::ReplacementFile file;
+    if (!file.open(path, mode).ok()) return false;
+    return file.write(text.data(), text.size()).ok() && file.finish().ok() && file.install().ok();
+}
+
+// The values are the 2nd, 4th, ... words; the words in between are labels.
+std::vector<mpz_class> readValues(const std::string& path, int count) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw KeyFileError(KeyFileError::Kind::unreadable);
+    std::vector<mpz_class> values;
+    std::string label, word;
+    for (int i = 0; i < count; ++i) {
+        if (!(in >> label >> word)) throw KeyFileError(KeyFileError::Kind::tooFewWords);
+        try {
+            values.push_back(parseNumber(word));
+        } catch (const std::invalid_argument&) {
+            throw KeyFileError(KeyFileError::Kind::notANumber);
+        }
+    }
+    return values;
+}
+
+}  // namespace
+
+KeyFileError::KeyFileError(Kind kind) : std::runtime_error("key file"), kind_(kind) {}
+
+std::string publicKeyFileText(const rsa::PublicKey& key) {
+    std::ostringstream text;
+    text << "e: " << key.e() << "\nn: " << key.n();
+    return text.str();
+}
+
+std::string privateKeyFileText(const rsa::PrivateKey& key) {
+    std::ostringstream text;
+    text << "e:\n" << key.publicKey().e() << "\nn:\n" << key.publicKey().n() << "\nd:\n" << key.d() << "\np:\n"
+         << key.p() << "\nq:\n" << key.q() << "\nu:\n" << key.u();
+    return text.str();
+}
+
+bool writePublicKey(const std::string& path, const rsa::PublicKey& key) {
+    return writeWhole(path, publicKeyFileText(key), cipher::ModeChoice::keepOrDefault());
+}
+
+bool writePrivateKey(const std::string& path, const rsa::PrivateKey& key) {
+    return writeWhole(path, privateKeyFileText(key), cipher::ModeChoice::exactly(S_IRUSR | S_IWUSR));
+}
+
+bool isUsablePublicKey(const rsa::PublicKey& key) { return key.n() >= 1 && key.e() >= 0; }
+
+rsa::PublicKey readPublicKey(const std::string& path) {
+    std::vector<mpz_class> v = readValues(path, 2);
+    rsa::PublicKey key(v[0], v[1]);
+    if (!isUsablePublicKey(key)) throw KeyFileError(KeyFileError::Kind::unusable);
+    return key;
+}
+
+rsa::PrivateKey readPrivateKey(const std::string& path) {
+    std::vector<mpz_class> v = readValues(path, 6);
+    rsa::PrivateKey key(v[0], v[1], v[2], v[3], v[4], v[5]);
+    if (!key.isUsable()) throw KeyFileError(KeyFileError::Kind::unusable);
+    return key;
+}
+
+}  // namespace rsademo::keyfile

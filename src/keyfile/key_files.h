@@ -1,0 +1,52 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "rsa/private_key.h"
+#include "rsa/public_key.h"
+
+namespace rsademo::keyfile {
+
+// Public-key file:  "e: <e>\nn: <n>"
+// Private-key file: "e:\n<e>\nn:\n<n>\nd:\n<d>\np:\n<p>\nq:\n<q>\nu:\n<u>"
+// Decimal numbers, no line break at the end. Readers take every second word,
+// so the labels and the kind of white space do not matter.
+
+// Both writers replace the file in one step (a temporary file renamed over
+// it), so a failed write leaves the old file as it was. They return false
+// when the file could not be written completely.
+bool writePublicKey(const std::string& path, const rsa::PublicKey& key);
+
+// The private-key file is readable and writable by its owner only, from the
+// moment it exists, whether it is new or replaces an older file.
+bool writePrivateKey(const std::string& path, const rsa::PrivateKey& key);
+
+std::string publicKeyFileText(const rsa::PublicKey& key);
+std::string privateKeyFileText(const rsa::PrivateKey& key);
+
+class KeyFileError : public std::runtime_error {
+public:
+    enum class Kind {
+        unreadable,  // the file cannot be opened
+        tooFewWords,  // fewer words than values to take
+        notANumber,   // a value word that does not parse
+        unusable,     // numbers that cannot form a usable key
+    };
+    explicit KeyFileError(Kind kind);
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+// Both readers throw KeyFileError rather than hand out a key that would make
+// the arithmetic fail.
+rsa::PublicKey readPublicKey(const std::string& path);
+rsa::PrivateKey readPrivateKey(const std::string& path);
+
+// Validity of a public key read from a file: a modulus of at least 1 and a
+// non-negative exponent.
+bool isUsablePublicKey(const rsa::PublicKey& key);
+
+}  // namespace rsademo::keyfile

@@ -1,0 +1,10 @@
+#include <csignal>
+
+#include "cli/commands.h"
+
+int main(int argc, char** argv) {
+    // A closed pipe on standard output is reported as a failed write, not a
+    // silent death of the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    return rsademo::cli::runProgram(argc, argv);
+}

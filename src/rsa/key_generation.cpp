@@ -1,0 +1,109 @@
+#include "rsa/key_generation.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <utility>
+
+#include "cipher/random_source.h"
+#include "rsa/extended_gcd.h"
+
+namespace rsademo::rsa {
+
+namespace {
+
+// Every console text of key generation.
+constexpr const char* kNotMultipleOf16 = "Die Bitlänge soll ein Vielfaches von 16 sein!";
+constexpr const char* kNewKeyLength = "Neue Schlüssellänge: ";
+constexpr const char* kWrongLength = " ist die falsche Länge, erneuter Durchlauf";
+constexpr const char* kModulusSize = "Größe von N: ";
+constexpr const char* kBitUnit = " Bit";
+constexpr const char* kPrimesTooClose = "p und q zu nah aneinander";
+constexpr const char* kNotCoprime = "e nicht teilerfremd zu phi!";
+
+constexpr int kPrimeTestRounds = 50;
+
+std::uint32_t correctedLength(std::uint32_t bits) {
+    if (bits % 16 == 0 && bits >= 32) return bits;
+    std::cout << kNotMultipleOf16 << std::endl;
+    bits -= bits % 16;
+    if (bits < 32) bits = 32;
+    std::cout << kNewKeyLength << bits << std::endl;
+    return bits;
+}
+
+// The bytes read as a little-endian number, with the top bit of a
+// half-length number and the lowest bit set. The buffer is overwritten as it
+// is consumed so that no copy of the candidate's bits stays behind.
+mpz_class candidateFrom(std::vector<unsigned char> bytes, std::uint32_t half) {
+    mpz_class candidate;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        for (unsigned k = 0; k < 8; ++k)
+            if (bytes[i] & (1u << k)) mpz_setbit(candidate.get_mpz_t(), 8 * i + k);
+        bytes[i] = static_cast<unsigned char>(7 * i);
+    }
+    mpz_setbit(candidate.get_mpz_t(), half - 1);
+    mpz_setbit(candidate.get_mpz_t(), 0);
+    return candidate;
+}
+
+mpz_class nextProbablePrime(mpz_class& candidate) {
+    while (mpz_probab_prime_p(candidate.get_mpz_t(), kPrimeTestRounds) == 0) candidate += 2;
+    return candidate;
+}
+
+mpz_class inverseModulo(const mpz_class& a, const mpz_class& modulus) {
+    mpz_class x = extendedGcd(a, modulus).x;
+    mpz_tdiv_r(x.get_mpz_t(), x.get_mpz_t(), modulus.get_mpz_t());
+    if (x < 0) x += modulus;
+    return x;
+}
+
+}  // namespace
+
+PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource) {
+    bits = correctedLength(bits);
+    mpz_class e("65537", 10);
+    const std::uint32_t half = bits / 2;
+    const int byteCount = static_cast<int>(bits / 16);
+
+    mpz_class p, q, n;
+    for (;;) {
+        mpz_class first = candidateFrom(randomSource(byteCount), half);
+        mpz_class second = candidateFrom(randomSource(byteCount), half);
+        std::size_t length = 0;
+        for (;;) {
+            p = nextProbablePrime(first);
+            q = nextProbablePrime(second);
+            if (p > q) std::swap(p, q);
+            n = p * q;
+            length = mpz_sizeinbase(n.get_mpz_t(), 2);
+            if (length >= bits) break;
+            std::cout << length << kWrongLength << std::endl;
+            mpz_class& chosen = (std::rand() % 2 == 0) ? first : second;
+            mpz_setbit(chosen.get_mpz_t(), half - 2 - static_cast<std::uint32_t>(std::rand() % 5));
+        }
+        std::cout << '\n' << kModulusSize << length << kBitUnit << std::endl;
+
+        mpz_class delta = q - p;
+        mpz_tdiv_q_ui(delta.get_mpz_t(), delta.get_mpz_t(), 2);
+        mpz_class delta4;
+        mpz_pow_ui(delta4.get_mpz_t(), delta.get_mpz_t(), 4);
+        if (delta4 >= n) break;
+        std::cout << kPrimesTooClose << std::endl;
+    }
+
+    const mpz_class phi = (p - 1) * (q - 1);
+    while (extendedGcd(e, phi).g != 1) {
+        e += 2;
+        std::cout << '\n' << kNotCoprime << std::endl;
+    }
+    const mpz_class d = inverseModulo(e, phi);
+    const mpz_class u = inverseModulo(p, q);
+    return PrivateKey(e, n, d, p, q, u);
+}
+
+PrivateKey generateKeyPair(std::uint32_t bits) {
+    return generateKeyPair(bits, [](int count) { return cipher::randomBytes(count); });
+}
+
+}  // namespace rsademo::rsa

@@ -1,0 +1,19 @@
+#include "rsa/public_key.h"
+
+#include <iostream>
+
+#include "rsa/notices.h"
+
+namespace rsademo::rsa {
+
+mpz_class PublicKey::encrypt(const mpz_class& m) const {
+    mpz_class result;
+    if (mpz_cmp(m.get_mpz_t(), n_.get_mpz_t()) >= 0) {
+        std::cout << kPlaintextTooLarge << std::flush;
+        return result;
+    }
+    mpz_powm(result.get_mpz_t(), m.get_mpz_t(), e_.get_mpz_t(), n_.get_mpz_t());
+    return result;
+}
+
+}  // namespace rsademo::rsa

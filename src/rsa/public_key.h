@@ -1,0 +1,27 @@
+#pragma once
+
+#include <gmpxx.h>
+
+namespace rsademo::rsa {
+
+// The public half of a key pair: raw RSA, m^e mod n, with no message encoding.
+class PublicKey {
+public:
+    PublicKey(const mpz_class& e, const mpz_class& n) : e_(e), n_(n) {}
+
+    const mpz_class& e() const { return e_; }
+    const mpz_class& n() const { return n_; }
+
+    // A plaintext not below n prints "Klartext zu groß!" (no line break) and
+    // gives 0. The key must be usable (n >= 1, e >= 0); the key-file reader
+    // refuses anything else.
+    mpz_class encrypt(const mpz_class& m) const;
+
+    bool operator==(const PublicKey& other) const { return e_ == other.e_ && n_ == other.n_; }
+
+private:
+    mpz_class e_;
+    mpz_class n_;
+};
+
+}  // namespace rsademo::rsa
