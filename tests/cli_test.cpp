@@ -1,0 +1,408 @@
+// The program as a whole: arguments and standard input in, standard output,
+// files and exit status out.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "process_runner.h"
+#include "test_support.h"
+
+using testing_support::dataPath;
+using testing_support::readFile;
+using testing_support::runProgram;
+using testing_support::ScratchFolder;
+using testing_support::writeFile;
+
+namespace {
+
+const std::string kLengthPrompt = "Geben sie die Schlüssellänge in Bit ein (ca. 1024 bis 4096): ";
+const std::string kPublicPrompt = "Geben sie den Namen für die öffentliche Schlüsseldatei an: ";
+const std::string kPrivatePrompt = "Geben sie den Namen für die private Schlüsseldatei an: ";
+const std::string kInputEnded = "\nDie Eingabe ist zu Ende, ohne dass ein Wert angegeben wurde.\n";
+const std::string kDone = "Schlüsselpaar erfolgreich generiert!\n";
+const std::string kHeader =
+    "~Interaktiver Modus~Beenden mit 'quit', 'exit' oder 'end'\n"
+    "Gib Zahlen ein, die durch RSA verschlüsselt werden sollen…\n";
+// The random source's lines for the 61 session-key bytes of a 512-bit key.
+const std::string kRandom512 =
+    "\nGeneriere Zufall: Bewegen Sie die Maus, tippen Sie, arbeiten Sie mit dem PC und benutzen Sie die "
+    "Festplatte.\n********\n";
+
+// A scratch folder holding copies of the test keys and data.
+struct Workspace {
+    ScratchFolder folder;
+    Workspace() {
+        for (const char* name : {"key512.pub", "key512.priv", "other512.priv", "small.pub", "small.priv",
+                                 "message.txt", "message.enc", "message.enc.schluessel"})
+            writeFile(folder.file(name), readFile(dataPath(name)));
+        writeFile(folder.file("plain.txt"), "Ein kleiner Text.\n");
+    }
+    std::string read(const std::string& name) const { return readFile(folder.file(name)); }
+    bool exists(const std::string& name) const {
+        struct stat st {};
+        return ::lstat(folder.file(name).c_str(), &st) == 0;
+    }
+};
+
+// One run of the program whose whole output is known.
+struct ExactCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string output;
+    int status;
+    std::function<void(Workspace&)> prepare = nullptr;
+    std::function<void(const Workspace&)> check = nullptr;
+};
+
+void runExact(const std::vector<ExactCase>& cases) {
+    for (const ExactCase& c : cases) {
+        Workspace space;
+        if (c.prepare) c.prepare(space);
+        testing_support::RunResult result = runProgram(c.arguments, c.input, space.folder.path());
+        EXPECT_EQ(result.out, c.output) << c.name;
+        EXPECT_EQ(result.err, "") << c.name;
+        EXPECT_EQ(result.status, c.status) << c.name;
+        if (c.check) c.check(space);
+    }
+}
+
+void unchanged(const Workspace& space) {
+    EXPECT_EQ(space.read("message.enc"), readFile(dataPath("message.enc")));
+    EXPECT_EQ(space.read("message.enc.schluessel"), readFile(dataPath("message.enc.schluessel")));
+    EXPECT_EQ(space.read("plain.txt"), "Ein kleiner Text.\n");
+}
+
+}  // namespace
+
+TEST(Cli, HelpPageAndDispatch) {
+    const std::string help = readFile(dataPath("help_page.txt"));
+    runExact({
+        {"no argument", {}, "\n", help, 0},
+        {"--help", {"--help"}, "x", help, 0},
+        {"end of input at the wait", {"--help"}, "", help, 0},
+        {"--encrypt alone", {"--encrypt"}, "\n", help, 0},
+        {"--decrypt alone", {"--decrypt"}, "\n", help, 0},
+        {"any other word", {"hallo"}, "\n", help, 0},
+        {"two words without a command", {"--foo", "--bar"}, "", "", 0},
+        {"--encrypt wins over --decrypt", {"--encrypt", "--decrypt"}, "", kPublicPrompt + kInputEnded, 1},
+        {"--new wins", {"--decrypt", "--new"}, "", kLengthPrompt + kInputEnded, 1},
+        {"--help --new runs the key-pair command", {"--help", "--new"}, "", kLengthPrompt + kInputEnded, 1},
+        {"--decrypt with another word", {"--decrypt", "x"}, "", kPrivatePrompt + kInputEnded, 1},
+    });
+}
+
+TEST(Cli, ProgramNameCountsAsAWord) {
+    Workspace space;
+    auto result = runProgram({}, "", space.folder.path(), "--new");
+    EXPECT_EQ(result.out, kLengthPrompt + kInputEnded);
+    auto help = runProgram({}, "\n", space.folder.path(), "./bin/rsa");
+    EXPECT_NE(help.out.find(" Beispiele: ./bin/rsa --new --size 4096"), std::string::npos);
+}
+
+TEST(Cli, KeyPairRefusals) {
+    runExact({
+        {"length beyond the limit",
+         {"--new", "--size", "99999999999", "--public", "pub", "--private", "priv"},
+         "",
+         "Schlüssellänge: 2147483647\nDie Schlüssellänge darf höchstens 16384 Bit betragen!\n",
+         1,
+         nullptr,
+         [](const Workspace& s) { EXPECT_FALSE(s.exists("pub")); }},
+        {"end of input at the length prompt", {"--new"}, "", kLengthPrompt + kInputEnded, 1},
+        {"only wrong answers", {"--new", "--size", "8"}, "x 12 -5", kLengthPrompt + kLengthPrompt + kLengthPrompt +
+                                                                         kLengthPrompt + kInputEnded, 1},
+    });
+}
+
+// Key-pair runs: the generation's lines between are random, the rest is not.
+TEST(Cli, KeyPairCommand) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string input;
+        std::string prefix, suffix;
+        int status;
+    } cases[] = {
+        {"all options", {"--new", "--size", "64", "--public", "pub", "--private", "priv"}, "",
+         "Schlüssellänge: 64\n\nGeneriere Zufall: ", "Public-Key-Dateiname: pub\nPrivate-Key-Dateiname: priv\n" + kDone, 0},
+        {"everything asked", {"--new"}, "64\npub\npriv\n", kLengthPrompt + "Schlüssellänge: 64\n\nGeneriere",
+         kPublicPrompt + "Public-Key-Dateiname: pub\n" + kPrivatePrompt + "Private-Key-Dateiname: priv\n" + kDone, 0},
+        {"a mix", {"--new", "--private", "priv"}, "  64 pub", kLengthPrompt + "Schlüssellänge: 64\n",
+         kPublicPrompt + "Public-Key-Dateiname: pub\nPrivate-Key-Dateiname: priv\n" + kDone, 0},
+        {"option as last word is asked", {"--new", "--size", "64", "--private", "priv", "--public"}, "pub",
+         "Schlüssellänge: 64\n", kPublicPrompt + "Public-Key-Dateiname: pub\nPrivate-Key-Dateiname: priv\n" + kDone, 0},
+        {"too short, asked until long enough", {"--new", "--size", "20", "--public", "pub", "--private", "priv"},
+         "16\n48\n", kLengthPrompt + kLengthPrompt + "Schlüssellänge: 48\n", kDone, 0},
+        {"answers that are no number are dropped", {"--new", "--size", "x", "--public", "pub", "--private", "priv"},
+         "abc 99999999999 64x 64", kLengthPrompt + kLengthPrompt + kLengthPrompt + kLengthPrompt +
+         "Schlüssellänge: 64\n", kDone, 0},
+        {"length corrected", {"--new", "--size", "1000", "--public", "pub", "--private", "priv"}, "",
+         "Schlüssellänge: 1000\nDie Bitlänge soll ein Vielfaches von 16 sein!\nNeue Schlüssellänge: 992\n", kDone, 0},
+        {"trailing text of the value word", {"--new", "--size", "64Bit", "--public", "pub", "--private", "priv"}, "",
+         "Schlüssellänge: 64\n", kDone, 0},
+        {"end of input at a name prompt", {"--new", "--size", "64", "--private", "priv"}, "",
+         "Schlüssellänge: 64\n", kPublicPrompt + kInputEnded, 1},
+    };
+    for (const Case& c : cases) {
+        Workspace space;
+        auto result = runProgram(c.arguments, c.input, space.folder.path());
+        EXPECT_EQ(result.out.substr(0, c.prefix.size()), c.prefix) << c.name << "\n" << result.out;
+        ASSERT_GE(result.out.size(), c.suffix.size()) << c.name;
+        EXPECT_EQ(result.out.substr(result.out.size() - c.suffix.size()), c.suffix) << c.name << "\n" << result.out;
+        EXPECT_EQ(result.err, "") << c.name;
+        EXPECT_EQ(result.status, c.status) << c.name;
+        if (c.status == 0) {
+            EXPECT_EQ(space.read("pub").substr(0, 3), "e: ") << c.name;
+            EXPECT_EQ(space.read("priv").substr(0, 3), "e:\n") << c.name;
+            EXPECT_EQ(testing_support::permissionBits(space.folder.file("priv")), 0600u) << c.name;
+        }
+    }
+}
+
+TEST(Cli, KeyPairFilesThatCannotBeWritten) {
+    Workspace space;
+    auto result = runProgram({"--new", "--size", "64", "--public", "nowhere/pub", "--private", "priv"}, "",
+                             space.folder.path());
+    const std::string suffix =
+        "Public-Key-Dateiname: nowhere/pub\nDie Datei nowhere/pub konnte nicht vollständig geschrieben werden!\n";
+    EXPECT_EQ(result.out.substr(result.out.size() - suffix.size()), suffix);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(space.exists("priv"));
+
+    result = runProgram({"--new", "--size", "64", "--public", "pub", "--private", "nowhere/priv"}, "",
+                        space.folder.path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out.find("erfolgreich"), std::string::npos);
+    EXPECT_TRUE(space.exists("pub"));
+
+    // The same name twice: the private-key file, written second, stays.
+    result = runProgram({"--new", "--size", "64", "--public", "k", "--private", "k"}, "", space.folder.path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(space.read("k").substr(0, 3), "e:\n");
+    EXPECT_EQ(testing_support::permissionBits(space.folder.file("k")), 0600u);
+}
+
+TEST(Cli, InteractiveMode) {
+    const std::vector<std::string> encrypt = {"--encrypt", "--public", "small.pub"};
+    const std::vector<std::string> decrypt = {"--decrypt", "--private", "small.priv"};
+    runExact({
+        {"empty input", encrypt, "", kHeader, 0},
+        {"numbers until a stop word", encrypt, "5 7\nend 9", kHeader + " 3086\n 2369\n", 0},
+        {"numbers until the end of input", encrypt, "5\n\n7", kHeader + " 3086\n 2369\n", 0},
+        {"prefixed forms", encrypt, "0x5 07 0X07", kHeader + " 3086\n 2369\n 2369\n", 0},
+        {"too large", encrypt, "3233 3232 quit", kHeader + "Klartext zu groß! 0\n 3232\n", 0},
+        {"no number, and stop words are exact",
+         encrypt,
+         "abc END 5 exit",
+         kHeader + "Keine Zahl, wird übersprungen: abc\nKeine Zahl, wird übersprungen: END\n 3086\n",
+         0},
+        {"help never stops encryption", encrypt, "5 help 7", kHeader + " 3086\nKeine Zahl, wird übersprungen: help\n 2369\n", 0},
+        {"decryption", decrypt, "2369 3086 exit", kHeader + " 7\n 5\n", 0},
+        {"help first is no stop word", decrypt, "help 2369", kHeader + "Keine Zahl, wird übersprungen: help\n 7\n", 0},
+        {"help after a number stops", decrypt, "2369 help 3086", kHeader + " 7\n", 0},
+        {"too large to decrypt", decrypt, "4000 1", kHeader + "Geheimtext zu groß! 0\n 1\n", 0},
+        {"encryption with --input alone", {"--encrypt", "--public", "small.pub", "--input", "plain.txt"}, "5",
+         kHeader + " 3086\n", 0, nullptr, unchanged},
+        {"encryption with --output alone", {"--encrypt", "--public", "small.pub", "--output", "plain.txt"}, "",
+         kHeader, 0, nullptr, unchanged},
+        {"decryption with --output alone", {"--decrypt", "--private", "small.priv", "--output", "x"}, "", kHeader, 0,
+         nullptr, [](const Workspace& s) { EXPECT_FALSE(s.exists("x")); }},
+        {"key asked on the console", {"--encrypt", "--input", "x"}, "small.pub 5", kPublicPrompt + kHeader + " 3086\n",
+         0},
+    });
+}
+
+TEST(Cli, KeyFileRefusals) {
+    auto put = [](const std::string& name, const std::string& content) {
+        return [name, content](Workspace& s) { writeFile(s.folder.file(name), content); };
+    };
+    runExact({
+        {"public key missing", {"--encrypt", "--public", "none", "--input", "plain.txt", "--output", "plain.txt"}, "",
+         "Öffentlicher Schlüssel nicht verfügbar\n", 1, nullptr, unchanged},
+        {"public key empty", {"--encrypt", "--public", "empty"}, "", "Öffentlicher Schlüssel nicht verfügbar\n", 1,
+         put("empty", "")},
+        {"public key a folder", {"--encrypt", "--public", "."}, "", "Öffentlicher Schlüssel nicht verfügbar\n", 1},
+        {"public key asked, then missing", {"--encrypt", "--input", "a", "--output", "a"}, "none\nmore",
+         kPublicPrompt + "Öffentlicher Schlüssel nicht verfügbar\n", 1},
+        {"public key short", {"--encrypt", "--public", "bad"}, "", "Die Schlüsseldatei bad enthält zu wenige Angaben!\n", 1,
+         put("bad", "e: 17\n")},
+        {"public key letters", {"--encrypt", "--public", "bad"}, "",
+         "Die Schlüsseldatei bad enthält einen Wert, der keine Zahl ist!\n", 1, put("bad", "e: 17\nn: zwei")},
+        {"public key n = 0", {"--encrypt", "--public", "bad"}, "",
+         "Die Schlüsseldatei bad enthält keinen brauchbaren Schlüssel!\n", 1, put("bad", "e: 17\nn: 0")},
+        {"private key missing", {"--decrypt", "--private", "none", "--input", "message.enc"}, "",
+         "Private Schlüssel nicht verfügbar\n", 1, nullptr, unchanged},
+        {"public key given as private key", {"--decrypt", "--private", "key512.pub", "--input", "message.enc"}, "",
+         "Die Schlüsseldatei key512.pub enthält zu wenige Angaben!\n", 1, nullptr, unchanged},
+        {"private key with p = 1", {"--decrypt", "--private", "bad", "--input", "message.enc", "--output", "message.enc"},
+         "", "Die Schlüsseldatei bad enthält keinen brauchbaren Schlüssel!\n", 1,
+         put("bad", "e:\n17\nn:\n3233\nd:\n2753\np:\n1\nq:\n61\nu:\n38"), unchanged},
+    });
+}
+
+TEST(Cli, Encryption) {
+    const std::vector<std::string> inPlace = {"--encrypt", "--input", "plain.txt", "--output", "plain.txt", "--public",
+                                              "key512.pub"};
+    runExact({
+        {"in place", inPlace, "", kRandom512 + "Fertig!\n", 0, nullptr,
+         [](const Workspace& s) {
+             EXPECT_NE(s.read("plain.txt"), "Ein kleiner Text.\n");
+             EXPECT_EQ(s.read("plain.txt").size(), 18u);
+             std::string key = s.read("plain.txt.schluessel");
+             EXPECT_FALSE(key.empty());
+             EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos);
+         }},
+        {"already enciphered", inPlace, "", "Ist bereits verschlüsselt, da plain.txt.schluessel existiert!\n", 1,
+         [](Workspace& s) { writeFile(s.folder.file("plain.txt.schluessel"), "ab"); },
+         [](const Workspace& s) {
+             EXPECT_EQ(s.read("plain.txt"), "Ein kleiner Text.\n");
+             EXPECT_EQ(s.read("plain.txt.schluessel"), "ab");
+         }},
+        {"an empty session-key file does not count", inPlace, "", kRandom512 + "Fertig!\n", 0,
+         [](Workspace& s) { writeFile(s.folder.file("plain.txt.schluessel"), ""); },
+         [](const Workspace& s) { EXPECT_FALSE(s.read("plain.txt.schluessel").empty()); }},
+        {"into a copy", {"--encrypt", "--input", "plain.txt", "--output", "copy", "--public", "key512.pub"}, "",
+         kRandom512 + "Fertig!\n", 0, [](Workspace& s) { writeFile(s.folder.file("copy.schluessel"), "old"); },
+         [](const Workspace& s) {
+             EXPECT_EQ(s.read("plain.txt"), "Ein kleiner Text.\n");
+             EXPECT_EQ(s.read("copy").size(), 18u);
+             EXPECT_NE(s.read("copy.schluessel"), "old");
+             EXPECT_FALSE(s.exists("plain.txt.schluessel"));
+         }},
+        {"two spellings of one file are in place", {"--encrypt", "--input", "./plain.txt", "--output", "plain.txt",
+                                                     "--public", "key512.pub"}, "", kRandom512 + "Fertig!\n", 0,
+         nullptr,
+         [](const Workspace& s) {
+             EXPECT_EQ(s.read("plain.txt").size(), 18u);
+             EXPECT_NE(s.read("plain.txt"), "Ein kleiner Text.\n");
+             EXPECT_TRUE(s.exists("plain.txt.schluessel"));
+         }},
+        {"a link and its target", {"--encrypt", "--input", "link", "--output", "plain.txt", "--public", "key512.pub"},
+         "", kRandom512 + "Fertig!\n", 0,
+         [](Workspace& s) { ASSERT_EQ(::symlink("plain.txt", s.folder.file("link").c_str()), 0); },
+         [](const Workspace& s) {
+             EXPECT_NE(s.read("plain.txt"), "Ein kleiner Text.\n");
+             EXPECT_EQ(s.read("plain.txt").size(), 18u);
+         }},
+        {"in place with the other name's key file", {"--encrypt", "--input", "link", "--output", "plain.txt",
+                                                      "--public", "key512.pub"}, "",
+         "Ist bereits verschlüsselt, da plain.txt.schluessel existiert!\n", 1,
+         [](Workspace& s) {
+             ASSERT_EQ(::symlink("plain.txt", s.folder.file("link").c_str()), 0);
+             writeFile(s.folder.file("plain.txt.schluessel"), "ab");
+         },
+         [](const Workspace& s) { EXPECT_EQ(s.read("plain.txt"), "Ein kleiner Text.\n"); }},
+        {"empty file", {"--encrypt", "--input", "empty", "--output", "empty", "--public", "key512.pub"}, "",
+         kRandom512 + "Fertig!\n", 0, [](Workspace& s) { writeFile(s.folder.file("empty"), ""); },
+         [](const Workspace& s) {
+             EXPECT_EQ(s.read("empty"), "");
+             EXPECT_TRUE(s.exists("empty.schluessel"));
+         }},
+        {"missing input", {"--encrypt", "--input", "none", "--output", "out", "--public", "key512.pub"}, "",
+         "Die Datei none ist nicht vorhanden oder keine lesbare Datei!\n", 1, nullptr,
+         [](const Workspace& s) {
+             EXPECT_FALSE(s.exists("out"));
+             EXPECT_FALSE(s.exists("out.schluessel"));
+         }},
+        {"folder as input", {"--encrypt", "--input", ".", "--output", ".", "--public", "key512.pub"}, "",
+         "Die Datei . ist nicht vorhanden oder keine lesbare Datei!\n", 1, nullptr,
+         [](const Workspace& s) { EXPECT_FALSE(s.exists("..schluessel")); }},
+        {"modulus too short for a session key", {"--encrypt", "--input", "plain.txt", "--output", "plain.txt",
+                                                  "--public", "small.pub"}, "",
+         "Der Modulus des öffentlichen Schlüssels ist zu kurz für einen Sitzungsschlüssel (mindestens 32 Bit)!\n", 1,
+         nullptr, unchanged},
+        {"output folder missing", {"--encrypt", "--input", "plain.txt", "--output", "nowhere/x", "--public",
+                                   "key512.pub"}, "",
+         kRandom512 + "Die Datei nowhere/x.schluessel kann nicht angelegt werden!\n", 1, nullptr, unchanged},
+    });
+}
+
+TEST(Cli, Decryption) {
+    const std::string plain = readFile(dataPath("message.txt"));
+    const std::vector<std::string> base = {"--decrypt", "--private", "key512.priv", "--input", "message.enc"};
+    auto with = [&base](std::vector<std::string> more) {
+        std::vector<std::string> all = base;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    auto put = [](const std::string& name, const std::string& content) {
+        return [name, content](Workspace& s) { writeFile(s.folder.file(name), content); };
+    };
+    runExact({
+        {"to standard output", base, "", plain + "\n", 0, nullptr, unchanged},
+        {"into a copy", with({"--output", "copy"}), "", "Fertig!\n", 0, nullptr,
+         [&plain](const Workspace& s) {
+             unchanged(s);
+             EXPECT_EQ(s.read("copy"), plain);
+         }},
+        {"in place", with({"--output", "message.enc"}), "", "Fertig!\n", 0, nullptr,
+         [&plain](const Workspace& s) {
+             EXPECT_EQ(s.read("message.enc"), plain);
+             EXPECT_FALSE(s.exists("message.enc.schluessel"));
+         }},
+        {"in place under another spelling", with({"--output", "./message.enc"}), "", "Fertig!\n", 0, nullptr,
+         [&plain](const Workspace& s) {
+             EXPECT_EQ(s.read("message.enc"), plain);
+             EXPECT_FALSE(s.exists("message.enc.schluessel"));
+         }},
+        {"session-key file missing", with({"--output", "message.enc"}), "",
+         "message.enc.schluessel ist nicht vorhanden!\nDiese Datei enthält den verschlüsselten ARC4-Schlüssel der "
+         "Datei!\n",
+         1, [](Workspace& s) { ::unlink(s.folder.file("message.enc.schluessel").c_str()); },
+         [](const Workspace& s) { EXPECT_EQ(s.read("message.enc"), readFile(dataPath("message.enc"))); }},
+        {"wrong private key", {"--decrypt", "--private", "other512.priv", "--input", "message.enc", "--output",
+                               "message.enc"}, "", "Ungültiger Sitzungsschlüssel oder falscher Private-Key\n", 1,
+         nullptr, unchanged},
+        {"session key not hexadecimal", with({"--output", "message.enc"}), "",
+         "Die Datei message.enc.schluessel enthält keine Hexadezimalzahl!\n", 1,
+         put("message.enc.schluessel", "Schlüssel"),
+         [](const Workspace& s) { EXPECT_EQ(s.read("message.enc"), readFile(dataPath("message.enc"))); }},
+        {"session key only white space", base, "", "Die Datei message.enc.schluessel enthält keine Hexadezimalzahl!\n",
+         1, put("message.enc.schluessel", " \n\t")},
+        {"session key with a minus sign", base, "", "Ungültiger Sitzungsschlüssel oder falscher Private-Key\n", 1,
+         put("message.enc.schluessel", "-" + readFile(dataPath("message.enc.schluessel")))},
+        {"session key not below the modulus", base, "",
+         "Geheimtext zu groß!Ungültiger Sitzungsschlüssel oder falscher Private-Key\n", 1,
+         put("message.enc.schluessel", std::string(200, 'f'))},
+        {"empty enciphered file to standard output", {"--decrypt", "--private", "key512.priv", "--input", "e"}, "",
+         "\n", 0, [](Workspace& s) {
+             writeFile(s.folder.file("e"), "");
+             writeFile(s.folder.file("e.schluessel"), readFile(dataPath("message.enc.schluessel")));
+         }},
+        {"missing data file", {"--decrypt", "--private", "key512.priv", "--input", "gone", "--output", "gone"}, "",
+         "Die Datei gone ist nicht vorhanden oder keine lesbare Datei!\n", 1,
+         put("gone.schluessel", readFile(dataPath("message.enc.schluessel"))),
+         [](const Workspace& s) { EXPECT_TRUE(s.exists("gone.schluessel")); }},
+        {"missing data file to standard output", {"--decrypt", "--private", "key512.priv", "--input", "gone"}, "",
+         "Die Datei gone ist nicht vorhanden oder keine lesbare Datei!\n", 1,
+         put("gone.schluessel", readFile(dataPath("message.enc.schluessel")))},
+        {"output folder missing", with({"--output", "nowhere/x"}), "",
+         "Die Datei nowhere/x kann nicht angelegt werden!\n", 1, nullptr, unchanged},
+    });
+}
+
+TEST(Cli, RoundTripsThroughEveryRoad) {
+    Workspace space;
+    std::string content(300000, '\0');
+    for (std::size_t k = 0; k < content.size(); ++k) content[k] = static_cast<char>(k * k >> 5);
+    writeFile(space.folder.file("data"), content);
+    auto run = [&space](std::vector<std::string> arguments) {
+        return runProgram(arguments, "", space.folder.path());
+    };
+    ASSERT_EQ(run({"--encrypt", "--input", "data", "--output", "enc", "--public", "key512.pub"}).status, 0);
+    ASSERT_EQ(run({"--encrypt", "--input", "data", "--output", "data", "--public", "key512.pub"}).status, 0);
+    ASSERT_EQ(space.read("data").size(), content.size());
+    EXPECT_NE(space.read("data"), space.read("enc")) << "each run has a fresh session key";
+
+    auto toOutput = run({"--decrypt", "--input", "enc", "--private", "key512.priv"});
+    EXPECT_TRUE(toOutput.out == content + "\n");
+    ASSERT_EQ(run({"--decrypt", "--input", "enc", "--output", "copy", "--private", "key512.priv"}).status, 0);
+    EXPECT_TRUE(space.read("copy") == content);
+    ASSERT_EQ(run({"--decrypt", "--input", "data", "--output", "data", "--private", "key512.priv"}).status, 0);
+    EXPECT_TRUE(space.read("data") == content);
+    EXPECT_FALSE(space.exists("data.schluessel"));
+    EXPECT_TRUE(space.exists("enc.schluessel"));
+}
