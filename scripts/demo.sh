@@ -5,17 +5,16 @@ set -euo pipefail
 program=$(realpath "${1:-build/rsademo}")
 mkdir -p demo
 cd demo
-rm -f beispiel.txt beispiel.txt.schluessel beispiel-zurueck.txt
+rm -f beispiel.txt beispiel.txt.schluessel beispiel-original.txt beispiel-zurueck.txt
 
 step() { printf '\n\033[1m$ %s\033[0m\n' "$*"; "$@"; }
 
 step "$program" --new --size 2048 --public pub.txt --private priv.txt
 printf 'RSA ist schön, aber nur zum Lernen.\nZeile zwei.\n' > beispiel.txt
+cp beispiel.txt beispiel-original.txt
 step "$program" --encrypt --input beispiel.txt --output beispiel.txt --public pub.txt
 step od -A d -t x1 -N 32 beispiel.txt
 step "$program" --decrypt --input beispiel.txt --output beispiel-zurueck.txt --private priv.txt
 step cat beispiel-zurueck.txt
-echo
-if "$program" --decrypt --input beispiel.txt --private priv.txt | head -c -1 | cmp -s - beispiel-zurueck.txt; then
-  echo "Die entschlüsselte Kopie gleicht dem Original."
-fi
+step cmp beispiel-original.txt beispiel-zurueck.txt
+echo "Die entschlüsselte Kopie gleicht dem Original Byte für Byte."

@@ -3,7 +3,7 @@
 # that are missing. Not as root, it prints the apt-get line and stops.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libgmp-dev googletest libgtest-dev openssl bc)
+packages=(cmake make g++ pkg-config libgmp-dev googletest libgtest-dev openssl bc xxd)
 if [ "${1:-}" = "--with-fuzz" ]; then
   packages+=(clang libclang-rt-dev)
 fi

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# rsademo and OpenSSL read each other's keys: a key made here passes
+# OpenSSL's check and encrypts like OpenSSL; a key made by OpenSSL enciphers
+# and deciphers files here; OpenSSL unwraps a session key made here.
+#   openssl_interop.sh RSADEMO CONTRIB-FOLDER
+set -euo pipefail
+program=$(realpath "$1")
+contrib=$(realpath "$2")
+for tool in openssl bc xxd; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "übersprungen: $tool fehlt"
+    exit 77
+  fi
+done
+. "$contrib/keyfile-values.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+passed=0
+failed=0
+check() {  # check NAME COMMAND...: one test case
+  local name=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    echo "FEHLER: $name"
+    failed=$((failed + 1))
+  fi
+}
+
+# --- a key made by rsademo, read by OpenSSL
+"$program" --new --size 1024 --public pub.txt --private priv.txt > /dev/null
+"$contrib/privkey-to-pem.sh" priv.txt > priv.pem
+"$contrib/pubkey-to-pem.sh" pub.txt > pub.pem
+check "openssl rsa -check" sh -c 'openssl rsa -check -noout -in priv.pem | grep -qx "RSA key ok"'
+
+# Raw RSA of one number by OpenSSL and by the interactive mode.
+n=$(keyfile_values pub.txt 2 | sed -n 2p)
+m=123456789012345678901234567890
+bytes=$(( ($(bc_calc "obase=2; $n" | tr -d '\n' | wc -c) + 7) / 8 ))
+hex=$(bc_calc "obase=16; $m")
+printf '%0*s' $((2 * bytes)) "$hex" | tr ' ' 0 | xxd -r -p > m.bin
+openssl pkeyutl -encrypt -pubin -inkey pub.pem -pkeyopt rsa_padding_mode:none -in m.bin -out c.bin
+from_openssl=$(bc_calc "ibase=16; $(xxd -p c.bin | tr -d '\n' | tr a-f A-F)")
+from_rsademo=$(echo "$m end" | "$program" --encrypt --public pub.txt | sed -n 3p | tr -d ' ')
+check "raw encryption equals OpenSSL's" test "$from_openssl" = "$from_rsademo"
+
+# OpenSSL unwraps a session key: marker 0xa5, then 125 key bytes for 1024 bits.
+printf 'Daten\n' > data
+"$program" --encrypt --input data --output data --public pub.txt > /dev/null
+printf '%0*s' $((2 * bytes)) "$(tr a-f A-F < data.schluessel | tr -d '\n')" | tr ' ' 0 | xxd -r -p > w.bin
+openssl pkeyutl -decrypt -inkey priv.pem -pkeyopt rsa_padding_mode:none -in w.bin -out block.bin
+block=$(xxd -p block.bin | tr -d '\n' | sed 's/^\(00\)*//')
+check "session block has the marker" test "${block:0:2}" = "a5"
+check "session block holds 125 key bytes" test $(( ${#block} / 2 - 1 )) -eq 125
+
+# --- a key made by OpenSSL, used by rsademo (its p is usually above q)
+openssl genrsa -traditional -out ossl.pem 1024 2> /dev/null
+mapfile -t ints < <(openssl asn1parse -in ossl.pem | sed -n 's/.*INTEGER *://p')
+dec() { bc_calc "ibase=16; $1"; }
+on=$(dec "${ints[1]}"); oe=$(dec "${ints[2]}"); od=$(dec "${ints[3]}"); op=$(dec "${ints[4]}"); oq=$(dec "${ints[5]}")
+ou=$(bc_calc "modinv($op, $oq)")
+printf 'e: %s\nn: %s' "$oe" "$on" > ossl.pub
+printf 'e:\n%s\nn:\n%s\nd:\n%s\np:\n%s\nq:\n%s\nu:\n%s' "$oe" "$on" "$od" "$op" "$oq" "$ou" > ossl.priv
+head -c 100000 /dev/urandom > original
+cp original work
+"$program" --encrypt --input work --output work --public ossl.pub > /dev/null
+check "enciphered under OpenSSL's key" sh -c '! cmp -s original work'
+"$program" --decrypt --input work --output work --private ossl.priv > /dev/null
+check "deciphered with OpenSSL's key" cmp -s original work
+check "OpenSSL's key in the interactive mode" test "$(echo "$m end" | "$program" --encrypt --public ossl.pub |
+  sed -n 3p | tr -d ' ' | { read -r c; echo "$c end" | "$program" --decrypt --private ossl.priv | sed -n 3p | tr -d ' '; })" = "$m"
+
+echo "openssl_interop: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
