@@ -4,7 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
 
 #include "process_runner.h"
 #include "test_support.h"
@@ -405,4 +408,136 @@ TEST(Cli, RoundTripsThroughEveryRoad) {
     EXPECT_TRUE(space.read("data") == content);
     EXPECT_FALSE(space.exists("data.schluessel"));
     EXPECT_TRUE(space.exists("enc.schluessel"));
+}
+
+namespace {
+
+using Snapshot = std::map<std::string, std::string>;
+
+Snapshot snapshot(const Workspace& space) {
+    Snapshot files;
+    for (const auto& entry : std::filesystem::directory_iterator(space.folder.path()))
+        files[entry.path().filename().string()] =
+            entry.is_directory() ? std::string("<folder>") : readFile(entry.path().string());
+    return files;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> result;
+    for (std::string word; in >> word;) result.push_back(word);
+    return result;
+}
+
+// The key512 private-key file with value `index` (0 = e ... 5 = u) replaced.
+std::string privateWith(int index, const std::string& value) {
+    std::vector<std::string> w = words(readFile(dataPath("key512.priv")));
+    w[static_cast<std::size_t>(2 * index + 1)] = value;
+    std::string text;
+    for (std::size_t k = 0; k < w.size(); k += 2) text += w[k] + "\n" + w[k + 1] + (k + 2 < w.size() ? "\n" : "");
+    return text;
+}
+
+struct Invocation {
+    std::vector<std::string> arguments;
+    std::string input;
+};
+
+// Runs one malformed input through a command: the expected status, a message
+// on standard output, nothing on standard error, and on a refusal no file changed.
+void expectHandled(const std::string& what, const Invocation& run, int status,
+                   const std::function<void(Workspace&)>& prepare) {
+    Workspace space;
+    prepare(space);
+    const Snapshot before = snapshot(space);
+    auto result = runProgram(run.arguments, run.input, space.folder.path());
+    std::string command;
+    for (const std::string& word : run.arguments) command += word + " ";
+    EXPECT_EQ(result.status, status) << what << ": " << command << "\n" << result.out;
+    EXPECT_EQ(result.err, "") << what << ": " << command;
+    EXPECT_FALSE(result.out.empty()) << what << ": " << command;
+    if (status == 1) {
+        EXPECT_EQ(result.out.back(), '\n') << what << ": " << command;
+        EXPECT_EQ(result.out.find("Fertig!"), std::string::npos) << what << ": " << command;
+        EXPECT_TRUE(snapshot(space) == before) << what << ": " << command;
+    }
+}
+
+}  // namespace
+
+TEST(Cli, MalformedKeyFilesInEveryCommand) {
+    struct Case {
+        const char* name;
+        std::string content;  // empty: the key's path is a folder
+        bool validAsPublicKey;
+    } cases[] = {
+        {"white space only", " \n\t\n ", false},
+        {"too few words", "e: 65537", false},
+        {"letters", privateWith(1, "zwölf"), false},
+        {"NUL byte", privateWith(1, std::string("12\0" "34", 5)), false},
+        {"n = 0", privateWith(1, "0"), false},
+        {"negative n", privateWith(1, "-3233"), false},
+        {"p = 1", privateWith(3, "1"), true},
+        {"q = 1", privateWith(4, "1"), true},
+        {"p even", privateWith(3, "10"), true},
+        {"d = 0", privateWith(2, "0"), true},
+        {"a public-key file given as private key", readFile(dataPath("key512.pub")), true},
+        {"a folder", "", false},
+    };
+    for (const Case& c : cases) {
+        auto prepare = [&c](Workspace& s) {
+            if (c.content.empty())
+                ::mkdir(s.folder.file("bad").c_str(), 0700);
+            else
+                writeFile(s.folder.file("bad"), c.content);
+        };
+        const int publicStatus = c.validAsPublicKey ? 0 : 1;
+        expectHandled(c.name, {{"--encrypt", "--public", "bad", "--input", "plain.txt", "--output", "plain.txt"}, ""},
+                      publicStatus, prepare);
+        expectHandled(c.name, {{"--encrypt", "--public", "bad"}, "5 end"}, publicStatus, prepare);
+        expectHandled(c.name, {{"--decrypt", "--private", "bad", "--input", "message.enc", "--output", "message.enc"}, ""},
+                      1, prepare);
+        expectHandled(c.name, {{"--decrypt", "--private", "bad", "--input", "message.enc"}, ""}, 1, prepare);
+        expectHandled(c.name, {{"--decrypt", "--private", "bad"}, "5 end"}, 1, prepare);
+    }
+}
+
+TEST(Cli, MalformedSessionKeyFilesAndDataPaths) {
+    const std::string key = readFile(dataPath("message.enc.schluessel"));
+    const std::string n = words(readFile(dataPath("key512.pub")))[3];
+    struct Case {
+        const char* name;
+        std::string content;
+        int status;
+    } cases[] = {
+        {"not hexadecimal", "Schlüssel", 1},
+        {"only white space", "  \n\t ", 1},
+        {"not below the modulus", mpz_class(n).get_str(16), 1},
+        {"a minus sign", "-" + key, 1},
+        {"a NUL byte", key.substr(0, 10) + std::string(1, '\0') + key.substr(10), 1},
+        {"trailing words, valid after all", key + "\n noch etwas", 0},
+    };
+    const std::vector<std::string> base = {"--decrypt", "--private", "key512.priv", "--input", "message.enc"};
+    for (const Case& c : cases) {
+        auto prepare = [&c](Workspace& s) { writeFile(s.folder.file("message.enc.schluessel"), c.content); };
+        for (std::vector<std::string> more : {std::vector<std::string>{"--output", "message.enc"},
+                                              std::vector<std::string>{"--output", "copy"}, std::vector<std::string>{}}) {
+            std::vector<std::string> arguments = base;
+            arguments.insert(arguments.end(), more.begin(), more.end());
+            expectHandled(c.name, {arguments, ""}, c.status, prepare);
+        }
+    }
+    auto folders = [](Workspace& s) {
+        ::mkdir(s.folder.file("dir").c_str(), 0700);
+        writeFile(s.folder.file("dir.schluessel"), readFile(dataPath("message.enc.schluessel")));
+    };
+    for (const Invocation& run : std::vector<Invocation>{
+             {{"--encrypt", "--public", "key512.pub", "--input", "dir", "--output", "dir"}, ""},
+             {{"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "dir"}, ""},
+             {{"--decrypt", "--private", "key512.priv", "--input", "dir", "--output", "dir"}, ""},
+             {{"--decrypt", "--private", "key512.priv", "--input", "dir", "--output", "copy"}, ""},
+             {{"--decrypt", "--private", "key512.priv", "--input", "dir"}, ""},
+             {{"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "dir"}, ""},
+         })
+        expectHandled("a folder as data path", run, 1, folders);
 }
