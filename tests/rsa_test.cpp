@@ -233,3 +233,41 @@ TEST(KeyGeneration, ReportsTheModulusSize) {
     std::string size = std::to_string(mpz_sizeinbase(key.publicKey().n().get_mpz_t(), 2));
     EXPECT_NE(output.text().find("\nGröße von N: " + size + " Bit\n"), std::string::npos) << output.text();
 }
+
+TEST(PrimeSearch, SievedFindsThePlainSearchesPrimes) {
+    // Every odd start around the largest of the sieve's primes, where a
+    // candidate can be one of those primes itself, and random starts.
+    const long limit = rsademo::rsa::kSmallPrimeLimit;
+    for (long start = limit - 3001; start < limit + 3000; start += 2) {
+        mpz_class plain = start, sieved = start;
+        rsademo::rsa::searchPrimePlain(plain);
+        rsademo::rsa::searchPrimeSieved(sieved);
+        ASSERT_EQ(plain, sieved) << start;
+    }
+    gmp_randclass random(gmp_randinit_default);
+    random.seed(11);
+    for (unsigned bits : {16u, 18u, 19u, 40u, 128u, 512u, 1024u}) {
+        for (int k = 0; k < 5; ++k) {
+            mpz_class start = random.get_z_bits(bits) | 1;
+            mpz_class plain = start, sieved = start;
+            rsademo::rsa::searchPrimePlain(plain);
+            rsademo::rsa::searchPrimeSieved(sieved);
+            EXPECT_EQ(plain, sieved) << start;
+        }
+    }
+}
+
+TEST(PrimeSearch, SievedAndPlainGiveTheSameKey) {
+    for (std::uint32_t bits : {32u, 48u, 64u, 256u, 1024u}) {
+        auto make = [bits](rsademo::rsa::PrimeSearch search) {
+            std::srand(5);
+            FixedSource source;
+            CapturedOutput output;
+            return std::make_pair(generateKeyPair(bits, std::ref(source), search), output.text());
+        };
+        auto plain = make(rsademo::rsa::searchPrimePlain);
+        auto sieved = make(rsademo::rsa::searchPrimeSieved);
+        EXPECT_EQ(plain.first, sieved.first) << bits;
+        EXPECT_EQ(plain.second, sieved.second) << bits;
+    }
+}

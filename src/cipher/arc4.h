@@ -20,9 +20,11 @@ public:
     void apply(unsigned char* data, std::size_t length);
 
 private:
-    std::uint8_t s_[256];
-    std::uint8_t i_ = 0;
-    std::uint8_t j_ = 0;
+    // Entries are byte values kept in 32-bit words: no partial-register
+    // work in the inner loop.
+    std::uint32_t s_[256];
+    std::uint32_t i_ = 0;
+    std::uint32_t j_ = 0;
 };
 
 // Enciphers (or deciphers: it is the same) a buffer in place.

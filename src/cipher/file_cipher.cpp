@@ -68,10 +68,10 @@ IoResult cryptPieces(const std::string& inputPath, Arc4& cipher,
         if (static_cast<std::size_t>(got) != piece) return IoResult::fail(Failure::inputChanged, inputPath);
         cipher.apply(buffer.get(), piece);
         IoResult written = sink(buffer.get(), piece);
-        wipe(buffer.get(), piece, 0);
         if (!written.ok()) return written;
         processed += piece;
     }
+    wipe(buffer.get(), bufferSize, 0);
     long long extra = input.readFully(buffer.get(), 1);
     if (extra < 0) return IoResult::fail(Failure::readInput, inputPath);
     if (extra > 0) return IoResult::fail(Failure::inputChanged, inputPath);

@@ -89,6 +89,7 @@ IoResult ReplacementFile::open(const std::string& path, ModeChoice mode) {
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) return IoResult::fail(Failure::createOutput, path);
     temporary_ = name.data();
+    written_ = synced_ = 0;
 
     mode_t bits = mode.forced ? mode.mode : exists ? (existing.st_mode & 07777) : defaultMode();
     if (exists && !mode.forced && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())) {
@@ -104,12 +105,24 @@ IoResult ReplacementFile::open(const std::string& path, ModeChoice mode) {
 
 IoResult ReplacementFile::write(const void* data, std::size_t size) {
     const char* bytes = static_cast<const char*>(data);
+    const off_t start = written_;
     while (size > 0) {
         ssize_t written = ::write(fd_, bytes, size);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return IoResult::fail(Failure::writeOutput, path_);
         bytes += written;
         size -= static_cast<std::size_t>(written);
+        written_ += written;
+    }
+    // Start writing this piece to the disk now, while the next one is
+    // computed, so that the sync in finish() has little left to wait for.
+    // The piece before it is waited for, which keeps the dirty pages few.
+    if (written_ > start) {
+        (void)::sync_file_range(fd_, start, written_ - start, SYNC_FILE_RANGE_WRITE);
+        if (start > 0)
+            (void)::sync_file_range(fd_, synced_, start - synced_,
+                                    SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        synced_ = start;
     }
     return IoResult::success();
 }

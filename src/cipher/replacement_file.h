@@ -46,6 +46,8 @@ private:
     std::string target_;
     std::string temporary_;
     int fd_ = -1;
+    off_t written_ = 0;  // bytes written so far
+    off_t synced_ = 0;   // bytes known to be on the disk
 };
 
 // The path that a chain of symbolic links ends in; the path itself when it is

@@ -20,8 +20,6 @@ constexpr const char* kBitUnit = " Bit";
 constexpr const char* kPrimesTooClose = "p und q zu nah aneinander";
 constexpr const char* kNotCoprime = "e nicht teilerfremd zu phi!";
 
-constexpr int kPrimeTestRounds = 50;
-
 std::uint32_t correctedLength(std::uint32_t bits) {
     if (bits % 16 == 0 && bits >= 32) return bits;
     std::cout << kNotMultipleOf16 << std::endl;
@@ -46,11 +44,6 @@ mpz_class candidateFrom(std::vector<unsigned char> bytes, std::uint32_t half) {
     return candidate;
 }
 
-mpz_class nextProbablePrime(mpz_class& candidate) {
-    while (mpz_probab_prime_p(candidate.get_mpz_t(), kPrimeTestRounds) == 0) candidate += 2;
-    return candidate;
-}
-
 mpz_class inverseModulo(const mpz_class& a, const mpz_class& modulus) {
     mpz_class x = extendedGcd(a, modulus).x;
     mpz_tdiv_r(x.get_mpz_t(), x.get_mpz_t(), modulus.get_mpz_t());
@@ -60,7 +53,7 @@ mpz_class inverseModulo(const mpz_class& a, const mpz_class& modulus) {
 
 }  // namespace
 
-PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource) {
+PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource, PrimeSearch search) {
     bits = correctedLength(bits);
     mpz_class e("65537", 10);
     const std::uint32_t half = bits / 2;
@@ -72,8 +65,10 @@ PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource) {
         mpz_class second = candidateFrom(randomSource(byteCount), half);
         std::size_t length = 0;
         for (;;) {
-            p = nextProbablePrime(first);
-            q = nextProbablePrime(second);
+            search(first);
+            p = first;
+            search(second);
+            q = second;
             if (p > q) std::swap(p, q);
             n = p * q;
             length = mpz_sizeinbase(n.get_mpz_t(), 2);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "rsa/prime_search.h"
 #include "rsa/private_key.h"
 
 namespace rsademo::rsa {
@@ -19,7 +20,10 @@ inline constexpr std::uint32_t kMaxKeyBits = 16384;
 // Makes a key pair whose modulus has at least `bits` bits (corrected to a
 // multiple of 16, at least 32), reporting corrections and retries on standard
 // output. The retry after a short modulus draws on rand().
-PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource);
+// The primes are found by `search`, which must give the first probable prime
+// at or above each candidate.
+PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource,
+                           PrimeSearch search = searchPrimeSieved);
 
 // The same with the process's random byte source.
 PrivateKey generateKeyPair(std::uint32_t bits);

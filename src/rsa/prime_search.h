@@ -1,0 +1,21 @@
+#pragma once
+
+#include <gmpxx.h>
+
+namespace rsademo::rsa {
+
+// Advances an odd candidate in steps of 2 to the first number at or above it
+// that GMP's probable-prime test (50 rounds) accepts.
+using PrimeSearch = void (*)(mpz_class& candidate);
+
+// The sieve's primes are the odd primes below this.
+inline constexpr unsigned kSmallPrimeLimit = 262144;
+
+// Tests every candidate with GMP.
+void searchPrimePlain(mpz_class& candidate);
+
+// The same primes, faster: candidates with a small prime factor (other than
+// that prime itself) are passed over without calling GMP's test.
+void searchPrimeSieved(mpz_class& candidate);
+
+}  // namespace rsademo::rsa
