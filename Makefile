@@ -2,13 +2,14 @@
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
+BENCH_DIR ?= build-bench
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Every sanitizer report ends the process with an error, so a test sees it.
 export ASAN_OPTIONS ?= abort_on_error=0:detect_leaks=1:exitcode=99
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1:exitcode=99
 
-.PHONY: all build test test-release test-sanitize fuzz demo deps clean
+.PHONY: all build test test-release test-sanitize fuzz bench package demo deps clean
 
 all: build
 
@@ -38,6 +39,15 @@ fuzz: $(FUZZ_DIR)/CMakeCache.txt
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	scripts/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
+bench:
+	scripts/install-deps.sh --with-bench
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DRSADEMO_BENCH=ON -DRSADEMO_TESTS=OFF
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	scripts/bench.sh $(BENCH_DIR)
+
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
 deps:
 	scripts/install-deps.sh
 
@@ -45,4 +55,4 @@ demo: deps build
 	scripts/demo.sh $(BUILD_DIR)/rsademo
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) demo
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(BENCH_DIR) demo

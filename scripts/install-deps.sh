@@ -4,9 +4,12 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgmp-dev googletest libgtest-dev openssl bc xxd)
-if [ "${1:-}" = "--with-fuzz" ]; then
-  packages+=(clang libclang-rt-dev)
-fi
+for extra in "$@"; do
+  case "$extra" in
+    --with-fuzz) packages+=(clang libclang-rt-dev) ;;
+    --with-bench) packages+=(libbenchmark-dev time) ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

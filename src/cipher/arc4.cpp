@@ -58,8 +58,8 @@ namespace {
 // wrote to that entry (j = i + 2), the value just stored is taken instead.
 #define RSADEMO_ARC4_STEP(word, shift)                        \
     {                                                         \
-        const std::uint32_t i1 = (i + 1) & 0xFF;              \
-        const std::uint32_t i2 = (i + 2) & 0xFF;              \
+        const std::size_t i1 = (i + 1) & 0xFF;                \
+        const std::size_t i2 = (i + 2) & 0xFF;                \
         std::uint32_t nextSi = s[i2];                         \
         j = (j + si) & 0xFF;                                  \
         const std::uint32_t sj = s[j];                        \
@@ -78,7 +78,8 @@ void Arc4::apply(unsigned char* data, std::size_t length) {
     // registers. It is copied back once at the end.
     std::uint32_t s[256];
     std::memcpy(s, s_, sizeof s);
-    std::uint32_t i = i_, j = j_;
+    // Indices as wide as a pointer: no zero-extension before each access.
+    std::size_t i = i_, j = j_;
     std::uint32_t si = s[(i + 1) & 0xFF];
     std::size_t k = 0;
     for (; k + 8 <= length; k += 8) {
@@ -104,8 +105,8 @@ void Arc4::apply(unsigned char* data, std::size_t length) {
     }
     std::memcpy(s_, s, sizeof s);
     wipe(s, sizeof s, 0);
-    i_ = i;
-    j_ = j;
+    i_ = static_cast<std::uint32_t>(i);
+    j_ = static_cast<std::uint32_t>(j);
 }
 
 #undef RSADEMO_ARC4_STEP

@@ -116,13 +116,15 @@ IoResult ReplacementFile::write(const void* data, std::size_t size) {
     }
     // Start writing this piece to the disk now, while the next one is
     // computed, so that the sync in finish() has little left to wait for.
-    // The piece before it is waited for, which keeps the dirty pages few.
-    if (written_ > start) {
-        (void)::sync_file_range(fd_, start, written_ - start, SYNC_FILE_RANGE_WRITE);
-        if (start > 0)
-            (void)::sync_file_range(fd_, synced_, start - synced_,
-                                    SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-        synced_ = start;
+    // Waiting for what lies far enough behind keeps the dirty pages few
+    // without stalling the disk's queue.
+    if (written_ > start) (void)::sync_file_range(fd_, start, written_ - start, SYNC_FILE_RANGE_WRITE);
+    constexpr off_t kWriteBehind = 64 << 20;
+    if (written_ - synced_ > kWriteBehind) {
+        const off_t until = written_ - kWriteBehind;
+        (void)::sync_file_range(fd_, synced_, until - synced_,
+                                SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        synced_ = until;
     }
     return IoResult::success();
 }
