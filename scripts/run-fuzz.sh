@@ -10,6 +10,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 artifacts="$build/artifacts"
 mkdir -p "$artifacts"
 status=0
+passed=0
+failed=0
 summary=()
 for target in parse_number key_files session_key arguments; do
   work="$build/corpus/$target"
@@ -22,11 +24,14 @@ for target in parse_number key_files session_key arguments; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   if [ $result -eq 0 ]; then
     summary+=("$target: ${runs:-?} Ausführungen in $seconds s, nichts gefunden")
+    passed=$((passed + 1))
   else
     summary+=("$target: FUND ETWAS nach ${runs:-?} Ausführungen (siehe $log)")
     tail -n 40 "$log"
     status=1
+    failed=$((failed + 1))
   fi
 done
 printf '%s\n' "${summary[@]}"
+echo "fuzz: $passed passed, $failed failed"
 exit $status

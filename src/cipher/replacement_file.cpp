@@ -82,13 +82,16 @@ IoResult ReplacementFile::open(const std::string& path, ModeChoice mode) {
     bool exists = ::stat(target_.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) return IoResult::fail(Failure::createOutput, path);
 
-    std::string pattern = folderOf(target_) + "/." + nameOf(target_) + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
+    // The temporary file is named after its file, so that a leftover of a
+    // killed run is easy to place; a name near the length limit gets a short one.
+    const std::string name = nameOf(target_);
+    std::string pattern = folderOf(target_) + "/." + (name.size() <= 200 ? name : std::string("rsademo")) + ".XXXXXX";
+    std::vector<char> temporary(pattern.begin(), pattern.end());
+    temporary.push_back('\0');
     // mkostemp creates the file for its owner alone; the final bits follow.
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    fd_ = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd_ < 0) return IoResult::fail(Failure::createOutput, path);
-    temporary_ = name.data();
+    temporary_ = temporary.data();
     written_ = synced_ = 0;
 
     mode_t bits = mode.forced ? mode.mode : exists ? (existing.st_mode & 07777) : defaultMode();

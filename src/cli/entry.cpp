@@ -1,4 +1,5 @@
 #include <iostream>
+#include <new>
 
 #include "cipher/random_source.h"
 #include "cli/commands.h"
@@ -32,6 +33,10 @@ int runProgram(int count, const char* const* words) {
         // The prompt that waited has no line break of its own.
         std::cout << '\n';
         writeLine(texts::kInputEnded);
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::cout << '\n';
+        writeLine(texts::kOutOfMemory);
         return 1;
     }
 }

@@ -57,5 +57,6 @@ inline const std::string kUnchanged = "Die Daten sind unverändert.";
 
 // Console input
 inline const std::string kInputEnded = "Die Eingabe ist zu Ende, ohne dass ein Wert angegeben wurde.";
+inline const std::string kOutOfMemory = "Nicht genug Arbeitsspeicher, Abbruch.";
 
 }  // namespace rsademo::cli::texts
