@@ -31,6 +31,16 @@ const PrivateKey& generatedKey() {
     return key;
 }
 
+template <typename Read>
+void expectRefused(Read read, KeyFileError::Kind kind, const std::string& what) {
+    try {
+        read();
+        ADD_FAILURE() << "accepted: " << what;
+    } catch (const KeyFileError& error) {
+        EXPECT_EQ(error.kind(), kind) << what;
+    }
+}
+
 const char* kSmallPrivate = "e:\n17\nn:\n3233\nd:\n2753\np:\n53\nq:\n61\nu:\n38";
 
 }  // namespace
@@ -150,12 +160,7 @@ TEST(KeyFiles, MalformedFilesAreRefusedWithTheirReason) {
     ScratchFolder folder;
     for (const Case& c : cases) {
         writeFile(folder.file("key"), c.text);
-        try {
-            readPrivateKey(folder.file("key"));
-            ADD_FAILURE() << "accepted: " << c.name;
-        } catch (const KeyFileError& error) {
-            EXPECT_EQ(error.kind(), c.kind) << c.name;
-        }
+        expectRefused([&] { readPrivateKey(folder.file("key")); }, c.kind, c.name);
     }
     struct PublicCase {
         const char* text;
@@ -164,11 +169,6 @@ TEST(KeyFiles, MalformedFilesAreRefusedWithTheirReason) {
                        {"e: -17\nn: 3233", Kind::unusable}, {"e: 17\nn: 3x", Kind::notANumber}};
     for (const PublicCase& c : publicCases) {
         writeFile(folder.file("pub"), c.text);
-        try {
-            readPublicKey(folder.file("pub"));
-            ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const KeyFileError& error) {
-            EXPECT_EQ(error.kind(), c.kind) << c.text;
-        }
+        expectRefused([&] { readPublicKey(folder.file("pub")); }, c.kind, c.text);
     }
 }

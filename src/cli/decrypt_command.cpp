@@ -14,13 +14,6 @@ namespace rsademo::cli {
 
 namespace {
 
-int refuse(const std::string& message) {
-    writeLine(message);
-    return 1;
-}
-
-int refuse(const cipher::IoResult& result) { return refuse(describe(result)); }
-
 // The session-key file goes only once the deciphered content has replaced
 // the enciphered one; until then it is the only way back to the data.
 int decipherInPlace(const std::string& input, const std::string& output, const cipher::SessionKey& key) {

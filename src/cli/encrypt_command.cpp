@@ -16,13 +16,6 @@ bool hasSessionKeyFile(const std::string& dataFileName) {
     return cipher::fileSize(cipher::sessionKeyFileName(dataFileName)) != 0;
 }
 
-int refuse(const std::string& message) {
-    writeLine(message);
-    return 1;
-}
-
-int refuse(const cipher::IoResult& result) { return refuse(describe(result)); }
-
 // Enciphers `input` into `output` and writes the session-key file beside the
 // output. Both new files are complete on disk before either takes its name.
 // In place, the session-key file comes first: a run stopped between the two

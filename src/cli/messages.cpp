@@ -1,5 +1,6 @@
 #include "cli/messages.h"
 
+#include "cli/console.h"
 #include "cli/texts.h"
 
 namespace rsademo::cli {
@@ -31,5 +32,12 @@ std::string describe(const keyfile::KeyFileError& error, const std::string& path
     }
     return {};
 }
+
+int refuse(const std::string& message) {
+    writeLine(message);
+    return 1;
+}
+
+int refuse(const cipher::IoResult& result) { return refuse(describe(result)); }
 
 }  // namespace rsademo::cli

@@ -11,4 +11,8 @@ namespace rsademo::cli {
 std::string describe(const cipher::IoResult& result);
 std::string describe(const keyfile::KeyFileError& error, const std::string& path);
 
+// A refusal: the message as a line, and the exit status 1 to return.
+int refuse(const std::string& message);
+int refuse(const cipher::IoResult& result);
+
 }  // namespace rsademo::cli
