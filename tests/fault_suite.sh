@@ -130,7 +130,14 @@ run "$work" --decrypt --input enc --output nowhere/x --private "$priv"
 refused "missing output folder, decryption"
 expect "missing output folder: data unchanged" cmp -s "$work/plain" <(head -c $((2 * 1024 * 1024)) "$work/plain")
 
-# --- a kill at a random moment
+# --- a kill at a random moment, and a file truncated while it is read
+free_mib=$(( $(df -Pk "$work" | awk 'NR == 2 {print $4}') / 1024 ))
+if [ "$free_mib" -lt $((8 * big_mib)) ]; then
+  skip "Abbruch und gekürzte Datei: nur $free_mib MiB frei, gebraucht werden $((8 * big_mib)) MiB"
+  echo "fault_suite: $passed passed, $failed failed, $skipped skipped"
+  [ "$failed" -eq 0 ]
+  exit
+fi
 kill_folder="$work/kill"
 mkdir -p "$kill_folder"
 head -c $((big_mib * 1024 * 1024)) /dev/urandom > "$kill_folder/original"
@@ -176,7 +183,6 @@ for round in $(seq "$rounds"); do
   expect "killed decryption, round $round: data recoverable" recoverable
 done
 
-# --- a file truncated while it is enciphered
 for round in 1 2 3; do
   cp "$kill_folder/original" "$kill_folder/t"
   rm -f "$kill_folder/t.out" "$kill_folder/t.out.schluessel"
