@@ -384,6 +384,24 @@ TEST(Cli, Decryption) {
          put("gone.schluessel", readFile(dataPath("message.enc.schluessel")))},
         {"output folder missing", with({"--output", "nowhere/x"}), "",
          "Die Datei nowhere/x kann nicht angelegt werden!\n", 1, nullptr, unchanged},
+        {"a device as output stays a device", with({"--output", "/dev/null"}), "", "Fertig!\n", 0, nullptr,
+         [](const Workspace& s) {
+             unchanged(s);
+             struct stat st {};
+             ASSERT_EQ(::stat("/dev/null", &st), 0);
+             EXPECT_TRUE(S_ISCHR(st.st_mode));
+         }},
+        {"a pipe as output", with({"--output", "pipe"}), "", "Fertig!\n", 0,
+         [](Workspace& s) {
+             // A reader that keeps the pipe open and copies what comes.
+             ASSERT_EQ(::mkfifo(s.folder.file("pipe").c_str(), 0600), 0);
+             std::string command = "cat '" + s.folder.file("pipe") + "' > '" + s.folder.file("got") + "' &";
+             ASSERT_EQ(std::system(command.c_str()), 0);
+         },
+         [&plain](const Workspace& s) {
+             for (int wait = 0; wait < 100 && s.read("got") != plain; ++wait) ::usleep(20000);
+             EXPECT_EQ(s.read("got"), plain);
+         }},
     });
 }
 

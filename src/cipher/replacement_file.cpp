@@ -81,6 +81,16 @@ IoResult ReplacementFile::open(const std::string& path, ModeChoice mode) {
     struct stat existing;
     bool exists = ::stat(target_.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) return IoResult::fail(Failure::createOutput, path);
+    if (exists && !S_ISREG(existing.st_mode)) {
+        // A device or a pipe (/dev/null, /dev/stdout) is written to as it is:
+        // renaming a file over it would replace the device itself.
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0) return IoResult::fail(Failure::createOutput, path);
+        direct_ = true;
+        written_ = synced_ = 0;
+        return IoResult::success();
+    }
+    direct_ = false;
 
     // The temporary file is named after its file, so that a leftover of a
     // killed run is easy to place; a name near the length limit gets a short one.
@@ -121,6 +131,7 @@ IoResult ReplacementFile::write(const void* data, std::size_t size) {
     // computed, so that the sync in finish() has little left to wait for.
     // Waiting for what lies far enough behind keeps the dirty pages few
     // without stalling the disk's queue.
+    if (direct_) return IoResult::success();
     if (written_ > start) (void)::sync_file_range(fd_, start, written_ - start, SYNC_FILE_RANGE_WRITE);
     constexpr off_t kWriteBehind = 64 << 20;
     if (written_ - synced_ > kWriteBehind) {
@@ -133,7 +144,8 @@ IoResult ReplacementFile::write(const void* data, std::size_t size) {
 }
 
 IoResult ReplacementFile::finish() {
-    bool synced = ::fsync(fd_) == 0;
+    // A pipe or a terminal cannot be synced; that is no failure.
+    bool synced = ::fsync(fd_) == 0 || (direct_ && (errno == EINVAL || errno == EROFS));
     bool closed = ::close(fd_) == 0;
     fd_ = -1;
     if (!synced || !closed) return IoResult::fail(Failure::writeOutput, path_);
@@ -141,6 +153,7 @@ IoResult ReplacementFile::finish() {
 }
 
 IoResult ReplacementFile::install() {
+    if (direct_) return IoResult::success();
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) return IoResult::fail(Failure::replaceOutput, path_);
     temporary_.clear();
     syncFolder(folderOf(target_));

@@ -22,6 +22,7 @@ struct ModeChoice {
 // complete, so that the file is at every moment either the old or the new
 // one. A symbolic link named as the file stays a link: the file it points to
 // is replaced. Until install(), the destructor removes the temporary file.
+// A device or a pipe named as the file is written to directly instead.
 class ReplacementFile {
 public:
     ReplacementFile() = default;
@@ -48,6 +49,7 @@ private:
     int fd_ = -1;
     off_t written_ = 0;  // bytes written so far
     off_t synced_ = 0;   // bytes known to be on the disk
+    bool direct_ = false;  // a device or pipe, written to without a replacement
 };
 
 // The path that a chain of symbolic links ends in; the path itself when it is
