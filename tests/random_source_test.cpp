@@ -29,11 +29,14 @@ protected:
     void use(const std::string& blocking, const std::string& nonBlocking) {
         setRandomDevicePaths(RandomDevicePaths{blocking, nonBlocking});
     }
-    // The bytes rand() gives after srand(seed), as fallback bytes.
+    // The fallback bytes that rand() gives after srand(seed); the generator is
+    // then seeded the same way again, and marked seeded, for the code under test.
     static std::vector<unsigned char> fallbackSequence(unsigned seed, std::size_t count) {
         std::srand(seed);
         std::vector<unsigned char> bytes;
         for (std::size_t k = 0; k < count; ++k) bytes.push_back(fallbackByte(std::rand()));
+        std::srand(seed);
+        rsademo::cipher::randomSeeded = true;
         return bytes;
     }
     ScratchFolder folder;
@@ -70,8 +73,6 @@ TEST_F(RandomSourceTest, ABlockingDeviceThatRunsDryIsReplacedByTheNext) {
     writeFile(folder.file("nonblocking"), "abcdefgh");
     use(folder.file("blocking"), folder.file("nonblocking"));
     std::vector<unsigned char> fallback = fallbackSequence(5, 3);
-    rsademo::cipher::randomSeeded = true;
-    std::srand(5);
     CapturedOutput output;
     std::vector<unsigned char> bytes = randomBytes(12);
     std::string expected = "Aabcdefgh";
@@ -83,8 +84,6 @@ TEST_F(RandomSourceTest, MissingNonBlockingDeviceUsesRandForSevenOfEight) {
     writeFile(folder.file("blocking"), "AB");
     use(folder.file("blocking"), folder.file("absent"));
     std::vector<unsigned char> fallback = fallbackSequence(9, 14);
-    rsademo::cipher::randomSeeded = true;
-    std::srand(9);
     CapturedOutput output;
     std::vector<unsigned char> bytes = randomBytes(16);
     EXPECT_EQ(bytes[0], 'A');
@@ -99,8 +98,6 @@ TEST_F(RandomSourceTest, MissingBlockingDeviceUsesRandAlone) {
     for (const std::string& nonBlocking : {folder.file("absent"), std::string("/dev/urandom")}) {
         use(folder.file("absent-too"), nonBlocking);
         std::vector<unsigned char> fallback = fallbackSequence(11, 20);
-        rsademo::cipher::randomSeeded = true;
-        std::srand(11);
         CapturedOutput output;
         EXPECT_EQ(randomBytes(20), fallback);
         EXPECT_EQ(output.text(), kNoRandom);
@@ -115,7 +112,6 @@ TEST_F(RandomSourceTest, SeedsOnlyWhenNotSeededYet) {
     EXPECT_TRUE(rsademo::cipher::randomSeeded);
     // Seeded already: the sequence continues from the caller's seed.
     std::vector<unsigned char> fallback = fallbackSequence(77, 8);
-    std::srand(77);
     EXPECT_EQ(randomBytes(8), fallback);
 }
 

@@ -49,6 +49,16 @@ private:
     int fd_;
 };
 
+// A piece of file content, wiped on every way out.
+struct WipedBuffer {
+    explicit WipedBuffer(std::size_t length) : data(new unsigned char[length]), size(length) {}
+    ~WipedBuffer() { wipe(data.get(), size, 0); }
+    WipedBuffer(const WipedBuffer&) = delete;
+    WipedBuffer& operator=(const WipedBuffer&) = delete;
+    std::unique_ptr<unsigned char[]> data;
+    std::size_t size;
+};
+
 // Feeds every piece of the input, enciphered, to `sink`. The size taken at
 // the start must be the size read: a file that changes underneath is refused
 // rather than leaving bytes out.
@@ -58,21 +68,21 @@ IoResult cryptPieces(const std::string& inputPath, Arc4& cipher,
     std::uint64_t size = 0;
     if (!input.regularSize(size)) return IoResult::fail(Failure::openInput, inputPath);
 
-    const std::size_t bufferSize = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, size));
-    std::unique_ptr<unsigned char[]> buffer(new unsigned char[bufferSize + 1]);
+    // One byte more than a piece, so that the test for a grown file has room
+    // even when the file was empty.
+    WipedBuffer buffer(static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, size)) + 1);
     std::uint64_t processed = 0;
     while (processed < size) {
-        std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, size - processed));
-        long long got = input.readFully(buffer.get(), piece);
+        std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size - 1, size - processed));
+        long long got = input.readFully(buffer.data.get(), piece);
         if (got < 0) return IoResult::fail(Failure::readInput, inputPath);
         if (static_cast<std::size_t>(got) != piece) return IoResult::fail(Failure::inputChanged, inputPath);
-        cipher.apply(buffer.get(), piece);
-        IoResult written = sink(buffer.get(), piece);
+        cipher.apply(buffer.data.get(), piece);
+        IoResult written = sink(buffer.data.get(), piece);
         if (!written.ok()) return written;
         processed += piece;
     }
-    wipe(buffer.get(), bufferSize, 0);
-    long long extra = input.readFully(buffer.get(), 1);
+    long long extra = input.readFully(buffer.data.get(), 1);
     if (extra < 0) return IoResult::fail(Failure::readInput, inputPath);
     if (extra > 0) return IoResult::fail(Failure::inputChanged, inputPath);
     return IoResult::success();

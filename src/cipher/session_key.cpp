@@ -44,7 +44,6 @@ WrappedSessionKey makeSessionKey(const rsa::PublicKey& publicKey) {
     SessionKey key(randomBytes(length));
     mpz_class block = sessionKeyBlock(key.bytes());
     mpz_class wrapped = publicKey.encrypt(block);
-    block = 0;
     return {std::move(key), wrapped.get_str(16)};
 }
 

@@ -27,7 +27,6 @@ int decipherInPlace(const std::string& input, const std::string& output, const c
 }
 
 int decipherToStandardOutput(const std::string& input, const cipher::SessionKey& key) {
-    if (!cipher::isReadableFile(input)) return refuse(texts::kFile + input + texts::kInputMissing);
     cipher::IoResult result = cipher::arc4CryptFileToStream(input, std::cout, key.data(), key.size());
     if (result.ok()) {
         std::cout << '\n' << std::flush;
@@ -72,10 +71,10 @@ int runDecryptCommand(const Arguments& arguments) {
     }
     if (sessionKey.empty()) return refuse(texts::kInvalidSessionKey);
 
+    if (!cipher::isReadableFile(input)) return refuse(texts::kFile + input + texts::kInputMissing);
     if (!arguments.hasOption("--output")) return decipherToStandardOutput(input, sessionKey);
 
     const std::string output = arguments.optionText("--output", texts::kPlaceholderPrompt);
-    if (!cipher::isReadableFile(input)) return refuse(texts::kFile + input + texts::kInputMissing);
     if (input == output || cipher::sameFile(input, output)) return decipherInPlace(input, output, sessionKey);
 
     cipher::IoResult result = cipher::arc4CryptFile(input, output, sessionKey.data(), sessionKey.size());
