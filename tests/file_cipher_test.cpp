@@ -7,15 +7,15 @@
 #include <sstream>
 
 #include "cipher/file_cipher.h"
-#include "cipher/replacement_file.h"
+#include "storage/replacement_file.h"
 #include "test_support.h"
 
 using rsademo::cipher::arc4CryptFile;
 using rsademo::cipher::arc4CryptFileInPlace;
 using rsademo::cipher::arc4CryptFileToStream;
 using rsademo::cipher::fileSize;
-using rsademo::cipher::IoResult;
-using rsademo::cipher::sameFile;
+using rsademo::storage::IoResult;
+using rsademo::storage::sameFile;
 using testing_support::readFile;
 using testing_support::ScratchFolder;
 using testing_support::writeFile;

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "cipher/replacement_file.h"
+#include "storage/replacement_file.h"
 #include "cipher/session_key.h"
 #include "rsa/key_generation.h"
 #include "test_support.h"
@@ -10,7 +10,7 @@
 using rsademo::cipher::kSessionKeyMarker;
 using rsademo::cipher::makeSessionKey;
 using rsademo::cipher::recoverSessionKey;
-using rsademo::cipher::ReplacementFile;
+using rsademo::storage::ReplacementFile;
 using rsademo::cipher::sessionKeyBlock;
 using rsademo::cipher::sessionKeyFileName;
 using rsademo::cipher::sessionKeyLength;

@@ -13,11 +13,13 @@ namespace rsademo::cipher {
 
 namespace {
 
-using Failure = IoResult::Failure;
+using Failure = storage::IoResult::Failure;
 
 class InputFile {
 public:
-    explicit InputFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    // Without blocking: a FIFO named as input would otherwise wait in open()
+    // for a writer for ever. Only a regular file passes regularSize().
+    explicit InputFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
     ~InputFile() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -59,14 +61,14 @@ struct WipedBuffer {
     std::size_t size;
 };
 
-// Feeds every piece of the input, enciphered, to `sink`. The size taken at
-// the start must be the size read: a file that changes underneath is refused
-// rather than leaving bytes out.
-IoResult cryptPieces(const std::string& inputPath, Arc4& cipher,
-                     const std::function<IoResult(const unsigned char*, std::size_t)>& sink) {
+// Feeds every piece of the input, through the cipher when there is one, to
+// `sink`. The size taken at the start must be the size read: a file that
+// changes underneath is refused rather than leaving bytes out.
+storage::IoResult cryptPieces(const std::string& inputPath, Arc4* cipher, const PassObservers& observers,
+                              const std::function<storage::IoResult(const unsigned char*, std::size_t)>& sink) {
     InputFile input(inputPath);
     std::uint64_t size = 0;
-    if (!input.regularSize(size)) return IoResult::fail(Failure::openInput, inputPath);
+    if (!input.regularSize(size)) return storage::IoResult::fail(Failure::openInput, inputPath);
 
     // One byte more than a piece, so that the test for a grown file has room
     // even when the file was empty.
@@ -75,17 +77,20 @@ IoResult cryptPieces(const std::string& inputPath, Arc4& cipher,
     while (processed < size) {
         std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size - 1, size - processed));
         long long got = input.readFully(buffer.data.get(), piece);
-        if (got < 0) return IoResult::fail(Failure::readInput, inputPath);
-        if (static_cast<std::size_t>(got) != piece) return IoResult::fail(Failure::inputChanged, inputPath);
-        cipher.apply(buffer.data.get(), piece);
-        IoResult written = sink(buffer.data.get(), piece);
+        if (got < 0) return storage::IoResult::fail(Failure::readInput, inputPath);
+        if (static_cast<std::size_t>(got) != piece) return storage::IoResult::fail(Failure::inputChanged, inputPath);
+        if (observers.cipherText && observers.inputIsCipherText) observers.cipherText(buffer.data.get(), piece);
+        if (cipher) cipher->apply(buffer.data.get(), piece);
+        if (observers.cipherText && !observers.inputIsCipherText) observers.cipherText(buffer.data.get(), piece);
+        storage::IoResult written = sink(buffer.data.get(), piece);
         if (!written.ok()) return written;
         processed += piece;
+        if (observers.progress) observers.progress(processed, size);
     }
     long long extra = input.readFully(buffer.data.get(), 1);
-    if (extra < 0) return IoResult::fail(Failure::readInput, inputPath);
-    if (extra > 0) return IoResult::fail(Failure::inputChanged, inputPath);
-    return IoResult::success();
+    if (extra < 0) return storage::IoResult::fail(Failure::readInput, inputPath);
+    if (extra > 0) return storage::IoResult::fail(Failure::inputChanged, inputPath);
+    return storage::IoResult::success();
 }
 
 }  // namespace
@@ -102,32 +107,38 @@ bool isReadableFile(const std::string& path) {
     return file.regularSize(size);
 }
 
-IoResult arc4CryptInto(const std::string& inputPath, ReplacementFile& output, Arc4& cipher) {
-    return cryptPieces(inputPath, cipher,
+storage::IoResult arc4CryptInto(const std::string& inputPath, storage::ReplacementFile& output, Arc4& cipher,
+                                const PassObservers& observers) {
+    return cryptPieces(inputPath, &cipher, observers,
                        [&output](const unsigned char* data, std::size_t length) { return output.write(data, length); });
 }
 
-IoResult arc4CryptFile(const std::string& inputPath, const std::string& outputPath, const unsigned char* key,
+storage::IoResult readPass(const std::string& inputPath, const PassObservers& observers) {
+    return cryptPieces(inputPath, nullptr, observers,
+                       [](const unsigned char*, std::size_t) { return storage::IoResult::success(); });
+}
+
+storage::IoResult arc4CryptFile(const std::string& inputPath, const std::string& outputPath, const unsigned char* key,
                        std::size_t keyLength) {
     Arc4 cipher(key, keyLength);
-    ReplacementFile output;
-    IoResult result = output.open(outputPath, ModeChoice::keepOrDefault());
+    storage::ReplacementFile output;
+    storage::IoResult result = output.open(outputPath, storage::ModeChoice::keepOrDefault());
     if (result.ok()) result = arc4CryptInto(inputPath, output, cipher);
     if (result.ok()) result = output.finish();
     if (result.ok()) result = output.install();
     return result;
 }
 
-IoResult arc4CryptFileInPlace(const std::string& path, const unsigned char* key, std::size_t keyLength) {
+storage::IoResult arc4CryptFileInPlace(const std::string& path, const unsigned char* key, std::size_t keyLength) {
     return arc4CryptFile(path, path, key, keyLength);
 }
 
-IoResult arc4CryptFileToStream(const std::string& inputPath, std::ostream& out, const unsigned char* key,
-                               std::size_t keyLength) {
+storage::IoResult arc4CryptFileToStream(const std::string& inputPath, std::ostream& out, const unsigned char* key,
+                               std::size_t keyLength, const PassObservers& observers) {
     Arc4 cipher(key, keyLength);
-    return cryptPieces(inputPath, cipher, [&out](const unsigned char* data, std::size_t length) {
+    return cryptPieces(inputPath, &cipher, observers, [&out](const unsigned char* data, std::size_t length) {
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length));
-        return out ? IoResult::success() : IoResult::fail(Failure::writeOutput, "");
+        return out ? storage::IoResult::success() : storage::IoResult::fail(Failure::writeOutput, "");
     });
 }
 

@@ -2,12 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 
 #include "cipher/arc4.h"
-#include "cipher/io_result.h"
-#include "cipher/replacement_file.h"
+#include "storage/io_result.h"
+#include "storage/replacement_file.h"
 
 namespace rsademo::cipher {
 
@@ -21,21 +22,37 @@ std::uint64_t fileSize(const std::string& path);
 // True when the path is a regular file that can be opened for reading.
 bool isReadableFile(const std::string& path);
 
+// What a pass over a file reports besides its output, so that the check word
+// and the progress line need no pass of their own.
+struct PassObservers {
+    // Every piece of the enciphered side, in order: the output when
+    // enciphering, the input (before it is deciphered) when deciphering.
+    std::function<void(const unsigned char*, std::size_t)> cipherText;
+    bool inputIsCipherText = false;
+    // Bytes done of the total, after each piece.
+    std::function<void(std::uint64_t done, std::uint64_t total)> progress;
+};
+
 // Reads the whole of `inputPath` through the cipher into `output`. Fails on a
 // read error, and when the file shrinks or grows while it is read.
-IoResult arc4CryptInto(const std::string& inputPath, ReplacementFile& output, Arc4& cipher);
+storage::IoResult arc4CryptInto(const std::string& inputPath, storage::ReplacementFile& output, Arc4& cipher,
+                                const PassObservers& observers = {});
+
+// Reads the whole of `inputPath` and shows it to the observers, unchanged;
+// the check word of a file is verified this way before any of it is used.
+storage::IoResult readPass(const std::string& inputPath, const PassObservers& observers);
 
 // The enciphered content of `inputPath` replaces `outputPath` in one step; on
 // failure the output stays as it was. Input and output may be the same file.
-IoResult arc4CryptFile(const std::string& inputPath, const std::string& outputPath, const unsigned char* key,
+storage::IoResult arc4CryptFile(const std::string& inputPath, const std::string& outputPath, const unsigned char* key,
                        std::size_t keyLength);
 
 // The file's content replaced by its enciphered content, in one step.
-IoResult arc4CryptFileInPlace(const std::string& path, const unsigned char* key, std::size_t keyLength);
+storage::IoResult arc4CryptFileInPlace(const std::string& path, const unsigned char* key, std::size_t keyLength);
 
 // The enciphered content of `inputPath` written to `out`, one piece at a time.
 // A failure of `out` is reported with an empty path.
-IoResult arc4CryptFileToStream(const std::string& inputPath, std::ostream& out, const unsigned char* key,
-                               std::size_t keyLength);
+storage::IoResult arc4CryptFileToStream(const std::string& inputPath, std::ostream& out, const unsigned char* key,
+                               std::size_t keyLength, const PassObservers& observers = {});
 
 }  // namespace rsademo::cipher

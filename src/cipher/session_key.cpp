@@ -47,8 +47,8 @@ WrappedSessionKey makeSessionKey(const rsa::PublicKey& publicKey) {
     return {std::move(key), wrapped.get_str(16)};
 }
 
-IoResult writeSessionKeyFile(ReplacementFile& file, const std::string& dataFileName, const std::string& hexText) {
-    IoResult result = file.open(sessionKeyFileName(dataFileName), ModeChoice::keepOrDefault());
+storage::IoResult writeSessionKeyFile(storage::ReplacementFile& file, const std::string& dataFileName, const std::string& hexText) {
+    storage::IoResult result = file.open(sessionKeyFileName(dataFileName), storage::ModeChoice::keepOrDefault());
     if (result.ok()) result = file.write(hexText.data(), hexText.size());
     if (result.ok()) result = file.finish();
     return result;

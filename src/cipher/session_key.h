@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "cipher/io_result.h"
-#include "cipher/replacement_file.h"
+#include "storage/io_result.h"
+#include "storage/replacement_file.h"
 #include "rsa/private_key.h"
 #include "rsa/public_key.h"
 
@@ -58,7 +58,7 @@ WrappedSessionKey makeSessionKey(const rsa::PublicKey& publicKey);
 
 // Writes the hex text as the new session-key file of `dataFileName` and
 // flushes it to the disk; it appears under its name only with install().
-IoResult writeSessionKeyFile(ReplacementFile& file, const std::string& dataFileName, const std::string& hexText);
+storage::IoResult writeSessionKeyFile(storage::ReplacementFile& file, const std::string& dataFileName, const std::string& hexText);
 
 // The key bytes under the marker of an unwrapped block; no key when the
 // marker is wrong or the length is not the one the modulus gives.

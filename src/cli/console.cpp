@@ -2,11 +2,19 @@
 
 #include <iostream>
 
+#include "cli/progress_line.h"
+
 namespace rsademo::cli {
 
-void writeLine(const std::string& text) { std::cout << text << std::endl; }
+void writeLine(const std::string& text) {
+    ProgressLine::eraseCurrent();
+    std::cout << text << std::endl;
+}
 
-void writePrompt(const std::string& text) { std::cout << text << std::flush; }
+void writePrompt(const std::string& text) {
+    ProgressLine::eraseCurrent();
+    std::cout << text << std::flush;
+}
 
 bool readWord(std::string& word) { return static_cast<bool>(std::cin >> word); }
 

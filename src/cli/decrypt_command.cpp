@@ -17,20 +17,20 @@ namespace {
 // The session-key file goes only once the deciphered content has replaced
 // the enciphered one; until then it is the only way back to the data.
 int decipherInPlace(const std::string& input, const std::string& output, const cipher::SessionKey& key) {
-    cipher::IoResult result = cipher::arc4CryptFileInPlace(output, key.data(), key.size());
+    storage::IoResult result = cipher::arc4CryptFileInPlace(output, key.data(), key.size());
     if (!result.ok()) return refuse(result);
     const std::string keyFileName = cipher::sessionKeyFileName(input);
     if (std::remove(keyFileName.c_str()) != 0)
-        return refuse(cipher::IoResult::fail(cipher::IoResult::Failure::removeFile, keyFileName));
+        return refuse(storage::IoResult::fail(storage::IoResult::Failure::removeFile, keyFileName));
     writeLine(texts::kDone);
     return 0;
 }
 
 int decipherToStandardOutput(const std::string& input, const cipher::SessionKey& key) {
-    cipher::IoResult result = cipher::arc4CryptFileToStream(input, std::cout, key.data(), key.size());
+    storage::IoResult result = cipher::arc4CryptFileToStream(input, std::cout, key.data(), key.size());
     if (result.ok()) {
         std::cout << '\n' << std::flush;
-        if (!std::cout) result = cipher::IoResult::fail(cipher::IoResult::Failure::writeOutput, "");
+        if (!std::cout) result = storage::IoResult::fail(storage::IoResult::Failure::writeOutput, "");
     }
     if (!result.ok()) {
         std::cout.clear();
@@ -75,9 +75,9 @@ int runDecryptCommand(const Arguments& arguments) {
     if (!arguments.hasOption("--output")) return decipherToStandardOutput(input, sessionKey);
 
     const std::string output = arguments.optionText("--output", texts::kPlaceholderPrompt);
-    if (input == output || cipher::sameFile(input, output)) return decipherInPlace(input, output, sessionKey);
+    if (input == output || storage::sameFile(input, output)) return decipherInPlace(input, output, sessionKey);
 
-    cipher::IoResult result = cipher::arc4CryptFile(input, output, sessionKey.data(), sessionKey.size());
+    storage::IoResult result = cipher::arc4CryptFile(input, output, sessionKey.data(), sessionKey.size());
     if (!result.ok()) return refuse(result);
     writeLine(texts::kDone);
     return 0;

@@ -25,12 +25,12 @@ bool hasSessionKeyFile(const std::string& dataFileName) {
 int encipher(const std::string& input, const std::string& output, bool inPlace, const rsa::PublicKey& key) {
     cipher::WrappedSessionKey session = cipher::makeSessionKey(key);
 
-    cipher::ReplacementFile keyFile;
-    cipher::IoResult result = cipher::writeSessionKeyFile(keyFile, output, session.hexText);
+    storage::ReplacementFile keyFile;
+    storage::IoResult result = cipher::writeSessionKeyFile(keyFile, output, session.hexText);
     if (!result.ok()) return refuse(result);
 
-    cipher::ReplacementFile data;
-    result = data.open(output, cipher::ModeChoice::keepOrDefault());
+    storage::ReplacementFile data;
+    result = data.open(output, storage::ModeChoice::keepOrDefault());
     if (result.ok()) {
         cipher::Arc4 arc4(session.key.data(), session.key.size());
         result = cipher::arc4CryptInto(input, data, arc4);
@@ -38,8 +38,8 @@ int encipher(const std::string& input, const std::string& output, bool inPlace, 
     if (result.ok()) result = data.finish();
     if (!result.ok()) return refuse(result);
 
-    cipher::ReplacementFile& first = inPlace ? keyFile : data;
-    cipher::ReplacementFile& second = inPlace ? data : keyFile;
+    storage::ReplacementFile& first = inPlace ? keyFile : data;
+    storage::ReplacementFile& second = inPlace ? data : keyFile;
     result = first.install();
     if (!result.ok()) return refuse(result);
     result = second.install();
@@ -71,7 +71,7 @@ int runEncryptCommand(const Arguments& arguments) {
     const std::string output = arguments.optionText("--output", texts::kPlaceholderPrompt);
     // Two spellings of one file (./a and a, a link and its target) are one
     // file: reading and truncating it at once would destroy it.
-    const bool inPlace = input == output || cipher::sameFile(input, output);
+    const bool inPlace = input == output || storage::sameFile(input, output);
 
     if (hasSessionKeyFile(input))
         return refuse(texts::kAlreadyEncryptedBefore + input + texts::kAlreadyEncryptedAfter);

@@ -5,8 +5,8 @@
 
 namespace rsademo::cli {
 
-std::string describe(const cipher::IoResult& result) {
-    using Failure = cipher::IoResult::Failure;
+std::string describe(const storage::IoResult& result) {
+    using Failure = storage::IoResult::Failure;
     if (result.path.empty()) return texts::kStandardOutputFailed;
     const std::string& name = result.path;
     switch (result.failure) {
@@ -38,6 +38,6 @@ int refuse(const std::string& message) {
     return 1;
 }
 
-int refuse(const cipher::IoResult& result) { return refuse(describe(result)); }
+int refuse(const storage::IoResult& result) { return refuse(describe(result)); }
 
 }  // namespace rsademo::cli

@@ -6,15 +6,15 @@
 #include <sstream>
 #include <vector>
 
-#include "cipher/replacement_file.h"
+#include "storage/replacement_file.h"
 #include "keyfile/parse_number.h"
 
 namespace rsademo::keyfile {
 
 namespace {
 
-bool writeWhole(const std::string& path, const std::string& text, cipher::ModeChoice mode) {
-    cipher::ReplacementFile file;
+bool writeWhole(const std::string& path, const std::string& text, storage::ModeChoice mode) {
+    storage::ReplacementFile file;
     if (!file.open(path, mode).ok()) return false;
     return file.write(text.data(), text.size()).ok() && file.finish().ok() && file.install().ok();
 }
@@ -54,11 +54,11 @@ std::string privateKeyFileText(const rsa::PrivateKey& key) {
 }
 
 bool writePublicKey(const std::string& path, const rsa::PublicKey& key) {
-    return writeWhole(path, publicKeyFileText(key), cipher::ModeChoice::keepOrDefault());
+    return writeWhole(path, publicKeyFileText(key), storage::ModeChoice::keepOrDefault());
 }
 
 bool writePrivateKey(const std::string& path, const rsa::PrivateKey& key) {
-    return writeWhole(path, privateKeyFileText(key), cipher::ModeChoice::exactly(S_IRUSR | S_IWUSR));
+    return writeWhole(path, privateKeyFileText(key), storage::ModeChoice::exactly(S_IRUSR | S_IWUSR));
 }
 
 bool isUsablePublicKey(const rsa::PublicKey& key) { return key.n() >= 1 && key.e() >= 0; }

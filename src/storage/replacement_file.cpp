@@ -1,4 +1,4 @@
-#include "cipher/replacement_file.h"
+#include "storage/replacement_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-namespace rsademo::cipher {
+namespace rsademo::storage {
 
 namespace {
 
@@ -160,4 +160,4 @@ IoResult ReplacementFile::install() {
     return IoResult::success();
 }
 
-}  // namespace rsademo::cipher
+}  // namespace rsademo::storage

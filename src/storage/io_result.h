@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace rsademo::cipher {
+namespace rsademo::storage {
 
 // What went wrong with which file; the commands turn it into a message.
 struct IoResult {
@@ -24,4 +24,4 @@ struct IoResult {
     static IoResult fail(Failure failure, std::string path) { return {failure, std::move(path)}; }
 };
 
-}  // namespace rsademo::cipher
+}  // namespace rsademo::storage

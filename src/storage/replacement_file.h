@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string>
 
-#include "cipher/io_result.h"
+#include "storage/io_result.h"
 
-namespace rsademo::cipher {
+namespace rsademo::storage {
 
 // The permission bits that a replacement gets.
 struct ModeChoice {
@@ -59,4 +59,4 @@ bool followLinks(const std::string& path, std::string& target);
 // True when both paths exist and denote one file (the same inode).
 bool sameFile(const std::string& a, const std::string& b);
 
-}  // namespace rsademo::cipher
+}  // namespace rsademo::storage
