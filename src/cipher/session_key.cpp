@@ -1,11 +1,12 @@
 #include "cipher/session_key.h"
 
-#include <fstream>
+#include <sstream>
 #include <memory>
 
 #include "cipher/arc4.h"
 #include "cipher/random_source.h"
 #include "keyfile/parse_number.h"
+#include "storage/small_file.h"
 
 namespace rsademo::cipher {
 
@@ -80,9 +81,11 @@ SessionKey unpackSessionKey(const mpz_class& block, std::size_t modulusBits) {
 }
 
 SessionKey recoverSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName) {
-    std::string word;
-    {
-        std::ifstream in(sessionKeyFileName(dataFileName), std::ios::binary);
+    std::string content, word;
+    // An unreadable or oversized file leaves the word empty, which no
+    // hexadecimal number is.
+    if (storage::readSmallFile(sessionKeyFileName(dataFileName), content) == storage::SmallFileRead::ok) {
+        std::istringstream in(content);
         in >> word;
     }
     mpz_class wrapped = keyfile::parseHexNumber(word);

@@ -2,11 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "storage/replacement_file.h"
+#include "storage/small_file.h"
 #include "keyfile/parse_number.h"
 
 namespace rsademo::keyfile {
@@ -21,8 +21,13 @@ bool writeWhole(const std::string& path, const std::string& text, storage::ModeC
 
 // The values are the 2nd, 4th, ... words; the words in between are labels.
 std::vector<mpz_class> readValues(const std::string& path, int count) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw KeyFileError(KeyFileError::Kind::unreadable);
+    std::string content;
+    switch (storage::readSmallFile(path, content)) {
+        case storage::SmallFileRead::ok: break;
+        case storage::SmallFileRead::tooLarge: throw KeyFileError(KeyFileError::Kind::unusable);
+        default: throw KeyFileError(KeyFileError::Kind::unreadable);
+    }
+    std::istringstream in(content);
     std::vector<mpz_class> values;
     std::string label, word;
     for (int i = 0; i < count; ++i) {
