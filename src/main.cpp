@@ -1,10 +1,13 @@
 #include <csignal>
 
 #include "cli/commands.h"
+#include "storage/signal_cleanup.h"
 
 int main(int argc, char** argv) {
     // A closed pipe on standard output is reported as a failed write, not a
     // silent death of the process.
     std::signal(SIGPIPE, SIG_IGN);
+    // Before any other thread: an interruption cleans up and ends the run.
+    rsademo::storage::handleInterruptions();
     return rsademo::cli::runProgram(argc, argv);
 }

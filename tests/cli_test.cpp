@@ -179,7 +179,7 @@ TEST(Cli, KeyPairFilesThatCannotBeWritten) {
                         space.folder.path());
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out.find("erfolgreich"), std::string::npos);
-    EXPECT_TRUE(space.exists("pub"));
+    EXPECT_FALSE(space.exists("pub")) << "a public key without its private half is taken back";
 
     // The same name twice: the private-key file, written second, stays.
     result = runProgram({"--new", "--size", "64", "--public", "k", "--private", "k"}, "", space.folder.path());
@@ -254,9 +254,14 @@ TEST(Cli, Encryption) {
          [](const Workspace& s) {
              EXPECT_NE(s.read("plain.txt"), "Ein kleiner Text.\n");
              EXPECT_EQ(s.read("plain.txt").size(), 18u);
+             // The wrapped key, one blank, the check word of 64 digits.
              std::string key = s.read("plain.txt.schluessel");
-             EXPECT_FALSE(key.empty());
-             EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos);
+             const std::size_t blank = key.find(' ');
+             ASSERT_NE(blank, std::string::npos) << key;
+             EXPECT_GT(blank, 0u);
+             EXPECT_EQ(key.substr(0, blank).find_first_not_of("0123456789abcdef"), std::string::npos);
+             EXPECT_EQ(key.size() - blank - 1, 64u) << key;
+             EXPECT_EQ(key.find_first_not_of("0123456789abcdef", blank + 1), std::string::npos) << key;
          }},
         {"already enciphered", inPlace, "", "Ist bereits verschlüsselt, da plain.txt.schluessel existiert!\n", 1,
          [](Workspace& s) { writeFile(s.folder.file("plain.txt.schluessel"), "ab"); },
@@ -319,7 +324,7 @@ TEST(Cli, Encryption) {
          nullptr, unchanged},
         {"output folder missing", {"--encrypt", "--input", "plain.txt", "--output", "nowhere/x", "--public",
                                    "key512.pub"}, "",
-         kRandom512 + "Die Datei nowhere/x.schluessel kann nicht angelegt werden!\n", 1, nullptr, unchanged},
+         kRandom512 + "Die Datei nowhere/x kann nicht angelegt werden!\n", 1, nullptr, unchanged},
     });
 }
 

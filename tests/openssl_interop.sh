@@ -49,11 +49,17 @@ check "raw encryption equals OpenSSL's" test "$from_openssl" = "$from_rsademo"
 # OpenSSL unwraps a session key: marker 0xa5, then 125 key bytes for 1024 bits.
 printf 'Daten\n' > data
 "$program" --encrypt --input data --output data --public pub.txt > /dev/null
-printf '%0*s' $((2 * bytes)) "$(tr a-f A-F < data.schluessel | tr -d '\n')" | tr ' ' 0 | xxd -r -p > w.bin
+printf '%0*s' $((2 * bytes)) "$(cut -d' ' -f1 < data.schluessel | tr a-f A-F | tr -d '\n')" | tr ' ' 0 | xxd -r -p > w.bin
 openssl pkeyutl -decrypt -inkey priv.pem -pkeyopt rsa_padding_mode:none -in w.bin -out block.bin
 block=$(xxd -p block.bin | tr -d '\n' | sed 's/^\(00\)*//')
 check "session block has the marker" test "${block:0:2}" = "a5"
 check "session block holds 125 key bytes" test $(( ${#block} / 2 - 1 )) -eq 125
+# The check word is OpenSSL's HMAC-SHA-256 over the enciphered file, keyed
+# with SHA-256 over the label and the key bytes (key byte 0 lowest in the block).
+printf '%s' "${block:2}" | fold -w2 | tac | tr -d '\n' | xxd -r -p > sessionkey.bin
+mackey=$({ printf 'rsademo Pruefwort 1'; cat sessionkey.bin; } | openssl dgst -sha256 -binary | xxd -p -c 64)
+word=$(openssl mac -digest SHA256 -macopt "hexkey:$mackey" -in data HMAC | tr A-F a-f)
+check "check word equals OpenSSL's HMAC" test "$(cut -d' ' -f2 < data.schluessel)" = "$word"
 
 # --- a key made by OpenSSL, used by rsademo (its p is usually above q)
 openssl genrsa -traditional -out ossl.pem 1024 2> /dev/null

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cipher/arc4.h"
+#include "cipher/check_word.h"
 #include "cipher/random_source.h"
 #include "keyfile/parse_number.h"
 #include "storage/small_file.h"
@@ -48,9 +49,24 @@ WrappedSessionKey makeSessionKey(const rsa::PublicKey& publicKey) {
     return {std::move(key), wrapped.get_str(16)};
 }
 
-storage::IoResult writeSessionKeyFile(storage::ReplacementFile& file, const std::string& dataFileName, const std::string& hexText) {
+std::string sessionKeyText(const std::string& hexText, const std::string& checkWord) {
+    return checkWord.empty() ? hexText : hexText + " " + checkWord;
+}
+
+SessionKeyText parseSessionKeyText(const std::string& content) {
+    std::istringstream in(content);
+    SessionKeyText text;
+    std::string second;
+    in >> text.wrapped;
+    if (in >> second && isCheckWord(second)) text.checkWord = second;
+    return text;
+}
+
+storage::IoResult writeSessionKeyFile(storage::ReplacementFile& file, const std::string& dataFileName,
+                                      const std::string& hexText, const std::string& checkWord) {
+    const std::string text = sessionKeyText(hexText, checkWord);
     storage::IoResult result = file.open(sessionKeyFileName(dataFileName), storage::ModeChoice::keepOrDefault());
-    if (result.ok()) result = file.write(hexText.data(), hexText.size());
+    if (result.ok()) result = file.write(text.data(), text.size());
     if (result.ok()) result = file.finish();
     return result;
 }
@@ -80,17 +96,20 @@ SessionKey unpackSessionKey(const mpz_class& block, std::size_t modulusBits) {
     return SessionKey(std::move(bytes));
 }
 
-SessionKey recoverSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName) {
-    std::string content, word;
+RecoveredSessionKey readSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName) {
+    std::string content;
+    SessionKeyText text;
     // An unreadable or oversized file leaves the word empty, which no
     // hexadecimal number is.
-    if (storage::readSmallFile(sessionKeyFileName(dataFileName), content) == storage::SmallFileRead::ok) {
-        std::istringstream in(content);
-        in >> word;
-    }
-    mpz_class wrapped = keyfile::parseHexNumber(word);
+    if (storage::readSmallFile(sessionKeyFileName(dataFileName), content) == storage::SmallFileRead::ok)
+        text = parseSessionKeyText(content);
+    mpz_class wrapped = keyfile::parseHexNumber(text.wrapped);
     mpz_class block = privateKey.decrypt(wrapped);
-    return unpackSessionKey(block, mpz_sizeinbase(privateKey.publicKey().n().get_mpz_t(), 2));
+    return {unpackSessionKey(block, mpz_sizeinbase(privateKey.publicKey().n().get_mpz_t(), 2)), text.checkWord};
+}
+
+SessionKey recoverSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName) {
+    return readSessionKey(privateKey, dataFileName).key;
 }
 
 }  // namespace rsademo::cipher

@@ -56,9 +56,23 @@ struct WrappedSessionKey {
 // Requires sessionKeyLength of the modulus to be at least 1.
 WrappedSessionKey makeSessionKey(const rsa::PublicKey& publicKey);
 
-// Writes the hex text as the new session-key file of `dataFileName` and
-// flushes it to the disk; it appears under its name only with install().
-storage::IoResult writeSessionKeyFile(storage::ReplacementFile& file, const std::string& dataFileName, const std::string& hexText);
+// The session-key file: the wrapped block in hexadecimal, then, after one
+// blank, the check word of the enciphered file (see check_word.h).
+struct SessionKeyText {
+    std::string wrapped;    // the first word, as it stands
+    std::string checkWord;  // the second word when it is a check word; empty otherwise
+};
+std::string sessionKeyText(const std::string& hexText, const std::string& checkWord);
+// Readers take the first word; a second word counts only when it has the
+// form of a check word, and anything else after the first word is ignored,
+// as in files written before there was a check word.
+SessionKeyText parseSessionKeyText(const std::string& content);
+
+// Writes the new session-key file of `dataFileName` and flushes it to the
+// disk; it appears under its name only when it is installed. Without a check
+// word, the file holds the hex text alone.
+storage::IoResult writeSessionKeyFile(storage::ReplacementFile& file, const std::string& dataFileName,
+                                      const std::string& hexText, const std::string& checkWord = "");
 
 // The key bytes under the marker of an unwrapped block; no key when the
 // marker is wrong or the length is not the one the modulus gives.
@@ -69,5 +83,12 @@ SessionKey unpackSessionKey(const mpz_class& block, std::size_t modulusBits);
 // when the word is no hexadecimal number. An empty result means the marker
 // test failed: the key does not belong to the file, or the file is damaged.
 SessionKey recoverSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName);
+
+// The same, with the check word that the file holds (empty when none).
+struct RecoveredSessionKey {
+    SessionKey key;
+    std::string checkWord;
+};
+RecoveredSessionKey readSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName);
 
 }  // namespace rsademo::cipher

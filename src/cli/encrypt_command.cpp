@@ -1,12 +1,14 @@
-#include <cstdio>
-
 #include "cipher/file_cipher.h"
 #include "cipher/session_key.h"
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/file_steps.h"
 #include "cli/messages.h"
 #include "cli/texts.h"
 #include "keyfile/key_files.h"
+#include "storage/file_checks.h"
+#include "storage/folder_lock.h"
+#include "storage/two_file_commit.h"
 
 namespace rsademo::cli {
 
@@ -17,36 +19,30 @@ bool hasSessionKeyFile(const std::string& dataFileName) {
 }
 
 // Enciphers `input` into `output` and writes the session-key file beside the
-// output. Both new files are complete on disk before either takes its name.
-// In place, the session-key file comes first: a run stopped between the two
-// renames leaves the plain file, never an enciphered one without its key.
-// For a copy the data comes first, so an older copy keeps its key until the
-// new one is there.
+// output, with the check word of what was enciphered. Both new files are
+// complete on disk before either takes its name, and they take them both or
+// neither. In place, the session-key file comes first: a run killed between
+// the two renames leaves the plain file beside a key whose check word does
+// not fit it, which the next decryption refuses. For a copy the data comes
+// first, so that an older copy keeps its key until the new one is there.
 int encipher(const std::string& input, const std::string& output, bool inPlace, const rsa::PublicKey& key) {
     cipher::WrappedSessionKey session = cipher::makeSessionKey(key);
 
-    storage::ReplacementFile keyFile;
-    storage::IoResult result = cipher::writeSessionKeyFile(keyFile, output, session.hexText);
-    if (!result.ok()) return refuse(result);
-
     storage::ReplacementFile data;
-    result = data.open(output, storage::ModeChoice::keepOrDefault());
-    if (result.ok()) {
-        cipher::Arc4 arc4(session.key.data(), session.key.size());
-        result = cipher::arc4CryptInto(input, data, arc4);
-    }
-    if (result.ok()) result = data.finish();
+    std::string checkWord;
+    const storage::ModeChoice mode = inPlace ? storage::ModeChoice::keepOrDefault()
+                                             : storage::ModeChoice::keepOr(storage::permissionBitsOf(input));
+    storage::IoResult result = cipherPass(input, output, mode, session.key, false, data, checkWord);
     if (!result.ok()) return refuse(result);
 
-    storage::ReplacementFile& first = inPlace ? keyFile : data;
-    storage::ReplacementFile& second = inPlace ? data : keyFile;
-    result = first.install();
+    storage::ReplacementFile keyFile;
+    result = cipher::writeSessionKeyFile(keyFile, output, session.hexText, checkWord);
     if (!result.ok()) return refuse(result);
-    result = second.install();
-    if (!result.ok()) {
-        if (inPlace) (void)std::remove(cipher::sessionKeyFileName(output).c_str());
-        return refuse(result);
-    }
+
+    storage::FileCommit commit;
+    result = commit.install(inPlace ? keyFile : data);
+    if (result.ok()) result = commit.installLast(inPlace ? data : keyFile);
+    if (!result.ok()) return refuse(result);
     writeLine(texts::kDone);
     return 0;
 }
@@ -55,6 +51,17 @@ int encipher(const std::string& input, const std::string& output, bool inPlace, 
 
 int runEncryptCommand(const Arguments& arguments) {
     const std::string keyName = arguments.optionText("--public", texts::kPublicKeyFilePrompt);
+    const bool fileMode = arguments.hasOption("--input") && arguments.hasOption("--output");
+    const std::string input = fileMode ? arguments.optionText("--input", texts::kPlaceholderPrompt) : "";
+    const std::string output = fileMode ? arguments.optionText("--output", texts::kPlaceholderPrompt) : "";
+
+    // Every file this run reads or replaces, from the first check on.
+    storage::FolderLocks locks;
+    storage::IoResult result = fileMode ? locks.add({keyName, input, cipher::sessionKeyFileName(input), output,
+                                                     cipher::sessionKeyFileName(output)})
+                                        : locks.add({keyName});
+    if (!result.ok()) return refuse(result);
+
     if (cipher::fileSize(keyName) == 0) return refuse(texts::kPublicKeyUnavailable);
     rsa::PublicKey key(0, 0);
     try {
@@ -63,12 +70,11 @@ int runEncryptCommand(const Arguments& arguments) {
         return refuse(describe(error, keyName));
     }
 
-    if (!arguments.hasOption("--input") || !arguments.hasOption("--output")) {
+    if (!fileMode) {
+        locks.release();
         runInteractiveEncryption(key);
         return 0;
     }
-    const std::string input = arguments.optionText("--input", texts::kPlaceholderPrompt);
-    const std::string output = arguments.optionText("--output", texts::kPlaceholderPrompt);
     // Two spellings of one file (./a and a, a link and its target) are one
     // file: reading and truncating it at once would destroy it.
     const bool inPlace = input == output || storage::sameFile(input, output);
@@ -80,6 +86,8 @@ int runEncryptCommand(const Arguments& arguments) {
     if (cipher::sessionKeyLength(mpz_sizeinbase(key.n().get_mpz_t(), 2)) < 1)
         return refuse(texts::kModulusTooShort);
     if (!cipher::isReadableFile(input)) return refuse(texts::kFile + input + texts::kInputMissing);
+    if (!(result = storage::checkReplaceable(output, inPlace)).ok()) return refuse(result);
+    if (!(result = storage::checkReplaceable(cipher::sessionKeyFileName(output), false)).ok()) return refuse(result);
 
     return encipher(input, output, inPlace, key);
 }

@@ -2,12 +2,37 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/messages.h"
 #include "cli/texts.h"
 #include "keyfile/key_files.h"
 #include "rsa/key_generation.h"
+#include "storage/file_checks.h"
+#include "storage/folder_lock.h"
+#include "storage/two_file_commit.h"
 
 namespace rsademo::cli {
 
+namespace {
+
+using Failure = storage::IoResult::Failure;
+
+// A failure to write a key file is reported as before; a refusal found by
+// the checks has a message of its own.
+std::string writeFailure(const storage::IoResult& result, const std::string& name) {
+    switch (result.failure) {
+        case Failure::locked:
+        case Failure::cannotLock:
+        case Failure::notWritable: return describe(result);
+        default: return texts::kFile + name + texts::kWriteFailed;
+    }
+}
+
+}  // namespace
+
+// The public-key file is complete before the private-key name is asked, as
+// it always was. Both files are one pair, though: if the private half cannot
+// be written (or the run ends before), the public-key file is put back as it
+// was, or removed if it is new, so no public key is left without its private one.
 int runKeyPairCommand(const Arguments& arguments) {
     const int bits = arguments.optionNumber("--size", texts::kKeyLengthPrompt, 32, 0);
     writeLine(texts::kKeyLengthEcho + std::to_string(bits));
@@ -17,19 +42,27 @@ int runKeyPairCommand(const Arguments& arguments) {
     }
     const rsa::PrivateKey key = rsa::generateKeyPair(static_cast<std::uint32_t>(bits));
 
+    storage::FolderLocks locks;
+    storage::FileCommit commit;
     const std::string publicName = arguments.optionText("--public", texts::kPublicKeyFilePrompt);
     writeLine(texts::kPublicKeyFileEcho + publicName);
-    if (!keyfile::writePublicKey(publicName, key.publicKey())) {
-        writeLine(texts::kFile + publicName + texts::kWriteFailed);
-        return 1;
-    }
+    storage::ReplacementFile publicFile;
+    storage::IoResult result = locks.add({publicName});
+    if (result.ok()) result = storage::checkReplaceable(publicName, false);
+    if (result.ok()) result = keyfile::writePublicKey(publicFile, publicName, key.publicKey());
+    if (result.ok()) result = commit.install(publicFile);
+    if (!result.ok()) return refuse(writeFailure(result, publicName));
 
     const std::string privateName = arguments.optionText("--private", texts::kPrivateKeyFilePrompt);
     writeLine(texts::kPrivateKeyFileEcho + privateName);
-    if (!keyfile::writePrivateKey(privateName, key)) {
-        writeLine(texts::kFile + privateName + texts::kWriteFailed);
-        return 1;
-    }
+    storage::ReplacementFile privateFile;
+    // Known only now, so its folder is locked after the first one; the
+    // bounded wait keeps two such runs from waiting for each other for ever.
+    result = locks.add({privateName});
+    if (result.ok()) result = storage::checkReplaceable(privateName, false);
+    if (result.ok()) result = keyfile::writePrivateKey(privateFile, privateName, key);
+    if (result.ok()) result = commit.installLast(privateFile);
+    if (!result.ok()) return refuse(writeFailure(result, privateName));
     writeLine(texts::kKeyPairDone);
     return 0;
 }

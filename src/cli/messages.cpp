@@ -18,6 +18,10 @@ std::string describe(const storage::IoResult& result) {
         case Failure::writeOutput: return texts::kFile + name + texts::kWriteFailed;
         case Failure::replaceOutput: return texts::kFile + name + texts::kCannotReplace;
         case Failure::removeFile: return texts::kFile + name + texts::kCannotRemove;
+        case Failure::hardLinked: return texts::kFile + name + texts::kHardLinked;
+        case Failure::notWritable: return texts::kFile + name + texts::kNotWritable;
+        case Failure::locked: return texts::kFile + name + texts::kBusy;
+        case Failure::cannotLock: return texts::kFolder + name + texts::kCannotLock;
     }
     return {};
 }

@@ -54,6 +54,15 @@ inline const std::string kKeyFileUnusable = " enthält keinen brauchbaren Schlü
 inline const std::string kNotHex = " enthält keine Hexadezimalzahl!";
 inline const std::string kStandardOutputFailed = "Die Ausgabe konnte nicht vollständig geschrieben werden!";
 inline const std::string kUnchanged = "Die Daten sind unverändert.";
+inline const std::string kFolder = "Der Ordner ";
+inline const std::string kBusy = " wird gerade von einem anderen Aufruf bearbeitet; bitte später erneut versuchen!";
+inline const std::string kCannotLock = " kann nicht gesperrt werden (keine Leseberechtigung)!";
+inline const std::string kHardLinked =
+    " hat weitere Namen (harte Verknüpfungen) und wird daher nicht an Ort und Stelle bearbeitet!";
+inline const std::string kNotWritable = " ist schreibgeschützt!";
+inline const std::string kCheckWordMismatch =
+    " passt nicht zum Prüfwort ihres Sitzungsschlüssels: falscher Private-Key, oder die Datei wurde nach dem "
+    "Verschlüsseln verändert!";
 
 // Console input
 inline const std::string kInputEnded = "Die Eingabe ist zu Ende, ohne dass ein Wert angegeben wurde.";

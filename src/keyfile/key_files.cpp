@@ -13,11 +13,21 @@ namespace rsademo::keyfile {
 
 namespace {
 
-bool writeWhole(const std::string& path, const std::string& text, storage::ModeChoice mode) {
-    storage::ReplacementFile file;
-    if (!file.open(path, mode).ok()) return false;
-    return file.write(text.data(), text.size()).ok() && file.finish().ok() && file.install().ok();
+storage::IoResult writeWhole(storage::ReplacementFile& file, const std::string& path, const std::string& text,
+                             storage::ModeChoice mode) {
+    storage::IoResult result = file.open(path, mode);
+    if (result.ok()) result = file.write(text.data(), text.size());
+    if (result.ok()) result = file.finish();
+    return result;
 }
+
+bool writeAndInstall(const std::string& path, const std::string& text, storage::ModeChoice mode) {
+    storage::ReplacementFile file;
+    return writeWhole(file, path, text, mode).ok() && file.install().ok();
+}
+
+const storage::ModeChoice kPublicMode = storage::ModeChoice::keepOrDefault();
+const storage::ModeChoice kPrivateMode = storage::ModeChoice::exactly(S_IRUSR | S_IWUSR);
 
 // The values are the 2nd, 4th, ... words; the words in between are labels.
 std::vector<mpz_class> readValues(const std::string& path, int count) {
@@ -59,11 +69,19 @@ std::string privateKeyFileText(const rsa::PrivateKey& key) {
 }
 
 bool writePublicKey(const std::string& path, const rsa::PublicKey& key) {
-    return writeWhole(path, publicKeyFileText(key), storage::ModeChoice::keepOrDefault());
+    return writeAndInstall(path, publicKeyFileText(key), kPublicMode);
 }
 
 bool writePrivateKey(const std::string& path, const rsa::PrivateKey& key) {
-    return writeWhole(path, privateKeyFileText(key), storage::ModeChoice::exactly(S_IRUSR | S_IWUSR));
+    return writeAndInstall(path, privateKeyFileText(key), kPrivateMode);
+}
+
+storage::IoResult writePublicKey(storage::ReplacementFile& file, const std::string& path, const rsa::PublicKey& key) {
+    return writeWhole(file, path, publicKeyFileText(key), kPublicMode);
+}
+
+storage::IoResult writePrivateKey(storage::ReplacementFile& file, const std::string& path, const rsa::PrivateKey& key) {
+    return writeWhole(file, path, privateKeyFileText(key), kPrivateMode);
 }
 
 bool isUsablePublicKey(const rsa::PublicKey& key) { return key.n() >= 1 && key.e() >= 0; }

@@ -5,6 +5,8 @@
 
 #include "rsa/private_key.h"
 #include "rsa/public_key.h"
+#include "storage/io_result.h"
+#include "storage/replacement_file.h"
 
 namespace rsademo::keyfile {
 
@@ -21,6 +23,11 @@ bool writePublicKey(const std::string& path, const rsa::PublicKey& key);
 // The private-key file is readable and writable by its owner only, from the
 // moment it exists, whether it is new or replaces an older file.
 bool writePrivateKey(const std::string& path, const rsa::PrivateKey& key);
+
+// The same into a replacement file that is finished but not installed, for
+// a caller that installs it together with another file.
+storage::IoResult writePublicKey(storage::ReplacementFile& file, const std::string& path, const rsa::PublicKey& key);
+storage::IoResult writePrivateKey(storage::ReplacementFile& file, const std::string& path, const rsa::PrivateKey& key);
 
 std::string publicKeyFileText(const rsa::PublicKey& key);
 std::string privateKeyFileText(const rsa::PrivateKey& key);

@@ -14,7 +14,11 @@ struct IoResult {
         createOutput,  // the temporary file next to it cannot be made
         writeOutput,   // a write, flush or sync failed (full disk, ...)
         replaceOutput, // the finished file cannot be renamed into place
-        removeFile,    // a file to remove stays
+        removeFile,    // a file to remove stays, or could not be removed
+        hardLinked,    // a file to replace in place has further names
+        notWritable,   // a file to replace that this user may not write
+        locked,        // another run works on the files in this file's folder
+        cannotLock,    // a folder that cannot be opened to lock it
     };
     Failure failure = Failure::none;
     std::string path;

@@ -1,5 +1,7 @@
 #include "storage/replacement_file.h"
 
+#include "storage/cleanup_registry.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +15,14 @@ namespace {
 
 using Failure = IoResult::Failure;
 
+mode_t defaultMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
 std::string folderOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -25,12 +35,6 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-mode_t defaultMode() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 void syncFolder(const std::string& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -38,8 +42,6 @@ void syncFolder(const std::string& folder) {
     (void)::fsync(fd);
     ::close(fd);
 }
-
-}  // namespace
 
 bool followLinks(const std::string& path, std::string& target) {
     std::string current = path;
@@ -67,9 +69,13 @@ bool sameFile(const std::string& a, const std::string& b) {
 ReplacementFile::~ReplacementFile() { discard(); }
 
 void ReplacementFile::discard() {
+    auto lock = holdCleanupLock();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        untrackTemporary(temporary_);
+    }
     temporary_.clear();
 }
 
@@ -98,21 +104,26 @@ IoResult ReplacementFile::open(const std::string& path, ModeChoice mode) {
     std::string pattern = folderOf(target_) + "/." + (name.size() <= 200 ? name : std::string("rsademo")) + ".XXXXXX";
     std::vector<char> temporary(pattern.begin(), pattern.end());
     temporary.push_back('\0');
-    // mkostemp creates the file for its owner alone; the final bits follow.
-    fd_ = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd_ < 0) return IoResult::fail(Failure::createOutput, path);
-    temporary_ = temporary.data();
+    {
+        // Made and registered in one step, so that an interruption cannot
+        // fall between and leave it behind.
+        auto lock = holdCleanupLock();
+        // mkostemp creates the file for its owner alone; finish() gives it
+        // its final bits once the content is complete.
+        fd_ = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd_ < 0) return IoResult::fail(Failure::createOutput, path);
+        temporary_ = temporary.data();
+        trackTemporary(temporary_);
+    }
     written_ = synced_ = 0;
 
-    mode_t bits = mode.forced ? mode.mode : exists ? (existing.st_mode & 07777) : defaultMode();
-    if (exists && !mode.forced && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())) {
-        // Keep the owner of a replaced file where we may (as root).
-        (void)::fchown(fd_, existing.st_uid, existing.st_gid);
-    }
-    if (::fchmod(fd_, bits) != 0) {
-        discard();
-        return IoResult::fail(Failure::createOutput, path);
-    }
+    finalMode_ = mode.forced ? mode.mode
+                 : exists    ? (existing.st_mode & 07777)
+                 : mode.hasNewMode ? mode.mode
+                             : defaultMode();
+    keepOwner_ = exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid());
+    owner_ = exists ? existing.st_uid : 0;
+    group_ = exists ? existing.st_gid : 0;
     return IoResult::success();
 }
 
@@ -146,15 +157,24 @@ IoResult ReplacementFile::write(const void* data, std::size_t size) {
 IoResult ReplacementFile::finish() {
     // A pipe or a terminal cannot be synced; that is no failure.
     bool synced = ::fsync(fd_) == 0 || (direct_ && (errno == EINVAL || errno == EROFS));
+    bool finalBits = true;
+    if (synced && !direct_) {
+        // Keep the owner of a replaced file where we may (as root); the owner
+        // first, since a change of owner clears the set-user-ID bit.
+        if (keepOwner_) (void)::fchown(fd_, owner_, group_);
+        finalBits = ::fchmod(fd_, finalMode_) == 0 && ::fsync(fd_) == 0;
+    }
     bool closed = ::close(fd_) == 0;
     fd_ = -1;
-    if (!synced || !closed) return IoResult::fail(Failure::writeOutput, path_);
+    if (!synced || !finalBits || !closed) return IoResult::fail(Failure::writeOutput, path_);
     return IoResult::success();
 }
 
 IoResult ReplacementFile::install() {
     if (direct_) return IoResult::success();
+    auto lock = holdCleanupLock();
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) return IoResult::fail(Failure::replaceOutput, path_);
+    untrackTemporary(temporary_);
     temporary_.clear();
     syncFolder(folderOf(target_));
     return IoResult::success();

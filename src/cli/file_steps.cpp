@@ -1,0 +1,50 @@
+#include "cli/file_steps.h"
+
+#include "cipher/check_word.h"
+#include "cipher/file_cipher.h"
+#include "cli/messages.h"
+#include "cli/progress_line.h"
+#include "cli/texts.h"
+
+namespace rsademo::cli {
+
+namespace {
+
+cipher::PassObservers observers(cipher::CheckWord& word, ProgressLine& line, bool inputIsCipherText) {
+    cipher::PassObservers pass;
+    pass.cipherText = [&word](const unsigned char* data, std::size_t length) { word.add(data, length); };
+    pass.inputIsCipherText = inputIsCipherText;
+    pass.progress = [&line](std::uint64_t done, std::uint64_t total) {
+        line.update([done, total](double seconds) { return fileProgressText(done, total, seconds); });
+    };
+    return pass;
+}
+
+}  // namespace
+
+storage::IoResult cipherPass(const std::string& input, const std::string& outputPath, storage::ModeChoice mode,
+                             const cipher::SessionKey& key, bool inputIsCipherText, storage::ReplacementFile& output,
+                             std::string& checkWord) {
+    cipher::CheckWord word(key);
+    ProgressLine line;
+    storage::IoResult result = output.open(outputPath, mode);
+    if (result.ok()) {
+        cipher::Arc4 arc4(key.data(), key.size());
+        result = cipher::arc4CryptInto(input, output, arc4, observers(word, line, inputIsCipherText));
+    }
+    if (result.ok()) result = output.finish();
+    checkWord = result.ok() ? word.finish() : std::string();
+    return result;
+}
+
+storage::IoResult checkWordOf(const std::string& input, const cipher::SessionKey& key, std::string& checkWord) {
+    cipher::CheckWord word(key);
+    ProgressLine line;
+    storage::IoResult result = cipher::readPass(input, observers(word, line, true));
+    checkWord = result.ok() ? word.finish() : std::string();
+    return result;
+}
+
+int refuseCheckWord(const std::string& dataFileName) { return refuse(texts::kFile + dataFileName + texts::kCheckWordMismatch); }
+
+}  // namespace rsademo::cli
