@@ -117,3 +117,29 @@ TEST(SessionKey, TextThatIsNoHexNumberThrows) {
         EXPECT_THROW(recoverSessionKey(key, folder.file("data")), std::invalid_argument) << text;
     }
 }
+
+TEST(SessionKey, FileTextWithAndWithoutCheckWord) {
+    const std::string word(64, 'c');
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string wrapped, checkWord;
+    } cases[] = {
+        {"written form", "a5f00d " + word, "a5f00d", word},
+        {"no check word, as older files", "a5f00d", "a5f00d", ""},
+        {"line break and blanks around", "\n a5f00d\t" + word + " \n", "a5f00d", word},
+        {"upper-case check word", "a5f00d " + std::string(64, 'C'), "a5f00d", std::string(64, 'C')},
+        {"second word too short: ignored", "a5f00d " + word.substr(1), "a5f00d", ""},
+        {"second word too long: ignored", "a5f00d " + word + "c", "a5f00d", ""},
+        {"second word no hex: ignored", "a5f00d " + std::string(63, 'c') + "x", "a5f00d", ""},
+        {"a third word is ignored", "a5f00d " + word + " noch etwas", "a5f00d", word},
+        {"empty", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        rsademo::cipher::SessionKeyText text = rsademo::cipher::parseSessionKeyText(c.content);
+        EXPECT_EQ(text.wrapped, c.wrapped) << c.name;
+        EXPECT_EQ(text.checkWord, c.checkWord) << c.name;
+    }
+    EXPECT_EQ(rsademo::cipher::sessionKeyText("a5f00d", word), "a5f00d " + word);
+    EXPECT_EQ(rsademo::cipher::sessionKeyText("a5f00d", ""), "a5f00d");
+}

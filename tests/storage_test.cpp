@@ -1,0 +1,302 @@
+// The storage layer: folder locks, the two-file commit, replacement files'
+// modes and owners, the checks made before any work, and the clean-up that
+// an interruption runs.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <functional>
+#include <thread>
+
+#include "storage/cleanup_registry.h"
+#include "storage/file_checks.h"
+#include "storage/folder_lock.h"
+#include "storage/replacement_file.h"
+#include "storage/two_file_commit.h"
+#include "test_support.h"
+
+using rsademo::storage::checkRemovable;
+using rsademo::storage::checkReplaceable;
+using rsademo::storage::FileCommit;
+using rsademo::storage::FolderLocks;
+using rsademo::storage::IoResult;
+using rsademo::storage::ModeChoice;
+using rsademo::storage::ReplacementFile;
+using testing_support::permissionBits;
+using testing_support::readFile;
+using testing_support::ScratchFolder;
+using testing_support::writeFile;
+using Failure = IoResult::Failure;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Runs `body` in a child process and returns its exit status; the child
+// ends with _exit, so nothing of this process's state is torn down twice.
+int inChild(const std::function<int()>& body) {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(body());
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs `body` as the ordinary user 65534 in a child process.
+int asOrdinaryUser(const std::function<int()>& body) {
+    return inChild([&body] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) return 99;
+        return body();
+    });
+}
+
+IoResult prepared(ReplacementFile& file, const std::string& path, const std::string& content,
+                  ModeChoice mode = ModeChoice::keepOrDefault()) {
+    IoResult result = file.open(path, mode);
+    if (result.ok()) result = file.write(content.data(), content.size());
+    if (result.ok()) result = file.finish();
+    return result;
+}
+
+// Names in the folder that begin with a dot: temporaries and second links.
+std::vector<std::string> hidden(const ScratchFolder& folder) {
+    std::vector<std::string> result;
+    for (const std::string& name : folder.names())
+        if (name[0] == '.') result.push_back(name);
+    return result;
+}
+
+}  // namespace
+
+TEST(FolderLocks, ASecondHolderWaitsAndThenRefuses) {
+    ScratchFolder folder;
+    FolderLocks first;
+    ASSERT_TRUE(first.add({folder.file("a")}).ok());
+    // Another open of the folder is another holder, in this process as in any.
+    FolderLocks second;
+    const auto start = std::chrono::steady_clock::now();
+    IoResult refused = second.add({folder.file("b")}, 200ms);
+    EXPECT_EQ(refused.failure, Failure::locked);
+    EXPECT_EQ(refused.path, folder.file("b")) << "the message names the file";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms) << "it waited";
+    first.release();
+    EXPECT_TRUE(second.add({folder.file("b")}, 0ms).ok());
+}
+
+TEST(FolderLocks, AChildsLockExcludesAndDiesWithIt) {
+    ScratchFolder folder;
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        FolderLocks locks;
+        char c = locks.add({folder.file("x")}).ok() ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(go[0], &c, 1);
+        ::_exit(0);  // no release: the kernel drops the lock
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    FolderLocks mine;
+    EXPECT_EQ(mine.add({folder.file("y")}, 50ms).failure, Failure::locked);
+    // Let the child die while this run waits: the wait ends with the lock.
+    std::thread([&] {
+        std::this_thread::sleep_for(100ms);
+        (void)!::write(go[1], "x", 1);
+    }).detach();
+    EXPECT_TRUE(mine.add({folder.file("y")}, 5000ms).ok());
+    ::waitpid(child, nullptr, 0);
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+}
+
+TEST(FolderLocks, EachFolderOnceWhateverItsSpelling) {
+    ScratchFolder folder;
+    ::mkdir(folder.file("sub").c_str(), 0700);
+    ASSERT_EQ(::symlink("sub", folder.file("alias").c_str()), 0);
+    ASSERT_EQ(::symlink("sub/target", folder.file("link").c_str()), 0);
+    FolderLocks locks;
+    // Locking one folder twice would wait for itself and fail.
+    EXPECT_TRUE(locks.add({folder.file("sub/a"), folder.file("alias/b"), folder.file("link")}, 100ms).ok());
+    EXPECT_TRUE(locks.add({folder.file("sub/c"), folder.file("d")}, 100ms).ok()) << "held ones are not taken again";
+    // The link's target folder is held too.
+    FolderLocks other;
+    EXPECT_EQ(other.add({folder.file("sub/e")}, 0ms).failure, Failure::locked);
+    EXPECT_TRUE(other.add({folder.file("nowhere/f")}, 0ms).ok()) << "a missing folder is skipped";
+}
+
+TEST(FolderLocks, AFolderThatCannotBeReadIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to switch to an ordinary user";
+    ScratchFolder folder;
+    ::chmod(folder.path().c_str(), 0755);
+    ::mkdir(folder.file("closed").c_str(), 0333);
+    const std::string file = folder.file("closed/x");
+    EXPECT_EQ(asOrdinaryUser([&file] {
+                  FolderLocks locks;
+                  IoResult result = locks.add({file}, 0ms);
+                  return result.failure == Failure::cannotLock && result.path == file.substr(0, file.size() - 2) ? 0 : 1;
+              }),
+              0);
+}
+
+TEST(FileCommit, TheSecondRenameFailsAndTheFirstIsPutBack) {
+    ScratchFolder folder;
+    writeFile(folder.file("copy"), "old copy");
+    const std::string tooLong = folder.file(std::string(NAME_MAX, 'k') + ".schluessel");
+    for (bool existed : {true, false}) {
+        if (!existed) ::unlink(folder.file("copy").c_str());
+        ReplacementFile data, key;
+        ASSERT_TRUE(prepared(data, folder.file("copy"), "new copy").ok());
+        ASSERT_TRUE(prepared(key, tooLong, "key").ok()) << "the temporary has a short name";
+        FileCommit commit;
+        ASSERT_TRUE(commit.install(data).ok());
+        EXPECT_EQ(commit.installLast(key).failure, Failure::replaceOutput);
+        key.discard();
+        if (existed)
+            EXPECT_EQ(readFile(folder.file("copy")), "old copy");
+        else
+            EXPECT_EQ(folder.names(), std::vector<std::string>{}) << "a new file goes again";
+        EXPECT_EQ(hidden(folder), std::vector<std::string>{}) << "no temporary, no second link";
+    }
+}
+
+TEST(FileCommit, TheOldContentKeepsASecondNameUntilComplete) {
+    ScratchFolder folder;
+    writeFile(folder.file("a"), "old a");
+    ReplacementFile a, b;
+    ASSERT_TRUE(prepared(a, folder.file("a"), "new a").ok());
+    ASSERT_TRUE(prepared(b, folder.file("b"), "new b").ok());
+    FileCommit commit;
+    ASSERT_TRUE(commit.install(a).ok());
+    EXPECT_EQ(readFile(folder.file("a")), "new a") << "the name never went missing";
+    std::vector<std::string> second = hidden(folder);
+    second.erase(std::remove_if(second.begin(), second.end(), [](const std::string& n) { return n.find(".alt-") == std::string::npos; }),
+                 second.end());
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(readFile(folder.file(second[0])), "old a") << "reachable after a kill at this moment";
+    ASSERT_TRUE(commit.installLast(b).ok());
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(FileCommit, AnAbandonedCommitIsPutBack) {
+    ScratchFolder folder;
+    writeFile(folder.file("pub"), "old public key");
+    {
+        ReplacementFile pub;
+        ASSERT_TRUE(prepared(pub, folder.file("pub"), "new public key").ok());
+        FileCommit commit;
+        ASSERT_TRUE(commit.install(pub).ok());
+    }
+    EXPECT_EQ(readFile(folder.file("pub")), "old public key");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"pub"});
+}
+
+TEST(FileCommit, ARemovalThatFailsPutsTheDataBack) {
+    ScratchFolder folder;
+    writeFile(folder.file("data"), "enciphered");
+    ::mkdir(folder.file("key").c_str(), 0700);  // unlink() cannot remove a folder
+    ReplacementFile data;
+    ASSERT_TRUE(prepared(data, folder.file("data"), "deciphered").ok());
+    FileCommit commit;
+    ASSERT_TRUE(commit.install(data).ok());
+    EXPECT_EQ(commit.removeLast(folder.file("key")).failure, Failure::removeFile);
+    EXPECT_EQ(readFile(folder.file("data")), "enciphered");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"data", "key"}));
+}
+
+TEST(ReplacementFile, OwnerOnlyUntilCompleteThenTheFinalBits) {
+    ScratchFolder folder;
+    writeFile(folder.file("old"), "x");
+    ::chmod(folder.file("old").c_str(), 0644);
+    struct Case {
+        const char* name;
+        ModeChoice mode;
+        mode_t final;
+    } cases[] = {
+        {"old", ModeChoice::keepOrDefault(), 0644},
+        {"new", ModeChoice::keepOr(0640), 0640},
+        {"private", ModeChoice::exactly(0600), 0600},
+    };
+    for (const Case& c : cases) {
+        ReplacementFile file;
+        ASSERT_TRUE(file.open(folder.file(c.name), c.mode).ok());
+        ASSERT_TRUE(file.write("secret", 6).ok());
+        std::vector<std::string> temporaries = hidden(folder);
+        ASSERT_EQ(temporaries.size(), 1u) << c.name;
+        EXPECT_EQ(permissionBits(folder.file(temporaries[0])), 0600u) << c.name << ": while it is written";
+        ASSERT_TRUE(file.finish().ok());
+        EXPECT_EQ(permissionBits(folder.file(temporaries[0])), c.final) << c.name << ": once complete";
+        ASSERT_TRUE(file.install().ok());
+        EXPECT_EQ(permissionBits(folder.file(c.name)), c.final) << c.name;
+    }
+}
+
+TEST(ReplacementFile, AReplacedFileKeepsItsOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can keep another user's owner";
+    ScratchFolder folder;
+    for (ModeChoice mode : {ModeChoice::keepOrDefault(), ModeChoice::exactly(0600)}) {
+        writeFile(folder.file("theirs"), "old");
+        ASSERT_EQ(::chown(folder.file("theirs").c_str(), 12345, 23456), 0);
+        ReplacementFile file;
+        ASSERT_TRUE(prepared(file, folder.file("theirs"), "new", mode).ok());
+        ASSERT_TRUE(file.install().ok());
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.file("theirs").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 12345u);
+        EXPECT_EQ(st.st_gid, 23456u);
+        EXPECT_EQ(readFile(folder.file("theirs")), "new");
+    }
+}
+
+TEST(FileChecks, HardLinksWritePermissionAndRemoval) {
+    ScratchFolder folder;
+    writeFile(folder.file("one"), "x");
+    writeFile(folder.file("two"), "x");
+    ASSERT_EQ(::link(folder.file("two").c_str(), folder.file("two-again").c_str()), 0);
+    EXPECT_TRUE(checkReplaceable(folder.file("one"), true).ok());
+    EXPECT_TRUE(checkReplaceable(folder.file("absent"), true).ok());
+    EXPECT_EQ(checkReplaceable(folder.file("two"), true).failure, Failure::hardLinked);
+    EXPECT_TRUE(checkReplaceable(folder.file("two"), false).ok()) << "only in place";
+
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to switch to an ordinary user";
+    ::chmod(folder.path().c_str(), 0777);
+    writeFile(folder.file("readonly"), "x");
+    ::chmod(folder.file("readonly").c_str(), 0444);
+    ASSERT_EQ(::chown(folder.file("readonly").c_str(), 65534, 65534), 0);
+    const std::string readonly = folder.file("readonly"), one = folder.file("one");
+    EXPECT_EQ(asOrdinaryUser([&] { return checkReplaceable(readonly, false).failure == Failure::notWritable ? 0 : 1; }), 0);
+    EXPECT_EQ(asOrdinaryUser([&] { return checkRemovable(one).ok() ? 0 : 1; }), 0) << "a folder open to all";
+
+    ::chmod(folder.path().c_str(), 01777);  // sticky: only the owners may remove
+    EXPECT_EQ(asOrdinaryUser([&] { return checkRemovable(one).failure == Failure::removeFile ? 0 : 1; }), 0);
+    EXPECT_EQ(asOrdinaryUser([&] { return checkRemovable(readonly).ok() ? 0 : 1; }), 0) << "the user's own file";
+    EXPECT_TRUE(checkRemovable(one).ok()) << "root may";
+    ::chmod(folder.path().c_str(), 0755);
+    EXPECT_EQ(asOrdinaryUser([&] { return checkRemovable(readonly).failure == Failure::removeFile ? 0 : 1; }), 0)
+        << "no write permission on the folder";
+}
+
+TEST(Interruption, TemporariesGoAndCommitsArePutBack) {
+    ScratchFolder folder;
+    writeFile(folder.file("key"), "old key");
+    // In a child: an interruption marks the whole process.
+    EXPECT_EQ(inChild([&folder] {
+                  ReplacementFile key, data;
+                  if (!prepared(key, folder.file("key"), "new key").ok()) return 1;
+                  if (!data.open(folder.file("data"), ModeChoice::keepOrDefault()).ok()) return 2;
+                  FileCommit commit;
+                  if (!commit.install(key).ok()) return 3;
+                  rsademo::storage::undoForInterruption();
+                  // No commit step after an interruption.
+                  return rsademo::storage::interrupted() && !commit.installLast(data).ok() ? 0 : 4;
+              }),
+              0);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"key"});
+    EXPECT_EQ(readFile(folder.file("key")), "old key");
+}
