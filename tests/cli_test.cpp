@@ -2,11 +2,16 @@
 // files and exit status out.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <thread>
 #include <sstream>
 
 #include "process_runner.h"
@@ -563,4 +568,334 @@ TEST(Cli, MalformedSessionKeyFilesAndDataPaths) {
              {{"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "dir"}, ""},
          })
         expectHandled("a folder as data path", run, 1, folders);
+}
+
+namespace {
+
+const std::string kMismatch =
+    " passt nicht zum Prüfwort ihres Sitzungsschlüssels: falscher Private-Key, oder die Datei wurde nach dem "
+    "Verschlüsseln verändert!\n";
+
+// The three roads of a decryption of `name`.
+std::vector<std::vector<std::string>> decryptionRoads(const std::string& name) {
+    const std::vector<std::string> base = {"--decrypt", "--private", "key512.priv", "--input", name};
+    std::vector<std::vector<std::string>> roads(3, base);
+    roads[0].insert(roads[0].end(), {"--output", name});
+    roads[1].insert(roads[1].end(), {"--output", "copy"});
+    return roads;
+}
+
+void encipherInPlace(const Workspace& space, const std::string& name) {
+    ASSERT_EQ(runProgram({"--encrypt", "--input", name, "--output", name, "--public", "key512.pub"}, "",
+                         space.folder.path()).status, 0);
+}
+
+// A program started in the background, with a standard input kept open.
+struct Started {
+    pid_t pid = -1;
+    int input = -1;
+    std::string out;
+};
+
+Started start(const std::vector<std::string>& command, const std::string& folder, const ScratchFolder& io) {
+    int in[2];
+    if (::pipe(in) != 0) return {};
+    Started started;
+    started.out = io.file("out");
+    started.pid = ::fork();
+    if (started.pid == 0) {
+        int out = ::open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = ::open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(in[0], 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::close(in[1]);
+        if (::chdir(folder.c_str()) != 0) ::_exit(126);
+        std::vector<char*> argv;
+        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    started.input = in[1];
+    return started;
+}
+
+// Waits at most `seconds` for the end; a program still running then is
+// killed and the result is -1.
+int finish(Started& started, int seconds = 30) {
+    int status = 0;
+    for (int waited = 0; waited < seconds * 100; ++waited) {
+        if (::waitpid(started.pid, &status, WNOHANG) == started.pid) {
+            ::close(started.input);
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        ::usleep(10000);
+    }
+    ::kill(started.pid, SIGKILL);
+    ::waitpid(started.pid, &status, 0);
+    ::close(started.input);
+    return -1;
+}
+
+// Waits, boundedly, until `ready` holds.
+bool waitFor(const std::function<bool()>& ready, int seconds = 20) {
+    for (int waited = 0; waited < seconds * 1000; ++waited) {
+        if (ready()) return true;
+        ::usleep(1000);
+    }
+    return false;
+}
+
+testing_support::RunResult runCommand(const std::vector<std::string>& command, const std::string& folder) {
+    ScratchFolder io;
+    Started started = start(command, folder, io);
+    ::close(started.input);
+    started.input = -1;
+    testing_support::RunResult result;
+    result.status = finish(started);
+    result.out = readFile(io.file("out"));
+    result.err = readFile(io.file("err"));
+    return result;
+}
+
+// Why a run as an ordinary user cannot be made here; empty when it can.
+std::string noOrdinaryUser() {
+    if (::geteuid() != 0) return "only root can start a run as another user";
+    if (std::system("command -v setpriv > /dev/null 2>&1") != 0) return "setpriv is missing";
+    return "";
+}
+
+std::vector<std::string> asNobody(std::vector<std::string> arguments) {
+    std::vector<std::string> command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", RSADEMO_BINARY};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+}
+
+uid_t ownerOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_uid;
+}
+
+}  // namespace
+
+// A check word that does not fit is refused on every road before anything
+// changes or goes to standard output.
+TEST(Cli, CheckWordRefusalsOnEveryRoad) {
+    const std::vector<std::string> pub = words(readFile(dataPath("key512.pub")));
+    const mpz_class e(pub[1]), n(pub[3]);
+    struct Case {
+        const char* name;
+        std::function<void(Workspace&)> spoil;
+    } cases[] = {
+        {"a wrong key that passes the marker",
+         [&e, &n](Workspace& s) {
+             // Marker and 61 key bytes: the length a 512-bit modulus gives.
+             mpz_class block = 0xA5;
+             for (unsigned char byte : testing_support::patternBytes(61, 7)) block = block * 256 + byte;
+             const std::string text = s.read("d.schluessel");
+             const std::string checkWord = text.substr(text.find(' ') + 1);
+             writeFile(s.folder.file("d.schluessel"), testing_support::powMod(block, e, n).get_str(16) + " " + checkWord);
+         }},
+        {"a flipped byte",
+         [](Workspace& s) {
+             std::string data = s.read("d");
+             data[1234] = static_cast<char>(data[1234] ^ 0x10);
+             writeFile(s.folder.file("d"), data);
+         }},
+        {"a truncated file",
+         [](Workspace& s) { writeFile(s.folder.file("d"), s.read("d").substr(0, 4999)); }},
+        {"a plain file beside its key, as a run killed between its renames leaves it",
+         [](Workspace& s) { writeFile(s.folder.file("d"), s.read("plain")); }},
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& road : decryptionRoads("d")) {
+            Workspace space;
+            const auto bytes = testing_support::patternBytes(5000, 3);
+            writeFile(space.folder.file("plain"), std::string(bytes.begin(), bytes.end()));
+            writeFile(space.folder.file("d"), space.read("plain"));
+            encipherInPlace(space, "d");
+            c.spoil(space);
+            const Snapshot before = snapshot(space);
+            auto result = runProgram(road, "", space.folder.path());
+            EXPECT_EQ(result.out, "Die Datei d" + kMismatch) << c.name << ", " << road.size();
+            EXPECT_EQ(result.err, "") << c.name;
+            EXPECT_EQ(result.status, 1) << c.name;
+            EXPECT_TRUE(snapshot(space) == before) << c.name << ", " << road.size();
+        }
+    }
+}
+
+TEST(Cli, SessionKeyFilesWithoutCheckWordStillWork) {
+    const std::string plain = readFile(dataPath("message.txt"));
+    Workspace space;
+    writeFile(space.folder.file("message.enc.schluessel"), readFile(dataPath("message.enc.schluessel")) + " " +
+                                                               std::string(63, 'a') + "g");
+    auto result = runProgram(decryptionRoads("message.enc")[2], "", space.folder.path());
+    EXPECT_EQ(result.out, plain + "\n") << "a second word that is no check word is ignored";
+    EXPECT_EQ(runProgram(decryptionRoads("message.enc")[0], "", space.folder.path()).out, "Fertig!\n");
+    EXPECT_EQ(space.read("message.enc"), plain);
+}
+
+// Two files that belong together are installed both or neither.
+TEST(Cli, TwoFilesBothOrNeither) {
+    const std::string longName(250, 'c');  // its session-key file's name is too long
+    runExact({
+        {"encryption into a copy whose key cannot be installed",
+         {"--encrypt", "--input", "plain.txt", "--output", longName, "--public", "key512.pub"}, "",
+         kRandom512 + "Die Datei " + longName + ".schluessel kann nicht ersetzt werden!\n", 1,
+         [&longName](Workspace& s) { writeFile(s.folder.file(longName), "old copy"); },
+         [&longName](const Workspace& s) {
+             unchanged(s);
+             EXPECT_EQ(s.read(longName), "old copy");
+             for (const std::string& name : s.folder.names())
+                 EXPECT_NE(name[0], '.') << "no temporary, no second link: " << name;
+         }},
+    });
+    for (bool existed : {true, false}) {
+        Workspace space;
+        if (existed) writeFile(space.folder.file("pub"), "old public key");
+        const Snapshot before = snapshot(space);
+        auto result = runProgram({"--new", "--size", "64", "--public", "pub", "--private", "nowhere/priv"}, "",
+                                 space.folder.path());
+        EXPECT_EQ(result.status, 1);
+        const std::string suffix =
+            "Private-Key-Dateiname: nowhere/priv\nDie Datei nowhere/priv konnte nicht vollständig geschrieben werden!\n";
+        EXPECT_EQ(result.out.substr(result.out.size() - std::min(result.out.size(), suffix.size())), suffix);
+        EXPECT_TRUE(snapshot(space) == before) << (existed ? "put back" : "removed");
+    }
+}
+
+TEST(Cli, HardLinkedFilesAreNotWorkedOnInPlace) {
+    auto linked = [](const std::string& name) {
+        return [name](Workspace& s) { ASSERT_EQ(::link(s.folder.file(name).c_str(), s.folder.file("other").c_str()), 0); };
+    };
+    const std::string hint = " hat weitere Namen (harte Verknüpfungen) und wird daher nicht an Ort und Stelle bearbeitet!\n";
+    runExact({
+        {"encryption in place", {"--encrypt", "--input", "plain.txt", "--output", "plain.txt", "--public", "key512.pub"},
+         "", "Die Datei plain.txt" + hint, 1, linked("plain.txt"),
+         [](const Workspace& s) {
+             unchanged(s);
+             EXPECT_EQ(s.read("other"), "Ein kleiner Text.\n");
+             EXPECT_FALSE(s.exists("plain.txt.schluessel"));
+         }},
+        {"decryption in place", decryptionRoads("message.enc")[0], "", "Die Datei message.enc" + hint, 1,
+         linked("message.enc"), unchanged},
+        {"into a copy is fine", decryptionRoads("message.enc")[1], "", "Fertig!\n", 0, linked("message.enc"), unchanged},
+    });
+}
+
+TEST(Cli, PermissionBitsAndOwners) {
+    // A new deciphered copy is as private as the enciphered file.
+    for (mode_t mode : {0600u, 0640u}) {
+        Workspace space;
+        ::chmod(space.folder.file("message.enc").c_str(), mode);
+        ASSERT_EQ(runProgram(decryptionRoads("message.enc")[1], "", space.folder.path()).status, 0);
+        EXPECT_EQ(testing_support::permissionBits(space.folder.file("copy")), mode);
+    }
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can keep another user's owner";
+    Workspace space;
+    const std::string plain = space.folder.file("plain.txt");
+    ASSERT_EQ(::chown(plain.c_str(), 12345, 12345), 0);
+    ::chmod(plain.c_str(), 0604);
+    encipherInPlace(space, "plain.txt");
+    EXPECT_EQ(ownerOf(plain), 12345u);
+    ASSERT_EQ(runProgram(decryptionRoads("plain.txt")[0], "", space.folder.path()).status, 0);
+    EXPECT_EQ(ownerOf(plain), 12345u);
+    EXPECT_EQ(testing_support::permissionBits(plain), 0604u);
+    EXPECT_EQ(space.read("plain.txt"), "Ein kleiner Text.\n");
+
+    // Key files too, the private one included.
+    for (const char* name : {"pub", "priv"}) {
+        writeFile(space.folder.file(name), "old");
+        ASSERT_EQ(::chown(space.folder.file(name).c_str(), 12345, 12345), 0);
+    }
+    ASSERT_EQ(runProgram({"--new", "--size", "64", "--public", "pub", "--private", "priv"}, "", space.folder.path()).status, 0);
+    EXPECT_EQ(ownerOf(space.folder.file("pub")), 12345u);
+    EXPECT_EQ(ownerOf(space.folder.file("priv")), 12345u);
+    EXPECT_EQ(testing_support::permissionBits(space.folder.file("priv")), 0600u);
+}
+
+// As an ordinary user, the protection of a file holds even where the folder
+// would let the rename pass over it.
+TEST(Cli, WritePermissionAndTheStickyFolder) {
+    const std::string reason = noOrdinaryUser();
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string message;
+        std::function<void(Workspace&)> prepare;
+        mode_t folderMode = 0777;
+    } cases[] = {
+        {"encryption in place of a 0444 file",
+         {"--encrypt", "--input", "plain.txt", "--output", "plain.txt", "--public", "key512.pub"},
+         "Die Datei plain.txt ist schreibgeschützt!\n",
+         [](Workspace& s) { ::chmod(s.folder.file("plain.txt").c_str(), 0444); }},
+        {"encryption into another user's copy",
+         {"--encrypt", "--input", "plain.txt", "--output", "copy", "--public", "key512.pub"},
+         "Die Datei copy ist schreibgeschützt!\n", [](Workspace& s) { writeFile(s.folder.file("copy"), "old"); }},
+        {"decryption in place of a 0444 file", decryptionRoads("message.enc")[0],
+         "Die Datei message.enc ist schreibgeschützt!\n",
+         [](Workspace& s) { ::chmod(s.folder.file("message.enc").c_str(), 0444); }},
+        {"another user's public-key file", {"--new", "--size", "64", "--public", "key512.pub", "--private", "p"},
+         "Die Datei key512.pub ist schreibgeschützt!\n", [](Workspace&) {}},
+        {"a session-key file that cannot be removed (sticky folder)", decryptionRoads("message.enc")[0],
+         "Die Datei message.enc.schluessel kann nicht gelöscht werden!\n",
+         [](Workspace& s) { ASSERT_EQ(::chown(s.folder.file("message.enc").c_str(), 65534, 65534), 0); }, 01777},
+    };
+    for (const Case& c : cases) {
+        Workspace space;
+        c.prepare(space);
+        ::chmod(space.folder.path().c_str(), c.folderMode);
+        const Snapshot before = snapshot(space);
+        auto result = runCommand(asNobody(c.arguments), space.folder.path());
+        const std::string& out = result.out;
+        EXPECT_EQ(out.substr(out.size() - std::min(out.size(), c.message.size())), c.message) << c.name << "\n" << out;
+        EXPECT_EQ(result.err, "") << c.name;
+        EXPECT_EQ(result.status, 1) << c.name;
+        EXPECT_TRUE(snapshot(space) == before) << c.name;
+    }
+}
+
+// SIGINT, SIGTERM and SIGHUP in the middle of a run: 128 + the signal, no
+// temporary file, every file as it was.
+TEST(Cli, InterruptedRunsCleanUp) {
+    const std::string big(192 << 20, 'x');
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        Workspace space;
+        writeFile(space.folder.file("big"), big);
+        const Snapshot before = snapshot(space);
+        ScratchFolder io;
+        Started run = start({RSADEMO_BINARY, "--encrypt", "--input", "big", "--output", "big", "--public", "key512.pub"},
+                            space.folder.path(), io);
+        const bool working = waitFor([&space] {
+            for (const std::string& name : space.folder.names())
+                if (name.rfind(".big.", 0) == 0) return true;
+            return false;
+        });
+        ::kill(run.pid, signal);
+        EXPECT_TRUE(working) << "no temporary file seen";
+        EXPECT_EQ(finish(run), 128 + signal) << signal;
+        EXPECT_TRUE(snapshot(space) == before) << signal;
+        EXPECT_EQ(readFile(io.file("err")), "");
+    }
+
+    // A key pair whose public half is installed while the private name is
+    // asked: the interrupted run takes it back.
+    for (bool existed : {true, false}) {
+        Workspace space;
+        if (existed) writeFile(space.folder.file("pub"), "old public key");
+        const Snapshot before = snapshot(space);
+        ScratchFolder io;
+        Started run = start({RSADEMO_BINARY, "--new", "--size", "64", "--public", "pub"}, space.folder.path(), io);
+        const bool asked = waitFor([&run] { return readFile(run.out).find(kPrivatePrompt) != std::string::npos; });
+        EXPECT_TRUE(asked) << readFile(run.out);
+        EXPECT_NE(space.read("pub"), "old public key") << "the new public key is in place while the name is asked";
+        ::kill(run.pid, SIGTERM);
+        EXPECT_EQ(finish(run), 128 + SIGTERM);
+        EXPECT_TRUE(snapshot(space) == before) << (existed ? "put back" : "removed");
+    }
 }
