@@ -899,3 +899,42 @@ TEST(Cli, InterruptedRunsCleanUp) {
         EXPECT_TRUE(snapshot(space) == before) << (existed ? "put back" : "removed");
     }
 }
+
+// A run holds its folder from its first check to its last rename: a key-pair
+// run that waits for the private-key name keeps every other run in that
+// folder waiting, which then goes on with fresh checks, or gives up after
+// its bounded wait.
+TEST(Cli, RunsInOneFolderTakeTurns) {
+    Workspace space;
+    ScratchFolder holderIo, waiterIo;
+    Started holder = start({RSADEMO_BINARY, "--new", "--size", "64", "--public", "pub"}, space.folder.path(), holderIo);
+    ASSERT_TRUE(waitFor([&holder] { return readFile(holder.out).find(kPrivatePrompt) != std::string::npos; }));
+
+    Started waiter = start({RSADEMO_BINARY, "--encrypt", "--input", "plain.txt", "--output", "plain.txt", "--public",
+                            "key512.pub"}, space.folder.path(), waiterIo);
+    ::usleep(300000);
+    EXPECT_EQ(::waitpid(waiter.pid, nullptr, WNOHANG), 0) << "still waiting";
+    EXPECT_EQ(space.read("plain.txt"), "Ein kleiner Text.\n");
+    EXPECT_FALSE(space.exists("plain.txt.schluessel"));
+
+    ASSERT_EQ(::write(holder.input, "priv\n", 5), 5);
+    EXPECT_EQ(finish(holder), 0);
+    EXPECT_EQ(finish(waiter), 0);
+    EXPECT_EQ(readFile(waiter.out), kRandom512 + "Fertig!\n");
+    EXPECT_TRUE(space.exists("plain.txt.schluessel"));
+
+    // Held for longer than the wait: refused, naming the file, nothing changed.
+    ScratchFolder longHolderIo;
+    Started longHolder =
+        start({RSADEMO_BINARY, "--new", "--size", "64", "--public", "pub2"}, space.folder.path(), longHolderIo);
+    ASSERT_TRUE(waitFor([&longHolder] { return readFile(longHolder.out).find(kPrivatePrompt) != std::string::npos; }));
+    const Snapshot before = snapshot(space);
+    auto refused = runProgram(decryptionRoads("message.enc")[0], "", space.folder.path());
+    EXPECT_EQ(refused.out, "Die Datei key512.priv wird gerade von einem anderen Aufruf bearbeitet; bitte später erneut "
+                           "versuchen!\n");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(snapshot(space) == before);
+    ::close(longHolder.input);  // the end of input ends the holder, which takes its public key back
+    EXPECT_EQ(finish(longHolder), 1);
+    EXPECT_FALSE(space.exists("pub2"));
+}
