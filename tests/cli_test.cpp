@@ -851,12 +851,19 @@ TEST(Cli, WritePermissionAndTheStickyFolder) {
         c.prepare(space);
         ::chmod(space.folder.path().c_str(), c.folderMode);
         const Snapshot before = snapshot(space);
+        struct stat folderBefore {}, folderAfter {};
+        ::stat(space.folder.path().c_str(), &folderBefore);
+        ::usleep(10000);
         auto result = runCommand(asNobody(c.arguments), space.folder.path());
         const std::string& out = result.out;
         EXPECT_EQ(out.substr(out.size() - std::min(out.size(), c.message.size())), c.message) << c.name << "\n" << out;
         EXPECT_EQ(result.err, "") << c.name;
         EXPECT_EQ(result.status, 1) << c.name;
         EXPECT_TRUE(snapshot(space) == before) << c.name;
+        // Refused before any work: not even a temporary file was made and taken back.
+        ::stat(space.folder.path().c_str(), &folderAfter);
+        EXPECT_EQ(folderAfter.st_mtim.tv_nsec, folderBefore.st_mtim.tv_nsec) << c.name;
+        EXPECT_EQ(folderAfter.st_mtim.tv_sec, folderBefore.st_mtim.tv_sec) << c.name;
     }
 }
 
