@@ -77,7 +77,7 @@ int decipherToStandardOutput(const std::string& input, const cipher::RecoveredSe
         if (!fits(session, checkWord)) return refuseCheckWord(input);
     }
 
-    result = cipher::arc4CryptFileToStream(input, std::cout, session.key.data(), session.key.size());
+    result = decipherToStandardOutputPass(input, session.key);
     if (result.ok()) {
         std::cout << '\n' << std::flush;
         if (!std::cout) result = storage::IoResult::fail(storage::IoResult::Failure::writeOutput, "");

@@ -1,5 +1,9 @@
 #include "cli/file_steps.h"
 
+#include <unistd.h>
+
+#include <iostream>
+
 #include "cipher/check_word.h"
 #include "cipher/file_cipher.h"
 #include "cli/messages.h"
@@ -43,6 +47,16 @@ storage::IoResult checkWordOf(const std::string& input, const cipher::SessionKey
     storage::IoResult result = cipher::readPass(input, observers(word, line, true));
     checkWord = result.ok() ? word.finish() : std::string();
     return result;
+}
+
+storage::IoResult decipherToStandardOutputPass(const std::string& input, const cipher::SessionKey& key) {
+    ProgressLine line;
+    cipher::PassObservers pass;
+    if (::isatty(1) != 1)
+        pass.progress = [&line](std::uint64_t done, std::uint64_t total) {
+            line.update([done, total](double seconds) { return fileProgressText(done, total, seconds); });
+        };
+    return cipher::arc4CryptFileToStream(input, std::cout, key.data(), key.size(), pass);
 }
 
 int refuseCheckWord(const std::string& dataFileName) { return refuse(texts::kFile + dataFileName + texts::kCheckWordMismatch); }

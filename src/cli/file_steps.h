@@ -19,6 +19,10 @@ storage::IoResult cipherPass(const std::string& input, const std::string& output
 // Reads `input`, enciphered, through the check word alone: nothing is written.
 storage::IoResult checkWordOf(const std::string& input, const cipher::SessionKey& key, std::string& checkWord);
 
+// Deciphers `input` onto standard output. The progress line shows only while
+// standard output is no terminal, so that it never runs through the data.
+storage::IoResult decipherToStandardOutputPass(const std::string& input, const cipher::SessionKey& key);
+
 // The refusal for a data file that does not match the check word beside it.
 int refuseCheckWord(const std::string& dataFileName);
 
