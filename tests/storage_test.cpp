@@ -131,18 +131,24 @@ TEST(FolderLocks, EachFolderOnceWhateverItsSpelling) {
     EXPECT_TRUE(other.add({folder.file("nowhere/f")}, 0ms).ok()) << "a missing folder is skipped";
 }
 
-TEST(FolderLocks, AFolderThatCannotBeReadIsRefused) {
+TEST(FolderLocks, AFolderThatCannotBeReadIsRefusedUnlessItCannotBeWrittenEither) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to switch to an ordinary user";
     ScratchFolder folder;
     ::chmod(folder.path().c_str(), 0755);
-    ::mkdir(folder.file("closed").c_str(), 0333);
+    ::mkdir(folder.file("closed").c_str(), 0700);
+    ::chmod(folder.file("closed").c_str(), 0333);  // whatever the umask
+    ::mkdir(folder.file("keys").c_str(), 0700);
+    ::chmod(folder.file("keys").c_str(), 0711);
     const std::string file = folder.file("closed/x");
+    const std::string key = folder.file("keys/pub");
     EXPECT_EQ(asOrdinaryUser([&file] {
                   FolderLocks locks;
                   IoResult result = locks.add({file}, 0ms);
                   return result.failure == Failure::cannotLock && result.path == file.substr(0, file.size() - 2) ? 0 : 1;
               }),
               0);
+    // A key file in a folder that may only be passed through is still read.
+    EXPECT_EQ(asOrdinaryUser([&key] { return FolderLocks().add({key}, 0ms).ok() ? 0 : 1; }), 0);
 }
 
 TEST(FileCommit, TheSecondRenameFailsAndTheFirstIsPutBack) {

@@ -63,6 +63,10 @@ IoResult FolderLocks::add(const std::vector<std::string>& paths, std::chrono::mi
     for (const Wanted& w : wanted) {
         int fd = ::open(w.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         struct stat st;
+        // A folder that this run can neither read nor write (a key file in a
+        // 0711 folder) needs no lock: nothing of ours is replaced there, and a
+        // file that another run replaces is renamed whole, so it is read whole.
+        if (fd < 0 && ::faccessat(AT_FDCWD, w.folder.c_str(), W_OK, AT_EACCESS) != 0) continue;
         if (fd < 0) return giveUp(IoResult::fail(Failure::cannotLock, w.folder));
         // The folder that was measured must be the one that is locked.
         if (::fstat(fd, &st) != 0 || st.st_dev != w.device || st.st_ino != w.inode) {
