@@ -3,7 +3,7 @@
 # folder, a kill at any moment, a file cut or grown while it is read.
 # Whatever happens, the data stays recoverable with the program itself and a
 # failure is never reported as success.
-#   fault_suite.sh PART RSADEMO DATA-FOLDER [MIB-FOR-LARGE-FILES]
+#   fault_suite.sh PART RSADEMO DATA-FOLDER [MIB-FOR-THE-KILL-TEST]
 # PART is one of: paths, tmpfs, kills, changes. A part that cannot run on this
 # host says why and ends with status 77 (skipped).
 # The kill rounds draw their delays from FAULT_SEED (printed; set it, and
@@ -187,12 +187,12 @@ part_tmpfs() {
   expect "read-only: no leftovers" only "$ro" a enc enc.schluessel
 }
 
-# Large material in a folder of its own: original, and enc with its key.
-# Sets whole_ms, the time of one whole encryption.
+# large_material MIB: in a folder of its own, original, and enc with its
+# key. Sets whole_ms, the time of one whole encryption.
 large_material() {
   folder="$work/large"
   mkdir -p "$folder"
-  head -c $((big_mib * 1024 * 1024)) /dev/urandom > "$folder/original"
+  head -c $(($1 * 1024 * 1024)) /dev/urandom > "$folder/original"
   local start
   start=$(date +%s%N)
   cp "$folder/original" "$folder/w"
@@ -208,7 +208,7 @@ part_kills() {
     skip "Abbruch: nur $(free_mib) MiB frei, gebraucht werden $need MiB"
     return
   fi
-  large_material
+  large_material "$big_mib"
   local seed=${FAULT_SEED:-$(( $(date +%s%N) % 1000000007 ))}
   whole_ms=${FAULT_WHOLE_MS:-$whole_ms}
   RANDOM=$seed
@@ -282,6 +282,7 @@ held_run() {
           grow) printf 'x' >> "$folder/$input" ;;
         esac
         caught=1
+        echo "$change: stopped at byte $pos of $size"
       fi
       kill -CONT "$pid"
       break
@@ -293,7 +294,9 @@ held_run() {
 }
 
 part_changes() {
-  local need=$((4 * big_mib))
+  # Several pieces of 10 MiB, so that a run can be caught between two reads.
+  local mib=64
+  local need=$((4 * mib))
   if [ ! -d /proc/self/fdinfo ]; then
     skip "Veränderte Eingabe: /proc fehlt, ein laufendes Lesen lässt sich nicht beobachten"
     return
@@ -302,7 +305,7 @@ part_changes() {
     skip "Veränderte Eingabe: nur $(free_mib) MiB frei, gebraucht werden $need MiB"
     return
   fi
-  large_material
+  large_material "$mib"
   # A machine may be too fast to be caught once; a few tries each.
   local try
   for try in 1 2 3 4 5; do
