@@ -578,6 +578,18 @@ bool straceWorks() {
     return works;
 }
 
+// Options that run the program under strace with these arguments. The leak
+// checker of a sanitizer build cannot work under a tracer; it stays off there.
+testing_support::RunOptions underStrace(const Workspace& space, const std::vector<std::string>& arguments) {
+    testing_support::RunOptions options;
+    options.folder = space.folder.path();
+    options.wrapper = {"strace", "-f"};
+    options.wrapper.insert(options.wrapper.end(), arguments.begin(), arguments.end());
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+    return options;
+}
+
 std::string baseName(const std::string& path) {
     std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -673,11 +685,8 @@ TEST(Cli, EveryFileIsOnTheDiskBeforeItTakesItsName) {
     for (const Case& c : cases) {
         Workspace space;
         ScratchFolder traces;
-        testing_support::RunOptions options;
-        options.folder = space.folder.path();
-        options.wrapper = {"strace", "-f", "-y", "-s", "4096", "-o", traces.file("trace"),
-                           "-e", "trace=fsync,fdatasync,rename,renameat,renameat2"};
-        auto result = runProgram(c.arguments, options);
+        auto result = runProgram(c.arguments, underStrace(space, {"-y", "-s", "4096", "-o", traces.file("trace"), "-e",
+                                                                  "trace=fsync,fdatasync,rename,renameat,renameat2"}));
         EXPECT_EQ(result.status, 0) << c.name << "\n" << result.out;
         EXPECT_EQ(result.err, "") << c.name;
         const std::string trace = readFile(traces.file("trace"));
@@ -704,24 +713,28 @@ TEST(Cli, FailuresOfTheSystemAreNamed) {
         std::string fault;  // how they fail
         std::vector<std::string> arguments;
         std::string output;
+        bool onStandardOutput;  // only calls on standard output fail
     } cases[] = {
         {"a rename fails, decryption into a copy", renames, "error=EACCES", toCopy,
-         "Die Datei copy kann nicht ersetzt werden!\n"},
+         "Die Datei copy kann nicht ersetzt werden!\n", false},
         {"a rename fails, decryption in place", renames, "error=EPERM", inPlace,
-         "Die Datei message.enc kann nicht ersetzt werden!\n"},
+         "Die Datei message.enc kann nicht ersetzt werden!\n", false},
         {"the sync fails, decryption into a copy", "fsync,fdatasync", "error=EIO", toCopy,
-         "Die Datei copy konnte nicht vollständig geschrieben werden!\n"},
+         "Die Datei copy konnte nicht vollständig geschrieben werden!\n", false},
         {"the first write to standard output fails", "write", "error=EIO:when=1", toOutput,
-         "\nDie Ausgabe konnte nicht vollständig geschrieben werden!\n"},
+         "\nDie Ausgabe konnte nicht vollständig geschrieben werden!\n", true},
     };
     for (const Case& c : cases) {
         Workspace space;
-        testing_support::RunOptions options;
-        options.folder = space.folder.path();
-        options.wrapper = {"strace", "-f", "-o", "/dev/null", "-e", "trace=" + c.calls,
-                           "-e", "inject=" + c.calls + ":" + c.fault};
+        ScratchFolder output;
+        std::vector<std::string> strace = {"-o", "/dev/null", "-e", "trace=" + c.calls, "-e",
+                                           "inject=" + c.calls + ":" + c.fault};
+        if (c.onStandardOutput)
+            strace.insert(strace.end(), {"-P", std::filesystem::canonical(output.path()).string() + "/out"});
+        testing_support::RunOptions options = underStrace(space, strace);
+        options.outputPath = output.file("out");
         auto result = runProgram(c.arguments, options);
-        EXPECT_EQ(result.out, c.output) << c.name;
+        EXPECT_EQ(readFile(output.file("out")), c.output) << c.name;
         EXPECT_EQ(result.err, "") << c.name;
         EXPECT_EQ(result.status, 1) << c.name;
         unchanged(space);

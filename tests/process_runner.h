@@ -13,6 +13,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,8 @@ struct RunOptions {
     // A command that runs the program, found on PATH (strace ...); the
     // program's path and arguments follow it. argv[0] is then the path.
     std::vector<std::string> wrapper;
+    // Variables set for the child, beside those of the test.
+    std::vector<std::pair<std::string, std::string>> environment;
     int timeoutSeconds = 60;
 };
 
@@ -93,6 +96,7 @@ inline RunResult runProgram(const std::vector<std::string>& arguments, const Run
         ::dup2(out, 1);
         ::dup2(err, 2);
         if (::chdir(options.folder.c_str()) != 0) ::_exit(126);
+        for (const auto& variable : options.environment) ::setenv(variable.first.c_str(), variable.second.c_str(), 1);
         if (options.wrapper.empty())
             ::execv(RSADEMO_BINARY, argv.data());
         else
