@@ -3,7 +3,7 @@
 # that are missing. Not as root, it prints the apt-get line and stops.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libgmp-dev libssl-dev googletest libgtest-dev openssl bc xxd)
+packages=(cmake make g++ pkg-config libgmp-dev libssl-dev googletest libgtest-dev openssl bc xxd strace)
 for extra in "$@"; do
   case "$extra" in
     --with-fuzz) packages+=(clang libclang-rt-dev) ;;

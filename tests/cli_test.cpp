@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <thread>
 #include <sstream>
 
@@ -344,6 +346,7 @@ TEST(Cli, Decryption) {
     auto put = [](const std::string& name, const std::string& content) {
         return [name, content](Workspace& s) { writeFile(s.folder.file(name), content); };
     };
+    auto reader = std::make_shared<testing_support::PipeReader>();
     runExact({
         {"to standard output", base, "", plain + "\n", 0, nullptr, unchanged},
         {"into a copy", with({"--output", "copy"}), "", "Fertig!\n", 0, nullptr,
@@ -402,15 +405,17 @@ TEST(Cli, Decryption) {
              EXPECT_TRUE(S_ISCHR(st.st_mode));
          }},
         {"a pipe as output", with({"--output", "pipe"}), "", "Fertig!\n", 0,
-         [](Workspace& s) {
+         [reader](Workspace& s) {
              // A reader that keeps the pipe open and copies what comes.
              ASSERT_EQ(::mkfifo(s.folder.file("pipe").c_str(), 0600), 0);
-             std::string command = "cat '" + s.folder.file("pipe") + "' > '" + s.folder.file("got") + "' &";
-             ASSERT_EQ(std::system(command.c_str()), 0);
+             ASSERT_TRUE(reader->start(s.folder.file("pipe"), s.folder.file("got")));
          },
-         [&plain](const Workspace& s) {
-             for (int wait = 0; wait < 100 && s.read("got") != plain; ++wait) ::usleep(20000);
+         [reader, &plain](const Workspace& s) {
+             EXPECT_TRUE(reader->finish(10)) << "the reader saw no end of the pipe";
              EXPECT_EQ(s.read("got"), plain);
+             struct stat st {};
+             ASSERT_EQ(::lstat(s.folder.file("pipe").c_str(), &st), 0);
+             EXPECT_TRUE(S_ISFIFO(st.st_mode));
          }},
     });
 }
@@ -944,4 +949,265 @@ TEST(Cli, RunsInOneFolderTakeTurns) {
     ::close(longHolder.input);  // the end of input ends the holder, which takes its public key back
     EXPECT_EQ(finish(longHolder), 1);
     EXPECT_FALSE(space.exists("pub2"));
+}
+
+namespace {
+
+// The names a fresh workspace holds: a run that fails leaves no other.
+const std::vector<std::string> kWorkspaceNames = {"key512.priv", "key512.pub",   "message.enc", "message.enc.schluessel",
+                                                  "message.txt", "other512.priv", "plain.txt",   "small.priv",
+                                                  "small.pub"};
+
+// strace is installed and may trace here (a container may forbid ptrace).
+bool straceWorks() {
+    static const bool works = std::system("strace -f -o /dev/null true > /dev/null 2>&1") == 0;
+    return works;
+}
+
+// Options that run the program under strace with these arguments. The leak
+// checker of a sanitizer build cannot work under a tracer; it stays off there.
+testing_support::RunOptions underStrace(const Workspace& space, const std::vector<std::string>& arguments) {
+    testing_support::RunOptions options;
+    options.folder = space.folder.path();
+    options.wrapper = {"strace", "-f"};
+    options.wrapper.insert(options.wrapper.end(), arguments.begin(), arguments.end());
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+    return options;
+}
+
+std::string baseName(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The quoted words of one strace line, without their quotes.
+std::vector<std::string> quoted(const std::string& line) {
+    std::vector<std::string> result;
+    for (std::size_t at = line.find('"'); at != std::string::npos; at = line.find('"', at + 1)) {
+        std::size_t end = line.find('"', at + 1);
+        if (end == std::string::npos) break;
+        result.push_back(line.substr(at + 1, end - at - 1));
+        at = end;
+    }
+    return result;
+}
+
+// What a trace of fsync, fdatasync and the renames shows: a problem per line
+// where a file took its name before it was on the disk, or where the folder
+// was not synced after the rename; and the names that files took.
+struct SyncReport {
+    std::vector<std::string> problems;
+    std::set<std::string> renamedTo;
+};
+
+SyncReport readSyncTrace(const std::string& trace, const std::string& folder) {
+    SyncReport report;
+    std::set<std::string> synced;                 // base names of files synced so far
+    std::map<std::string, std::string> pending;   // pid -> file of an unfinished sync
+    std::vector<std::string> renamesAwaitingFolderSync;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        // "PID  call(...) = result"; strace pads short process ids.
+        std::size_t space = line.find(' ');
+        std::size_t start = line.find_first_not_of(' ', space);
+        if (start == std::string::npos) continue;
+        const std::string pid = line.substr(0, space);
+        const std::string call = line.substr(start);
+        const bool unfinished = call.find("<unfinished ...>") != std::string::npos;
+        const bool succeeded = call.size() >= 4 && call.compare(call.size() - 4, 4, " = 0") == 0;
+        std::string syncedPath;
+        if (call.rfind("fsync(", 0) == 0 || call.rfind("fdatasync(", 0) == 0) {
+            std::size_t open = call.find('<'), close = call.find('>', open);
+            if (open == std::string::npos || close == std::string::npos) continue;
+            const std::string path = call.substr(open + 1, close - open - 1);
+            if (unfinished)
+                pending[pid] = path;
+            else if (succeeded)
+                syncedPath = path;
+        } else if (call.rfind("<... fsync resumed>", 0) == 0 || call.rfind("<... fdatasync resumed>", 0) == 0) {
+            if (succeeded) syncedPath = pending[pid];
+            pending.erase(pid);
+        } else if (call.rfind("rename", 0) == 0) {
+            std::vector<std::string> names = quoted(call);
+            if (names.size() < 2) continue;
+            if (synced.count(baseName(names[0])) == 0) report.problems.push_back("not synced before: " + line);
+            report.renamedTo.insert(baseName(names[1]));
+            renamesAwaitingFolderSync.push_back(line);
+        }
+        if (syncedPath.empty()) continue;
+        if (syncedPath == folder)
+            renamesAwaitingFolderSync.clear();
+        else
+            synced.insert(baseName(syncedPath));
+    }
+    for (const std::string& line : renamesAwaitingFolderSync) report.problems.push_back("folder not synced after: " + line);
+    return report;
+}
+
+}  // namespace
+
+// A file takes its name only once its content is on the disk, and the
+// folder is synced after the rename, so that a power cut leaves the old file
+// or the new one.
+TEST(Cli, EveryFileIsOnTheDiskBeforeItTakesItsName) {
+    if (!straceWorks()) GTEST_SKIP() << "strace is missing or may not trace here";
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::set<std::string> names;  // the files that take their names
+    } cases[] = {
+        {"encryption in place", {"--encrypt", "--input", "plain.txt", "--output", "plain.txt", "--public", "key512.pub"},
+         {"plain.txt", "plain.txt.schluessel"}},
+        {"encryption into a copy", {"--encrypt", "--input", "plain.txt", "--output", "copy", "--public", "key512.pub"},
+         {"copy", "copy.schluessel"}},
+        {"decryption in place",
+         {"--decrypt", "--input", "message.enc", "--output", "message.enc", "--private", "key512.priv"},
+         {"message.enc"}},
+        {"decryption into a copy",
+         {"--decrypt", "--input", "message.enc", "--output", "copy", "--private", "key512.priv"}, {"copy"}},
+        {"key pair", {"--new", "--size", "64", "--public", "pub", "--private", "priv"}, {"pub", "priv"}},
+    };
+    for (const Case& c : cases) {
+        Workspace space;
+        ScratchFolder traces;
+        auto result = runProgram(c.arguments, underStrace(space, {"-y", "-s", "4096", "-o", traces.file("trace"), "-e",
+                                                                  "trace=fsync,fdatasync,rename,renameat,renameat2"}));
+        EXPECT_EQ(result.status, 0) << c.name << "\n" << result.out;
+        EXPECT_EQ(result.err, "") << c.name;
+        const std::string trace = readFile(traces.file("trace"));
+        SyncReport report = readSyncTrace(trace, std::filesystem::canonical(space.folder.path()).string());
+        EXPECT_EQ(report.problems, std::vector<std::string>{}) << c.name << "\n" << trace;
+        for (const std::string& name : c.names)
+            EXPECT_EQ(report.renamedTo.count(name), 1u) << c.name << ": " << name << " never took its name\n" << trace;
+    }
+}
+
+// Failures of the system, provoked with strace: each names its file, and
+// leaves the data and the session-key file as they were, with no leftovers.
+TEST(Cli, FailuresOfTheSystemAreNamed) {
+    if (!straceWorks()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    const std::vector<std::string> toCopy = {"--decrypt", "--private", "key512.priv", "--input", "message.enc",
+                                             "--output", "copy"};
+    const std::vector<std::string> inPlace = {"--decrypt", "--private", "key512.priv", "--input", "message.enc",
+                                              "--output", "message.enc"};
+    const std::vector<std::string> toOutput = {"--decrypt", "--private", "key512.priv", "--input", "message.enc"};
+    const std::string renames = "rename,renameat,renameat2";
+    struct Case {
+        const char* name;
+        std::string calls;  // the system calls that fail
+        std::string fault;  // how they fail
+        std::vector<std::string> arguments;
+        std::string output;
+        bool onStandardOutput;  // only calls on standard output fail
+    } cases[] = {
+        {"a rename fails, decryption into a copy", renames, "error=EACCES", toCopy,
+         "Die Datei copy kann nicht ersetzt werden!\n", false},
+        {"a rename fails, decryption in place", renames, "error=EPERM", inPlace,
+         "Die Datei message.enc kann nicht ersetzt werden!\n", false},
+        {"the sync fails, decryption into a copy", "fsync,fdatasync", "error=EIO", toCopy,
+         "Die Datei copy konnte nicht vollständig geschrieben werden!\n", false},
+        {"the first write to standard output fails", "write", "error=EIO:when=1", toOutput,
+         "\nDie Ausgabe konnte nicht vollständig geschrieben werden!\n", true},
+    };
+    for (const Case& c : cases) {
+        Workspace space;
+        ScratchFolder output;
+        std::vector<std::string> strace = {"-o", "/dev/null", "-e", "trace=" + c.calls, "-e",
+                                           "inject=" + c.calls + ":" + c.fault};
+        if (c.onStandardOutput)
+            strace.insert(strace.end(), {"-P", std::filesystem::canonical(output.path()).string() + "/out"});
+        testing_support::RunOptions options = underStrace(space, strace);
+        options.outputPath = output.file("out");
+        auto result = runProgram(c.arguments, options);
+        EXPECT_EQ(readFile(output.file("out")), c.output) << c.name;
+        EXPECT_EQ(result.err, "") << c.name;
+        EXPECT_EQ(result.status, 1) << c.name;
+        unchanged(space);
+        EXPECT_EQ(space.folder.names(), kWorkspaceNames) << c.name;
+    }
+}
+
+// Standard output that takes nothing: a full device, a pipe whose reader is
+// gone. The run is refused, never reported as done.
+TEST(Cli, StandardOutputThatTakesNothingIsAFailure) {
+    const std::vector<std::string> toOutput = {"--decrypt", "--private", "key512.priv", "--input", "message.enc"};
+    {
+        Workspace space;
+        testing_support::RunOptions options;
+        options.folder = space.folder.path();
+        options.outputPath = "/dev/full";
+        auto result = runProgram(toOutput, options);
+        EXPECT_EQ(result.status, 1) << "/dev/full";
+        EXPECT_EQ(result.err, "") << "/dev/full";
+        unchanged(space);
+    }
+    {
+        Workspace space;
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        ::close(ends[0]);
+        testing_support::RunOptions options;
+        options.folder = space.folder.path();
+        options.outputFd = ends[1];
+        auto result = runProgram(toOutput, options);
+        ::close(ends[1]);
+        EXPECT_EQ(result.status, 1) << "closed pipe";
+        EXPECT_EQ(result.err, "") << "closed pipe";
+        unchanged(space);
+    }
+}
+
+namespace {
+
+// Runs each file command over files with the given mode (and, as root,
+// another owner) and checks that the replaced files keep both; a new file
+// gets 0666 less the umask and the caller's owner.
+void expectModeAndOwnerKept(bool otherOwner) {
+    const uid_t uid = otherOwner ? 4242 : ::geteuid();
+    const gid_t gid = otherOwner ? 4343 : ::getegid();
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    Workspace space;
+    auto give = [&space, uid, gid](const std::string& name, mode_t mode) {
+        ASSERT_EQ(::chmod(space.folder.file(name).c_str(), mode), 0);
+        if (uid != ::geteuid() || gid != ::getegid()) {
+            ASSERT_EQ(::chown(space.folder.file(name).c_str(), uid, gid), 0);
+        }
+    };
+    auto expectFile = [&space](const std::string& step, const std::string& name, mode_t mode, uid_t owner,
+                               gid_t group) {
+        struct stat st {};
+        ASSERT_EQ(::stat(space.folder.file(name).c_str(), &st), 0) << step;
+        EXPECT_EQ(st.st_mode & 07777, mode) << step << ": " << name;
+        EXPECT_EQ(st.st_uid, owner) << step << ": " << name;
+        EXPECT_EQ(st.st_gid, group) << step << ": " << name;
+    };
+    auto run = [&space](std::vector<std::string> arguments) {
+        return runProgram(arguments, "", space.folder.path()).status;
+    };
+    give("plain.txt", 0640);
+    ASSERT_EQ(run({"--encrypt", "--input", "plain.txt", "--output", "plain.txt", "--public", "key512.pub"}), 0);
+    expectFile("encryption in place", "plain.txt", 0640, uid, gid);
+    ASSERT_EQ(run({"--decrypt", "--input", "plain.txt", "--output", "plain.txt", "--private", "key512.priv"}), 0);
+    expectFile("decryption in place", "plain.txt", 0640, uid, gid);
+    EXPECT_EQ(space.read("plain.txt"), "Ein kleiner Text.\n");
+
+    writeFile(space.folder.file("copy"), "old");
+    give("copy", 0604);
+    ASSERT_EQ(run({"--decrypt", "--input", "message.enc", "--output", "copy", "--private", "key512.priv"}), 0);
+    expectFile("decryption over an older copy", "copy", 0604, uid, gid);
+    EXPECT_EQ(space.read("copy"), readFile(dataPath("message.txt")));
+
+    ASSERT_EQ(run({"--encrypt", "--input", "plain.txt", "--output", "new", "--public", "key512.pub"}), 0);
+    expectFile("encryption into a new file", "new", 0666 & ~mask, ::geteuid(), ::getegid());
+}
+
+}  // namespace
+
+TEST(Cli, ReplacedFilesKeepTheirMode) { expectModeAndOwnerKept(false); }
+
+TEST(Cli, ReplacedFilesKeepTheirOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+    expectModeAndOwnerKept(true);
 }

@@ -1,51 +1,83 @@
 #!/usr/bin/env bash
-# Faults from outside: a full disk, a read-only file system, a kill at any
-# moment, a file truncated while it is read. Whatever happens, the data stays
-# recoverable with the program itself and a failure is never reported as
-# success.
-#   fault_suite.sh RSADEMO DATA-FOLDER [MIB-FOR-THE-KILL-TEST]
+# Faults from outside: a full disk, a read-only file system, a missing
+# folder, a kill at any moment, a file cut or grown while it is read.
+# Whatever happens, the data stays recoverable with the program itself and a
+# failure is never reported as success.
+#   fault_suite.sh PART RSADEMO DATA-FOLDER [MIB-FOR-THE-KILL-TEST]
+# PART is one of: paths, tmpfs, kills, changes. A part that cannot run on this
+# host says why and ends with status 77 (skipped).
+# The kill rounds draw their delays from FAULT_SEED (printed; set it, and
+# FAULT_WHOLE_MS, to replay a run); KILL_ROUNDS sets their number.
 set -uo pipefail
-program=$(realpath "$1")
-data=$(realpath "$2")
-big_mib=${3:-256}
+part=$1
+program=$(realpath "$2")
+data=$(realpath "$3")
+big_mib=${4:-256}
 work=$(mktemp -d)
 mounts=()
+background=()
 cleanup() {
+  for pid in "${background[@]}"; do kill -9 "$pid" 2> /dev/null; wait "$pid" 2> /dev/null; done
   for m in "${mounts[@]}"; do umount "$m" 2>/dev/null; done
   rm -rf "$work"
 }
 trap cleanup EXIT
 passed=0
 failed=0
-skipped=0
 pass() { passed=$((passed + 1)); }
 fail() { echo "FEHLER: $*"; failed=$((failed + 1)); }
-skip() { echo "übersprungen: $*"; skipped=$((skipped + 1)); }
+skip() { echo "übersprungen: $*"; }
 expect() {  # expect NAME COMMAND...
   local name=$1
   shift
   if "$@"; then pass; else fail "$name"; fi
 }
+# finish: the summary; status 77 when nothing could be checked.
+finish() {
+  echo "fault_suite $part: $passed passed, $failed failed"
+  [ "$failed" -eq 0 ] || exit 1
+  [ "$passed" -gt 0 ] || exit 77
+  exit 0
+}
 
 cp "$data/key512.pub" "$data/key512.priv" "$work/"
 pub="$work/key512.pub"
 priv="$work/key512.priv"
+# The random source's lines for the session key of a 512-bit key.
+random=$'\nGeneriere Zufall: Bewegen Sie die Maus, tippen Sie, arbeiten Sie mit dem PC und benutzen Sie die Festplatte.\n********\n'
+
+# Every wait for the program is bounded: a run that hangs is killed and fails.
+limit=${FAULT_TIMEOUT:-300}
+bounded() { timeout -k 5 "$limit" "$@"; }
+
+# wait_bounded PID NAME: waits for a background run; sets status.
+wait_bounded() {
+  local pid=$1 deadline=$((SECONDS + limit))
+  while kill -0 "$pid" 2> /dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
+  if kill -0 "$pid" 2> /dev/null; then
+    kill -9 "$pid"
+    fail "$2: did not end within $limit s, killed"
+  fi
+  wait "$pid"
+  status=$?
+  background=()
+}
 
 # run FOLDER ARGS...: the program in FOLDER; sets out, err and status.
 run() {
   local folder=$1
   shift
-  (cd "$folder" && "$program" "$@" > "$work/stdout" 2> "$work/stderr" < /dev/null)
+  (cd "$folder" && bounded "$program" "$@" > "$work/stdout" 2> "$work/stderr" < /dev/null)
   status=$?
   out=$(tr -d '\000' < "$work/stdout")
   err=$(cat "$work/stderr")
 }
 
-# refused NAME: status 1, a message, no "Fertig!", nothing on standard error.
+# refused NAME OUTPUT: status 1, exactly this output (its last line break
+# aside), nothing on standard error.
 refused() {
-  expect "$1: status 1" test "$status" -eq 1
-  expect "$1: no Fertig" test "${out/Fertig!/}" = "$out"
-  expect "$1: a message" test -n "$out"
+  expect "$1: status 1 (got $status)" test "$status" -eq 1
+  if [ "$out" = "$2" ]; then pass; else fail "$1: output"$'\n'"  expected: $2"$'\n'"  got:      $out"; fi
   expect "$1: nothing on standard error" test -z "$err"
 }
 
@@ -62,151 +94,254 @@ mount_tmpfs() {  # mount_tmpfs FOLDER SIZE
   mounts+=("$1")
 }
 
-# Material: a 2 MiB plain file and its enciphered form with its key.
-head -c $((2 * 1024 * 1024)) /dev/urandom > "$work/plain"
-cp "$work/plain" "$work/enc"
-(cd "$work" && "$program" --encrypt --input enc --output enc --public key512.pub > /dev/null)
+free_mib() { echo $(( $(df -Pk "$work" | awk 'NR == 2 {print $4}') / 1024 )); }
 
-# --- full disk
-if [ "$(id -u)" -ne 0 ]; then
-  skip "voller Datenträger und schreibgeschütztes Dateisystem: nur root kann tmpfs einhängen"
-elif ! mount_tmpfs "$work/full" 3m; then
-  skip "voller Datenträger und schreibgeschütztes Dateisystem: tmpfs lässt sich hier nicht einhängen"
-else
+# Material: a 2 MiB plain file and its enciphered form with its key, and
+# copies that no run touches, to compare with.
+material() {
+  head -c $((2 * 1024 * 1024)) /dev/urandom > "$work/plain"
+  cp "$work/plain" "$work/enc"
+  (cd "$work" && bounded "$program" --encrypt --input enc --output enc --public key512.pub > /dev/null)
+  mkdir "$work/pristine"
+  cp "$work/plain" "$work/enc" "$work/enc.schluessel" "$work/pristine/"
+}
+
+part_paths() {
+  material
+  run "$work" --encrypt --input plain --output nowhere/x --public "$pub"
+  refused "missing output folder, encryption" "${random}Die Datei nowhere/x kann nicht angelegt werden!"
+  run "$work" --decrypt --input enc --output nowhere/x --private "$priv"
+  refused "missing output folder, decryption" "Die Datei nowhere/x kann nicht angelegt werden!"
+  expect "missing output folder: plain file unchanged" cmp -s "$work/pristine/plain" "$work/plain"
+  expect "missing output folder: enciphered file unchanged" cmp -s "$work/pristine/enc" "$work/enc"
+  expect "missing output folder: key kept" cmp -s "$work/pristine/enc.schluessel" "$work/enc.schluessel"
+  expect "missing output folder: none made" test ! -e "$work/nowhere"
+}
+
+part_tmpfs() {
+  if [ "$(id -u)" -ne 0 ]; then
+    skip "voller Datenträger und schreibgeschütztes Dateisystem: nur root kann tmpfs einhängen"
+    return
+  fi
+  if ! mount_tmpfs "$work/full" 3m; then
+    skip "voller Datenträger und schreibgeschütztes Dateisystem: tmpfs lässt sich hier nicht einhängen"
+    return
+  fi
+  material
+  local p="$work/pristine"
+  # --- full disk: the 2 MiB file fits, a second copy of it does not.
   disk="$work/full"
-  cp "$work/plain" "$disk/a"
+  cp "$p/plain" "$disk/a"
   run "$disk" --encrypt --input a --output a --public "$pub"
-  refused "full disk, encryption in place"
-  expect "full disk, encryption in place: data unchanged" cmp -s "$work/plain" "$disk/a"
+  refused "full disk, encryption in place" "${random}Die Datei a konnte nicht vollständig geschrieben werden!"
+  expect "full disk, encryption in place: data unchanged" cmp -s "$p/plain" "$disk/a"
   expect "full disk, encryption in place: no leftovers" only "$disk" a
 
   run "$disk" --encrypt --input a --output b --public "$pub"
-  refused "full disk, encryption into a copy"
+  refused "full disk, encryption into a copy" "${random}Die Datei b konnte nicht vollständig geschrieben werden!"
+  expect "full disk, encryption into a copy: data unchanged" cmp -s "$p/plain" "$disk/a"
   expect "full disk, encryption into a copy: no leftovers" only "$disk" a
   rm -f "$disk/a"
 
-  cp "$work/enc" "$work/enc.schluessel" "$disk/"
+  cp "$p/enc" "$p/enc.schluessel" "$disk/"
   run "$disk" --decrypt --input enc --output enc --private "$priv"
-  refused "full disk, decryption in place"
-  expect "full disk, decryption in place: data unchanged" cmp -s "$work/enc" "$disk/enc"
-  expect "full disk, decryption in place: key kept" cmp -s "$work/enc.schluessel" "$disk/enc.schluessel"
+  refused "full disk, decryption in place" "Die Datei enc konnte nicht vollständig geschrieben werden!"
+  expect "full disk, decryption in place: data unchanged" cmp -s "$p/enc" "$disk/enc"
+  expect "full disk, decryption in place: key kept" cmp -s "$p/enc.schluessel" "$disk/enc.schluessel"
   expect "full disk, decryption in place: no leftovers" only "$disk" enc enc.schluessel
 
   run "$disk" --decrypt --input enc --output copy --private "$priv"
-  refused "full disk, decryption into a copy"
+  refused "full disk, decryption into a copy" "Die Datei copy konnte nicht vollständig geschrieben werden!"
+  expect "full disk, decryption into a copy: data unchanged" cmp -s "$p/enc" "$disk/enc"
   expect "full disk, decryption into a copy: no leftovers" only "$disk" enc enc.schluessel
   rm -f "$disk"/*
 
-  # A disk so full that not even the session-key file fits.
+  # A disk so full that not even the first new file fits.
   printf 'klein' > "$disk/a"
   head -c 4m /dev/zero > "$disk/fill" 2> /dev/null
   run "$disk" --encrypt --input a --output a --public "$pub"
-  refused "disk full to the last byte"
+  refused "disk full to the last byte" "${random}Die Datei a konnte nicht vollständig geschrieben werden!"
   expect "disk full to the last byte: data unchanged" test "$(cat "$disk/a")" = klein
   expect "disk full to the last byte: no leftovers" only "$disk" a fill
 
   # --- read-only file system
-  mount_tmpfs "$work/ro" 8m
+  if ! mount_tmpfs "$work/ro" 8m; then
+    fail "read-only: the second tmpfs cannot be mounted"
+    return
+  fi
   ro="$work/ro"
-  cp "$work/plain" "$ro/a"
-  cp "$work/enc" "$work/enc.schluessel" "$ro/"
+  cp "$p/plain" "$ro/a"
+  cp "$p/enc" "$p/enc.schluessel" "$ro/"
   mount -o remount,ro "$ro"
   run "$ro" --encrypt --input a --output a --public "$pub"
-  refused "read-only, encryption in place"
-  expect "read-only, encryption in place: data unchanged" cmp -s "$work/plain" "$ro/a"
+  refused "read-only, encryption in place" "${random}Die Datei a kann nicht angelegt werden!"
+  expect "read-only, encryption in place: data unchanged" cmp -s "$p/plain" "$ro/a"
   run "$ro" --decrypt --input enc --output enc --private "$priv"
-  refused "read-only, decryption in place"
-  expect "read-only, decryption in place: data unchanged" cmp -s "$work/enc" "$ro/enc"
-  expect "read-only, decryption in place: key kept" cmp -s "$work/enc.schluessel" "$ro/enc.schluessel"
+  refused "read-only, decryption in place" "Die Datei enc kann nicht angelegt werden!"
+  expect "read-only, decryption in place: data unchanged" cmp -s "$p/enc" "$ro/enc"
+  expect "read-only, decryption in place: key kept" cmp -s "$p/enc.schluessel" "$ro/enc.schluessel"
   run "$ro" --decrypt --input enc --private "$priv"
   expect "read-only, decryption to standard output works" test "$status" -eq 0
+  expect "read-only, decryption to standard output: every byte" \
+    cmp -s "$p/plain" <(head -c $((2 * 1024 * 1024)) "$work/stdout")
   expect "read-only: no leftovers" only "$ro" a enc enc.schluessel
-fi
-
-# --- missing output folder
-run "$work" --encrypt --input plain --output nowhere/x --public "$pub"
-refused "missing output folder, encryption"
-run "$work" --decrypt --input enc --output nowhere/x --private "$priv"
-refused "missing output folder, decryption"
-expect "missing output folder: data unchanged" cmp -s "$work/plain" <(head -c $((2 * 1024 * 1024)) "$work/plain")
-
-# --- a kill at a random moment, and a file truncated while it is read
-free_mib=$(( $(df -Pk "$work" | awk 'NR == 2 {print $4}') / 1024 ))
-if [ "$free_mib" -lt $((8 * big_mib)) ]; then
-  skip "Abbruch und gekürzte Datei: nur $free_mib MiB frei, gebraucht werden $((8 * big_mib)) MiB"
-  echo "fault_suite: $passed passed, $failed failed, $skipped skipped"
-  [ "$failed" -eq 0 ]
-  exit
-fi
-kill_folder="$work/kill"
-mkdir -p "$kill_folder"
-head -c $((big_mib * 1024 * 1024)) /dev/urandom > "$kill_folder/original"
-start=$(date +%s%N)
-cp "$kill_folder/original" "$kill_folder/w"
-(cd "$kill_folder" && "$program" --encrypt --input w --output w --public "$pub" > /dev/null)
-whole_ms=$(( ($(date +%s%N) - start) / 1000000 ))
-cp "$kill_folder/w" "$kill_folder/enc"
-cp "$kill_folder/w.schluessel" "$kill_folder/enc.schluessel"
-rm -f "$kill_folder/w" "$kill_folder/w.schluessel"
-
-killed_run() {  # killed_run ARGS...: starts the program and kills it at a random moment
-  local delay_ms=$(( RANDOM % (whole_ms * 12 / 10 + 1) ))
-  (cd "$kill_folder" && exec "$program" "$@" > /dev/null 2>&1) &
-  local pid=$!
-  sleep "$(printf '0.%03d' $((delay_ms % 1000)))"
-  sleep $((delay_ms / 1000))
-  kill -9 "$pid" 2> /dev/null
-  wait "$pid" 2> /dev/null
-  rm -f "$kill_folder"/.w.*   # temporary files of a killed run
 }
 
-recoverable() {  # recoverable: w holds, or deciphers to, the original
-  if cmp -s "$kill_folder/original" "$kill_folder/w"; then
-    return 0
+# large_material MIB: in a folder of its own, original, and enc with its
+# key. Sets whole_ms, the time of one whole encryption.
+large_material() {
+  folder="$work/large"
+  mkdir -p "$folder"
+  head -c $(($1 * 1024 * 1024)) /dev/urandom > "$folder/original"
+  local start
+  start=$(date +%s%N)
+  cp "$folder/original" "$folder/w"
+  (cd "$folder" && bounded "$program" --encrypt --input w --output w --public "$pub" > /dev/null)
+  whole_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+  mv "$folder/w" "$folder/enc"
+  mv "$folder/w.schluessel" "$folder/enc.schluessel"
+}
+
+part_kills() {
+  local need=$((8 * big_mib))
+  if [ "$(free_mib)" -lt "$need" ]; then
+    skip "Abbruch: nur $(free_mib) MiB frei, gebraucht werden $need MiB"
+    return
   fi
-  [ -s "$kill_folder/w.schluessel" ] || return 1
-  (cd "$kill_folder" && "$program" --decrypt --input w --output back --private "$priv" > /dev/null) || return 1
-  cmp -s "$kill_folder/original" "$kill_folder/back"
+  large_material "$big_mib"
+  local seed=${FAULT_SEED:-$(( $(date +%s%N) % 1000000007 ))}
+  whole_ms=${FAULT_WHOLE_MS:-$whole_ms}
+  RANDOM=$seed
+  echo "kills: FAULT_SEED=$seed FAULT_WHOLE_MS=$whole_ms"
+  local replay="zum Wiederholen: FAULT_SEED=$seed FAULT_WHOLE_MS=$whole_ms"
+
+  killed_run() {  # killed_run ARGS...: starts the program and kills it after delay_ms
+    delay_ms=$(( RANDOM % (whole_ms * 12 / 10 + 1) ))
+    (cd "$folder" && exec "$program" "$@" > /dev/null 2>&1) &
+    local pid=$!
+    background+=("$pid")
+    sleep "$(printf '0.%03d' $((delay_ms % 1000)))"
+    sleep $((delay_ms / 1000))
+    kill -9 "$pid" 2> /dev/null
+    wait "$pid" 2> /dev/null
+    background=()
+    rm -f "$folder"/.w.*   # temporary files of a killed run
+  }
+
+  recoverable() {  # recoverable: w holds, or deciphers to, the original
+    if cmp -s "$folder/original" "$folder/w"; then
+      return 0
+    fi
+    [ -s "$folder/w.schluessel" ] || return 1
+    (cd "$folder" && bounded "$program" --decrypt --input w --output back --private "$priv" > /dev/null) || return 1
+    cmp -s "$folder/original" "$folder/back"
+  }
+
+  local rounds=${KILL_ROUNDS:-6} round
+  for round in $(seq "$rounds"); do
+    rm -f "$folder"/w "$folder"/w.schluessel "$folder"/back
+    cp "$folder/original" "$folder/w"
+    killed_run --encrypt --input w --output w --public "$pub"
+    expect "killed encryption, round $round, killed after $delay_ms ms ($replay)" recoverable
+
+    rm -f "$folder"/w "$folder"/w.schluessel "$folder"/back
+    cp "$folder/enc" "$folder/w"
+    cp "$folder/enc.schluessel" "$folder/w.schluessel"
+    killed_run --decrypt --input w --output w --private "$priv"
+    expect "killed decryption, round $round, killed after $delay_ms ms ($replay)" recoverable
+  done
 }
 
-rounds=${KILL_ROUNDS:-6}
-for round in $(seq "$rounds"); do
-  rm -f "$kill_folder"/w "$kill_folder"/w.schluessel "$kill_folder"/back
-  cp "$kill_folder/original" "$kill_folder/w"
-  killed_run --encrypt --input w --output w --public "$pub"
-  expect "killed encryption, round $round: data recoverable" recoverable
-
-  rm -f "$kill_folder"/w "$kill_folder"/w.schluessel "$kill_folder"/back
-  cp "$kill_folder/enc" "$kill_folder/w"
-  cp "$kill_folder/enc.schluessel" "$kill_folder/w.schluessel"
-  killed_run --decrypt --input w --output w --private "$priv"
-  expect "killed decryption, round $round: data recoverable" recoverable
-done
-
-for round in 1 2 3; do
-  cp "$kill_folder/original" "$kill_folder/t"
-  rm -f "$kill_folder/t.out" "$kill_folder/t.out.schluessel"
-  (cd "$kill_folder" && "$program" --encrypt --input t --output t.out --public "$pub" > "$work/truncated.out" 2>&1) &
+# held_run CHANGE INPUT ARGS...: runs the program in $folder, stops it while
+# it is reading INPUT (after a first piece, before the last), applies CHANGE
+# to INPUT, and lets it go on. Sets out, err, status and caught.
+held_run() {
+  local change=$1 input=$2
+  shift 2
+  local size pid fd pos state
+  size=$(stat -c %s "$folder/$input")
+  caught=0
+  (cd "$folder" && exec "$program" "$@" > "$work/stdout" 2> "$work/stderr" < /dev/null) &
   pid=$!
-  sleep "0.$(( RANDOM % 3 + 1 ))"
-  truncate -s 1M "$kill_folder/t"
-  wait "$pid"
-  status=$?
-  if [ "$status" -eq 0 ]; then
-    # Finished before the cut, or began after it: either way the copy is whole.
-    size=$(stat -c %s "$kill_folder/t.out")
-    (cd "$kill_folder" && "$program" --decrypt --input t.out --output t.back --private "$priv" > /dev/null)
-    expect "truncated input, round $round: a finished copy has every byte" \
-      cmp -s "$kill_folder/t.back" <(head -c "$size" "$kill_folder/original")
-    expect "truncated input, round $round: the whole file or the cut one" \
-      test "$size" -eq $((big_mib * 1024 * 1024)) -o "$size" -eq 1048576
-    rm -f "$kill_folder/t.back"
-  else
-    echo "truncated input, round $round: refused"
-    expect "truncated input, round $round: refused with a message" grep -q "verändert" "$work/truncated.out"
-    expect "truncated input, round $round: no copy" test ! -e "$kill_folder/t.out"
-  fi
-done
+  background+=("$pid")
+  local deadline=$((SECONDS + limit))
+  while [ "$caught" -eq 0 ] && [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2> /dev/null; do
+    for fd in /proc/"$pid"/fd/*; do
+      [[ "$fd" -ef "$folder/$input" ]] || continue
+      kill -STOP "$pid" 2> /dev/null || break
+      # The signal lands at the next return from the kernel: wait for it.
+      for _ in $(seq 2000); do
+        state=$(cat "/proc/$pid/stat" 2> /dev/null) || break
+        state=${state##*) }
+        case "${state%% *}" in T | t | Z | X) break ;; esac
+      done
+      pos=$(awk '/^pos:/ {print $2}' "/proc/$pid/fdinfo/${fd##*/}" 2> /dev/null)
+      if [ -n "$pos" ] && [ "$pos" -gt 0 ] && [ "$pos" -lt "$size" ]; then
+        case "$change" in
+          cut) truncate -s 1M "$folder/$input" ;;
+          grow) printf 'x' >> "$folder/$input" ;;
+        esac
+        caught=1
+        echo "$change: stopped at byte $pos of $size"
+      fi
+      kill -CONT "$pid"
+      break
+    done
+  done
+  wait_bounded "$pid" "$*"
+  out=$(tr -d '\000' < "$work/stdout")
+  err=$(cat "$work/stderr")
+}
 
-echo "fault_suite: $passed passed, $failed failed, $skipped skipped"
-[ "$failed" -eq 0 ]
+part_changes() {
+  # Several pieces of 10 MiB, so that a run can be caught between two reads.
+  local mib=64
+  local need=$((4 * mib))
+  if [ ! -d /proc/self/fdinfo ]; then
+    skip "Veränderte Eingabe: /proc fehlt, ein laufendes Lesen lässt sich nicht beobachten"
+    return
+  fi
+  if [ "$(free_mib)" -lt "$need" ]; then
+    skip "Veränderte Eingabe: nur $(free_mib) MiB frei, gebraucht werden $need MiB"
+    return
+  fi
+  large_material "$mib"
+  # A machine may be too fast to be caught once; a few tries each.
+  local try
+  for try in 1 2 3 4 5; do
+    cp "$folder/original" "$folder/t"
+    held_run cut t --encrypt --input t --output t.out --public "$pub"
+    [ "$caught" -eq 1 ] && break
+  done
+  if [ "$caught" -eq 1 ]; then
+    refused "input cut while it is read" "${random}Die Datei t wurde während der Verarbeitung verändert!"
+    expect "input cut while it is read: no copy, no leftovers" only "$folder" enc enc.schluessel original t
+  else
+    fail "input cut while it is read: the run was never caught reading ($try tries)"
+  fi
+  rm -f "$folder"/t "$folder"/t.out "$folder"/t.out.schluessel "$folder"/.t*
+
+  for try in 1 2 3 4 5; do
+    cp "$folder/enc" "$folder/e"
+    cp "$folder/enc.schluessel" "$folder/e.schluessel"
+    held_run grow e --decrypt --input e --output e.out --private "$priv"
+    [ "$caught" -eq 1 ] && break
+  done
+  if [ "$caught" -eq 1 ]; then
+    refused "input grown while it is read" "Die Datei e wurde während der Verarbeitung verändert!"
+    expect "input grown while it is read: key kept" cmp -s "$folder/enc.schluessel" "$folder/e.schluessel"
+    expect "input grown while it is read: no copy, no leftovers" \
+      only "$folder" enc enc.schluessel original e e.schluessel
+  else
+    fail "input grown while it is read: the run was never caught reading ($try tries)"
+  fi
+}
+
+case "$part" in
+  paths) part_paths ;;
+  tmpfs) part_tmpfs ;;
+  kills) part_kills ;;
+  changes) part_changes ;;
+  *) echo "unbekannter Teil: $part"; exit 2 ;;
+esac
+finish

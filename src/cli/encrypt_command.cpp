@@ -30,9 +30,8 @@ int encipher(const std::string& input, const std::string& output, bool inPlace, 
 
     storage::ReplacementFile data;
     std::string checkWord;
-    const storage::ModeChoice mode = inPlace ? storage::ModeChoice::keepOrDefault()
-                                             : storage::ModeChoice::keepOr(storage::permissionBitsOf(input));
-    storage::IoResult result = cipherPass(input, output, mode, session.key, false, data, checkWord);
+    storage::IoResult result =
+        cipherPass(input, output, storage::ModeChoice::keepOrDefault(), session.key, false, data, checkWord);
     if (!result.ok()) return refuse(result);
 
     storage::ReplacementFile keyFile;
