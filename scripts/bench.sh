@@ -105,9 +105,9 @@ time_row() {
 
 # --- key generation: pairs of runs, rsademo then OpenSSL
 key_pairs() {  # key_pairs BITS RUNS
-  local bits=$1 runs=$2 run
+  local bits=$1 runs=$2
   note "Schlüsselerzeugung $bits Bit, $runs Paare ..."
-  for run in $(seq "$runs"); do
+  for _ in $(seq "$runs"); do
     timed "ours_key$bits" /dev/null /dev/null "$program" --new --size "$bits" --public kp --private kk
     timed "ossl_key$bits" /dev/null /dev/null openssl genrsa -out kg.pem "$bits"
   done
@@ -125,7 +125,7 @@ note "Datei mit $file_mib MiB, $file_runs Läufe je Weg ..."
 head -c $((file_mib * 1024 * 1024)) /dev/urandom > data
 cp data inplace
 rc4=(openssl enc -rc4 "${ossl_legacy[@]}" -K "$rc4_key" -nosalt)
-for run in $(seq "$file_runs"); do
+for _ in $(seq "$file_runs"); do
   rm -f copy copy.schluessel
   timed ours_copy /dev/null /dev/null "$program" --encrypt --input data --output copy --public pub
   rm -f ossl
@@ -156,7 +156,7 @@ note "Private-Key-Operation 2048 Bit, $ops_runs Läufe ..."
 awk -v n="$ops_numbers" 'BEGIN {srand(7); for (k = 0; k < n; k++) {
   s = int(1 + rand() * 9); for (d = 0; d < 600; d++) s = s int(rand() * 10); print s}}' > numbers
 "$program" --encrypt --public pub < numbers | tail -n +3 > ciphers
-for run in $(seq "$ops_runs"); do
+for _ in $(seq "$ops_runs"); do
   timed ours_ops ciphers /dev/null "$program" --decrypt --private priv
   openssl speed -seconds 2 rsa2048 2> /dev/null | awk '/^rsa 2048/ {print $6}' >> "$work/ossl_ops"
 done
