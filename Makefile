@@ -19,7 +19,11 @@ $(BUILD_DIR)/CMakeCache.txt:
 build: $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-test: test-release test-sanitize
+# Installs what is missing first, with the package checker and man for the
+# installation test; the two builds come after it even under -j.
+test:
+	scripts/install-deps.sh --with-package
+	$(MAKE) --no-print-directory test-release test-sanitize
 
 test-release: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -39,11 +43,13 @@ fuzz: $(FUZZ_DIR)/CMakeCache.txt
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	scripts/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
+# LARGE=1 adds key pairs of 16384 bits (OpenSSL alone needs minutes a key).
+LARGE ?= 0
 bench:
 	scripts/install-deps.sh --with-bench
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DRSADEMO_BENCH=ON -DRSADEMO_TESTS=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS)
-	scripts/bench.sh $(BENCH_DIR)
+	BENCH_LARGE=$(LARGE) scripts/bench.sh $(BENCH_DIR)
 
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB

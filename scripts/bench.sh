@@ -1,101 +1,211 @@
 #!/usr/bin/env bash
 # Measures rsademo beside OpenSSL in one run and prints a Markdown table:
-# ARC4 over memory, a 1 GiB file into a copy and in place, key generation,
-# the private-key operation, and peak memory. Whole-process figures
-# alternate the two commands and quote medians.
-#   scripts/bench.sh BUILD_DIR     (RUNS=11 KEY_RUNS=11 FILE_MIB=1024 to change)
+# key generation, a file of 1 GiB on its four roads, the private-key
+# operation in the interactive mode, peak memory, and ARC4 over memory.
+# Whole processes run in turn, rsademo and OpenSSL alternating, each timed
+# from outside; quoted are the median and the range, and the ratio of the
+# medians. Needs bash, coreutils, awk, /usr/bin/time and openssl.
+#   scripts/bench.sh BUILD_DIR
+# The number of runs (defaults in brackets):
+#   BENCH_PAIRS        key pairs of 2048 and 4096 bits, each side [25]
+#   BENCH_PAIRS_8192   key pairs of 8192 bits [7]
+#   BENCH_LARGE=1      also 16384 bits, BENCH_PAIRS_16384 pairs [3]
+#   BENCH_FILE_RUNS    runs of each file road [5]
+#   BENCH_FILE_MIB     size of the file in MiB [1024]
+#   BENCH_OPS_RUNS     runs of the private-key operation [5]
+#   BENCH_WORK         folder for the files [a new one in BUILD_DIR]
 set -euo pipefail
 export LC_ALL=C
 build=$(realpath "${1:-build-bench}")
 program="$build/rsademo"
-runs=${RUNS:-5}
-key_runs=${KEY_RUNS:-11}
-file_mib=${FILE_MIB:-1024}
-ossl_legacy=(-provider legacy -provider default)
-work=$(mktemp -d "${TMPDIR:-/tmp}/rsademo-bench-XXXXXX")
+source_dir=$(realpath "$(dirname "$0")/..")
+pairs=${BENCH_PAIRS:-25}
+pairs_8192=${BENCH_PAIRS_8192:-7}
+large=${BENCH_LARGE:-0}
+pairs_16384=${BENCH_PAIRS_16384:-3}
+file_runs=${BENCH_FILE_RUNS:-5}
+file_mib=${BENCH_FILE_MIB:-1024}
+ops_runs=${BENCH_OPS_RUNS:-5}
+ops_numbers=3000
+short_run=0
+[ "$pairs" -ge 25 ] && [ "$pairs_8192" -ge 7 ] && [ "$file_runs" -ge 5 ] && [ "$file_mib" -ge 1024 ] &&
+  [ "$ops_runs" -ge 5 ] && { [ "$large" != 1 ] || [ "$pairs_16384" -ge 3 ]; } || short_run=1
+
+for tool in openssl /usr/bin/time; do
+  command -v "$tool" > /dev/null || { echo "bench.sh: $tool fehlt"; exit 1; }
+done
+[ -x "$program" ] || { echo "bench.sh: $program fehlt"; exit 1; }
+work=$(mktemp -d "${BENCH_WORK:-$build}/bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+# The data, a copy of each side's output and an in-place file with its
+# temporary replacement.
+need_kib=$((file_mib * 1024 * 5 + 65536))
+free_kib=$(df -Pk . | awk 'NR == 2 {print $4}')
+if [ "$free_kib" -lt "$need_kib" ]; then
+  echo "bench.sh: in $work sind $((free_kib / 1024)) MiB frei, gebraucht werden $((need_kib / 1024)) MiB"
+  exit 1
+fi
+ossl_legacy=(-provider legacy -provider default)
+rc4_key=000102030405060708090a0b0c0d0e0f
 
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-seconds() {  # seconds COMMAND...: wall time of one run
-  local start end
+cpu=$(lscpu 2> /dev/null | sed -n 's/^Model name:[[:space:]]*//p' | head -n 1)
+[ -n "$cpu" ] || cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+cpu=${cpu:-unbekannt}
+cores=$(nproc)
+revision=$(git -C "$source_dir" describe --always --dirty 2> /dev/null || echo unbekannt)
+note() { echo "$*" >&2; }
+note "Prozessor: $cpu, $cores Kerne; $(openssl version); rsademo $revision"
+
+# timed SERIES IN OUT COMMAND...: one run of COMMAND, reading IN and writing
+# its standard output to OUT; the wall time (µs) goes to SERIES.us, the peak
+# memory (KiB) to SERIES.kib. Written-back data of the run before is put on
+# the disk first, so that no run pays for another's.
+timed() {
+  local series=$1 in=$2 out=$3 start end
+  shift 3
+  sync
   start=$(date +%s%N)
-  "$@" > /dev/null 2>&1
+  if ! /usr/bin/time -o "$work/.rss" -f %M "$@" < "$in" > "$out" 2> "$work/.err"; then
+    echo "bench.sh: fehlgeschlagen: $*"
+    cat "$work/.err" "$work/.rss"
+    exit 1
+  fi
   end=$(date +%s%N)
-  printf '%.3f\n' "$(echo "scale=4; ($end - $start) / 1000000000" | bc)"
+  echo $(((end - start) / 1000)) >> "$work/$series.us"
+  tail -n 1 "$work/.rss" >> "$work/$series.kib"
 }
-ratio() { printf '%.2f' "$(echo "scale=4; $1 / $2" | bc)"; }
+# stats FILE SCALE: "median min max" of the numbers in FILE, divided by SCALE
+stats() {
+  sort -g "$1" | awk -v s="$2" '{v[NR] = $1 / s}
+    END {m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print m, v[1], v[NR]}'
+}
+seconds() {  # seconds X: X seconds, three significant digits at least
+  awk -v x="$1" 'BEGIN {if (x < 10) printf "%.3f s", x; else if (x < 100) printf "%.2f s", x; else printf "%.1f s", x}'
+}
+spread() {  # spread SERIES: "median s (min … max s)" of SERIES.us
+  local m lo hi
+  read -r m lo hi < <(stats "$work/$1.us" 1000000)
+  echo "$(seconds "$m") ($(seconds "$lo" | cut -d' ' -f1) … $(seconds "$hi"))"
+}
+median_of() { stats "$work/$1" "${2:-1}" | cut -d' ' -f1; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+# verdict RATIO OP LIMIT: erreicht or verfehlt
+verdict() {
+  awk -v r="$1" -v op="$2" -v g="$3" 'BEGIN {ok = (op == "<=") ? r <= g : r >= g; print ok ? "erreicht" : "verfehlt"}'
+}
 rows=()
-row() { rows+=("| $1 | $2 | $3 | $4 | $5 |"); }
+row() { rows+=("| $1 | $2 | $3 | $4 | $5 | $6 |"); }
+# time_row WHAT OURS THEIRS ANCHOR LIMIT: a row of two timed series, smaller is better
+time_row() {
+  local r
+  r=$(ratio "$(median_of "$2.us")" "$(median_of "$3.us")")
+  row "$1" "$(spread "$2")" "$(spread "$3") ($4)" "$r" "≤ $5" "$(verdict "$r" "<=" "$5")"
+}
 
-cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
-echo "Prozessor: ${cpu:-unbekannt}, $(nproc) Kerne; $(openssl version)" >&2
+# --- key generation: pairs of runs, rsademo then OpenSSL
+key_pairs() {  # key_pairs BITS RUNS
+  local bits=$1 runs=$2
+  note "Schlüsselerzeugung $bits Bit, $runs Paare ..."
+  for _ in $(seq "$runs"); do
+    timed "ours_key$bits" /dev/null /dev/null "$program" --new --size "$bits" --public kp --private kk
+    timed "ossl_key$bits" /dev/null /dev/null openssl genrsa -out kg.pem "$bits"
+  done
+  time_row "Schlüsselpaar $bits Bit (Median von $runs Paaren)" "ours_key$bits" "ossl_key$bits" "openssl genrsa $bits" 0.2
+}
+key_pairs 2048 "$pairs"
+key_pairs 4096 "$pairs"
+key_pairs 8192 "$pairs_8192"
+[ "$large" = 1 ] && key_pairs 16384 "$pairs_16384"
+rm -f kp kk kg.pem
 
-# --- ARC4 over memory
-echo "ARC4 im Speicher ..." >&2
-ours=$("$build/bench/arc4_bench" --benchmark_filter='Arc4LongBuffer/16777216' --benchmark_format=csv 2> /dev/null |
-  awk -F, '/Arc4LongBuffer/ {printf "%.0f", $6 / 1e6}')
-theirs=$(openssl speed -evp rc4 "${ossl_legacy[@]}" -seconds 3 2> /dev/null |
-  awk '/^RC4/ {sub(/k$/, "", $NF); printf "%.0f", $NF * 1000 / 1e6}')
-row "ARC4 über Speicher (256 verworfen, 16 MiB Puffer)" "$ours MB/s" "$theirs MB/s (openssl speed -evp rc4, 16 KiB)" \
-  "$(ratio "$ours" "$theirs")" "≥ 1.0"
-
-# --- a file of FILE_MIB MiB
-echo "Datei mit $file_mib MiB ..." >&2
-"$program" --new --size 2048 --public pub --private priv > /dev/null
+# --- a file on its four roads; each side's runs alternate with the other's
+note "Datei mit $file_mib MiB, $file_runs Läufe je Weg ..."
+"$program" --new --size 2048 --public pub --private priv < /dev/null > /dev/null
 head -c $((file_mib * 1024 * 1024)) /dev/urandom > data
 cp data inplace
-key=000102030405060708090a0b0c0d0e0f
-copy_ours=() copy_theirs=() inplace_ours=()
-for run in $(seq "$runs"); do
+rc4=(openssl enc -rc4 "${ossl_legacy[@]}" -K "$rc4_key" -nosalt)
+for _ in $(seq "$file_runs"); do
   rm -f copy copy.schluessel
-  copy_ours+=("$(seconds "$program" --encrypt --input data --output copy --public pub)")
+  timed ours_copy /dev/null /dev/null "$program" --encrypt --input data --output copy --public pub
   rm -f ossl
-  copy_theirs+=("$(seconds openssl enc -rc4 "${ossl_legacy[@]}" -K "$key" -nosalt -in data -out ossl)")
-  rm -f inplace.schluessel
-  inplace_ours+=("$(seconds "$program" --encrypt --input inplace --output inplace --public pub)")
+  timed ossl_enc /dev/null /dev/null "${rc4[@]}" -in data -out ossl
+  timed ours_inplace /dev/null /dev/null "$program" --encrypt --input inplace --output inplace --public pub
+  timed ours_dec_inplace /dev/null /dev/null "$program" --decrypt --input inplace --output inplace --private priv
+  rm -f ossl.dec
+  timed ossl_dec /dev/null /dev/null "${rc4[@]}" -d -in ossl -out ossl.dec
+  timed ours_dec_stdout /dev/null /dev/null "$program" --decrypt --input copy --private priv
+  timed ossl_dec_stdout /dev/null /dev/null "${rc4[@]}" -d -in ossl
 done
-co=$(printf '%s\n' "${copy_ours[@]}" | median)
-ct=$(printf '%s\n' "${copy_theirs[@]}" | median)
-io=$(printf '%s\n' "${inplace_ours[@]}" | median)
-row "$file_mib MiB in eine Kopie, ganzer Prozess (Median von $runs)" "$co s" "$ct s (openssl enc -rc4)" "$(ratio "$co" "$ct")" "≤ 1.0"
-row "$file_mib MiB an Ort und Stelle (Median von $runs)" "$io s" "$ct s (openssl enc -rc4)" "$(ratio "$io" "$ct")" "≤ 1.2"
-
-# --- peak memory
-rm -f copy copy.schluessel
-enc_kb=$(/usr/bin/time -f %M "$program" --encrypt --input data --output copy --public pub 2>&1 > /dev/null | tail -n 1)
-dec_kb=$(/usr/bin/time -f %M "$program" --decrypt --input copy --private priv 2>&1 > /dev/null | tail -n 1)
-row "Spitzenspeicher, $file_mib MiB verschlüsseln" "$((enc_kb / 1024)) MiB" "" "" "≤ 32 MiB"
-row "Spitzenspeicher, $file_mib MiB auf die Standardausgabe entschlüsseln" "$((dec_kb / 1024)) MiB" "" "" "≤ 32 MiB"
-rm -f data copy copy.schluessel inplace inplace.schluessel ossl
-
-# --- key generation
-for bits in 2048 4096; do
-  echo "Schlüsselerzeugung $bits Bit ..." >&2
-  ours=() theirs=()
-  for run in $(seq "$key_runs"); do
-    ours+=("$(seconds "$program" --new --size "$bits" --public kp --private kk)")
-    theirs+=("$(seconds openssl genrsa -out kg.pem "$bits")")
-  done
-  o=$(printf '%s\n' "${ours[@]}" | median)
-  t=$(printf '%s\n' "${theirs[@]}" | median)
-  row "Schlüsselpaar $bits Bit (Median von $key_runs)" "$o s" "$t s (openssl genrsa)" "$(ratio "$o" "$t")" "≤ 0.5"
+# Into a copy, for its peak memory only.
+rm -f plain
+timed ours_dec_copy /dev/null /dev/null "$program" --decrypt --input copy --output plain --private priv
+# A road that lost or changed a byte would make every figure above worthless.
+for result in inplace plain ossl.dec; do
+  cmp -s data "$result" || { echo "bench.sh: $result gleicht den Daten nicht"; exit 1; }
 done
+rm -f data copy copy.schluessel inplace inplace.schluessel plain ossl ossl.dec
+time_row "$file_mib MiB verschlüsseln in eine Kopie, dauerhaft (Median von $file_runs)" ours_copy ossl_enc "openssl enc -rc4" 0.9
+time_row "$file_mib MiB verschlüsseln an Ort und Stelle (Median von $file_runs)" ours_inplace ossl_enc "openssl enc -rc4" 1.0
+time_row "$file_mib MiB entschlüsseln an Ort und Stelle (Median von $file_runs)" ours_dec_inplace ossl_dec "openssl enc -d -rc4" 1.0
+time_row "$file_mib MiB entschlüsseln auf die Standardausgabe (Median von $file_runs)" ours_dec_stdout ossl_dec_stdout \
+  "openssl enc -d -rc4, beide nach /dev/null" 1.2
 
 # --- private-key operation, 2048 bits, in the interactive mode
-echo "Private-Key-Operation ..." >&2
-count=3000
-awk -v n="$count" 'BEGIN {srand(7); for (k = 0; k < n; k++) {s = int(1 + rand() * 9); for (d = 0; d < 600; d++) s = s int(rand() * 10); print s}}' > numbers
+note "Private-Key-Operation 2048 Bit, $ops_runs Läufe ..."
+awk -v n="$ops_numbers" 'BEGIN {srand(7); for (k = 0; k < n; k++) {
+  s = int(1 + rand() * 9); for (d = 0; d < 600; d++) s = s int(rand() * 10); print s}}' > numbers
 "$program" --encrypt --public pub < numbers | tail -n +3 > ciphers
-t=$(seconds sh -c "\"$program\" --decrypt --private priv < ciphers")
-ours=$(printf '%.0f' "$(echo "scale=2; $count / $t" | bc)")
-theirs=$(openssl speed -seconds 3 rsa2048 2> /dev/null | awk '/^rsa 2048/ {print $6}')
-row "Private-Key-Operation 2048 Bit, Zahlen je Sekunde im interaktiven Modus" "$ours/s" "$theirs/s (openssl speed rsa2048, sign/s)" \
-  "$(ratio "$ours" "$theirs")" "≥ 0.75"
+for _ in $(seq "$ops_runs"); do
+  timed ours_ops ciphers /dev/null "$program" --decrypt --private priv
+  openssl speed -seconds 2 rsa2048 2> /dev/null | awk '/^rsa 2048/ {print $6}' >> "$work/ossl_ops"
+done
+awk -v n="$ops_numbers" '{print n / ($1 / 1e6)}' "$work/ours_ops.us" > "$work/ours_ops"
+ops_cell() {  # ops_cell FILE: "median/s (min … max/s)"
+  local m lo hi
+  read -r m lo hi < <(stats "$work/$1" 1)
+  printf '%.0f/s (%.0f … %.0f/s)' "$m" "$lo" "$hi"
+}
+r=$(ratio "$(median_of ours_ops)" "$(median_of ossl_ops)")
+row "Private-Key-Operationen 2048 Bit je Sekunde, interaktiver Modus (Median von $ops_runs)" \
+  "$(ops_cell ours_ops)" "$(ops_cell ossl_ops) (openssl speed rsa2048, sign/s)" "$r" "≥ 0.75" "$(verdict "$r" ">=" 0.75)"
+
+# --- peak memory: the largest of every file run
+road_name() {
+  case $1 in
+    ours_copy) echo "verschlüsseln in eine Kopie" ;;
+    ours_inplace) echo "verschlüsseln an Ort und Stelle" ;;
+    ours_dec_inplace) echo "entschlüsseln an Ort und Stelle" ;;
+    ours_dec_stdout) echo "entschlüsseln auf die Standardausgabe" ;;
+    ours_dec_copy) echo "entschlüsseln in eine Kopie" ;;
+  esac
+}
+peak_kib=0 peak_road=
+for road in ours_copy ours_inplace ours_dec_inplace ours_dec_stdout ours_dec_copy; do
+  kib=$(sort -n "$work/$road.kib" | tail -n 1)
+  if [ "$kib" -gt "$peak_kib" ]; then peak_kib=$kib peak_road=$(road_name "$road"); fi
+done
+peak_mib=$(awk -v k="$peak_kib" 'BEGIN {printf "%.1f", k / 1024}')
+row "Spitzenspeicher, jeder Weg, $file_mib MiB" "$peak_mib MiB (am meisten: $peak_road)" "" "" "≤ 32 MiB" \
+  "$(verdict "$peak_mib" "<=" 32)"
+
+# --- ARC4 over memory, where the benchmarks are built
+if [ -x "$build/bench/arc4_bench" ]; then
+  note "ARC4 im Speicher ..."
+  ours=$("$build/bench/arc4_bench" --benchmark_filter='Arc4LongBuffer/16777216' --benchmark_format=csv 2> /dev/null |
+    awk -F, '/Arc4LongBuffer/ {printf "%.0f", $6 / 1e6}')
+  theirs=$(openssl speed -evp rc4 "${ossl_legacy[@]}" -seconds 3 2> /dev/null |
+    awk '/^RC4/ {sub(/k$/, "", $NF); printf "%.0f", $NF * 1000 / 1e6}')
+  r=$(ratio "$ours" "$theirs")
+  row "ARC4 über Speicher (256 verworfen, 16 MiB Puffer)" "$ours MB/s" "$theirs MB/s (openssl speed -evp rc4, 16 KiB)" \
+    "$r" "≥ 1.0" "$(verdict "$r" ">=" 1.0)"
+fi
 
 echo
-echo "Gemessen am $(date +%F) auf ${cpu:-unbekannt} ($(nproc) Kerne), $(openssl version | cut -d' ' -f1-2)."
+echo "Gemessen am $(date +%F) auf $cpu, $cores Kerne, $(openssl version | cut -d' ' -f1-2), rsademo $revision."
+echo "Ganze Prozesse im Wechsel mit OpenSSL; Median (kleinster … größter Wert), Verhältnis der Mediane."
+[ "$short_run" = 0 ] || echo "Kurzlauf: weniger Läufe oder eine kleinere Datei als vorgesehen, kein Ergebnis."
 echo
-echo "| Messung | rsademo | OpenSSL | Verhältnis | Ziel |"
-echo "|---|---|---|---|---|"
+echo "| Messung | rsademo | OpenSSL | Verhältnis | Ziel | Stand |"
+echo "|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"

@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, only those
 # that are missing. Not as root, it prints the apt-get line and stops.
+#   install-deps.sh [--with-package] [--with-fuzz] [--with-bench]
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libgmp-dev libssl-dev googletest libgtest-dev openssl bc xxd strace)
+# Building (GMP, libcrypto), the tests (GoogleTest; openssl, bc and xxd for
+# the comparison with OpenSSL; strace for the injected faults), and what
+# CPack asks of the system to name the package's libraries.
+packages=(cmake make g++ pkg-config libgmp-dev libssl-dev googletest libgtest-dev
+          openssl bc xxd strace dpkg-dev file)
 for extra in "$@"; do
   case "$extra" in
+    --with-package) packages+=(lintian man-db) ;;
     --with-fuzz) packages+=(clang libclang-rt-dev) ;;
     --with-bench) packages+=(libbenchmark-dev time) ;;
+    *) echo "Unbekannte Angabe: $extra"; exit 1 ;;
   esac
 done
 
