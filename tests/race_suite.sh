@@ -175,7 +175,7 @@ if cmp -s E P1 || ! (cd check && [ "$(state_of e)" = enc:P1 ]); then
 fi
 rm -rf check
 
-# setup SPEC...: fills the current folder; name=P1, name=P2 copy an original,
+# setup ITEM...: fills the current folder; name=P1, name=P2 copy an original,
 # name=E copies the enciphered original with its session-key file.
 setup() {
   local item name what
