@@ -1,5 +1,6 @@
 #include "storage/file_checks.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,27 @@ bool deniedWrite(const std::string& path, int how) {
     return ::faccessat(AT_FDCWD, path.c_str(), how, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM);
 }
 
+// A run killed in the middle of a commit can leave the second name that kept
+// the old content (".name.alt-..."). Where that name still holds the same
+// file as `target`, it is redundant; left, it would make the file look
+// hard-linked and block the next run on it for good. The caller holds the
+// folder's lock, so no live run is using it.
+void removeLeftoverSecondNames(const std::string& target, const struct stat& st) {
+    const std::string prefix = "." + nameOf(target) + ".alt-";
+    const std::string folder = folderOf(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const struct dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string path = folder + "/" + name;
+        struct stat other;
+        if (::lstat(path.c_str(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino)
+            (void)::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
 IoResult checkReplaceable(const std::string& path, bool inPlace) {
@@ -27,7 +49,10 @@ IoResult checkReplaceable(const std::string& path, bool inPlace) {
     if (!followLinks(path, target)) return IoResult::success();  // the replacement reports the loop
     struct stat st;
     if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return IoResult::success();
-    if (inPlace && st.st_nlink > 1) return IoResult::fail(Failure::hardLinked, path);
+    if (inPlace && st.st_nlink > 1) {
+        removeLeftoverSecondNames(target, st);
+        if (::stat(target.c_str(), &st) != 0 || st.st_nlink > 1) return IoResult::fail(Failure::hardLinked, path);
+    }
     if (deniedWrite(target, W_OK)) return IoResult::fail(Failure::notWritable, path);
     return IoResult::success();
 }
