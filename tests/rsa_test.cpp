@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "rsa/extended_gcd.h"
 #include "rsa/key_generation.h"
+#include "rsa/prime_search_pool.h"
 #include "rsa/private_key.h"
 #include "rsa/public_key.h"
 #include "test_support.h"
 
 using rsademo::rsa::extendedGcd;
 using rsademo::rsa::generateKeyPair;
+using rsademo::rsa::KeyGenerationOptions;
 using rsademo::rsa::PrivateKey;
 using rsademo::rsa::PublicKey;
 using testing_support::CapturedOutput;
@@ -81,6 +84,96 @@ mpz_class expectedPrime(const std::vector<unsigned char>& bytes, unsigned half) 
     return prime;
 }
 
+
+// Bytes written as hexadecimal text, in the order the source delivers them.
+std::vector<unsigned char> bytesFromHex(const std::string& hex) {
+    std::vector<unsigned char> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+// Listed bytes for the first requests, then the patterns of FixedSource.
+struct ListSource {
+    std::vector<std::string> hex;
+    int calls = 0;
+    std::vector<unsigned char> operator()(int count) {
+        ++calls;
+        if (static_cast<std::size_t>(calls) <= hex.size()) {
+            std::vector<unsigned char> bytes = bytesFromHex(hex[calls - 1]);
+            EXPECT_EQ(bytes.size(), static_cast<std::size_t>(count)) << "request " << calls;
+            return bytes;
+        }
+        return testing_support::patternBytes(static_cast<std::size_t>(count), static_cast<unsigned>(calls));
+    }
+};
+
+// A key of 128 bits whose first moduli are one bit short (with rand() seeded
+// with 1): two retries, the second of which sets a bit that is set already.
+const std::vector<std::string> kTwoRetries128 = {"a6ea714667f2aa39", "3fe1757a2a5fd82e"};
+// 256 bits, four retries, of which two change a candidate.
+const std::vector<std::string> kFourRetries256 = {"9d94994d03307dc93d653d2b0ef5e38b",
+                                                  "368b9d81c69cacbe0a200dde82772fa1"};
+// 128 bits: the same candidate twice, so p = q; then two fresh requests.
+const std::vector<std::string> kSameCandidateTwice128 = {"74fb69dee1194c4f", "74fb69dee1194c4f", "1c582190bbfef8d5",
+                                                         "c4b5d94195e2a35c"};
+// 256 bits: the first candidate is the prime 337184640110735259500220841674308659889,
+// which is 1 modulo 65537, so 65537 divides phi.
+const std::vector<std::string> kPrimeOneAbove65537Multiple256 = {"b12af546b5512e01602d3eca4666abfd",
+                                                                  "74fb69dee1194c4fa7a07cce93e05e86"};
+
+// What one run of key generation gives, and the rand() value after it (so
+// that the number of draws is seen too).
+struct Generated {
+    PrivateKey key;
+    std::string output;
+    int nextRand;
+    int requests;
+};
+
+Generated generate(std::uint32_t bits, const std::vector<std::string>& bytes, const KeyGenerationOptions& options) {
+    std::srand(1);
+    ListSource source{bytes};
+    CapturedOutput output;
+    PrivateKey key = generateKeyPair(bits, std::ref(source), options);
+    return {key, output.text(), std::rand(), source.calls};
+}
+
+KeyGenerationOptions withThreads(unsigned threads) {
+    KeyGenerationOptions options;
+    options.threads = threads;
+    return options;
+}
+
+KeyGenerationOptions withSearch(rsademo::rsa::PrimeSearch search) {
+    KeyGenerationOptions options;
+    options.search = search;
+    return options;
+}
+
+// The starts handed to the search seam and the primes it gave for them.
+std::vector<std::pair<mpz_class, mpz_class>> searched;
+void recordingSearch(mpz_class& candidate) {
+    const mpz_class start = candidate;
+    rsademo::rsa::searchPrimePlain(candidate);
+    searched.emplace_back(start, candidate);
+}
+
+// How many of start, start + 2, ..., prime have no odd prime factor below the
+// sieve's limit: the candidates worth a test on the way to the prime.
+std::uint64_t survivorsUpTo(const mpz_class& start, const mpz_class& prime) {
+    mpz_class oddPrimorial;
+    mpz_primorial_ui(oddPrimorial.get_mpz_t(), rsademo::rsa::kSmallPrimeLimit - 1);
+    oddPrimorial /= 2;
+    std::uint64_t count = 0;
+    for (mpz_class x = start; x <= prime; x += 2) {
+        mpz_class g;
+        mpz_gcd(g.get_mpz_t(), x.get_mpz_t(), oddPrimorial.get_mpz_t());
+        if (g == 1) ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 TEST(ExtendedGcd, KnownAnswers) {
@@ -139,15 +232,37 @@ TEST(RsaOperations, NegativeNumbersPassTheSizeTest) {
 }
 
 TEST(RsaOperations, RecombinationHoldsForKeysWithPAboveQ) {
-    // A key converted from another tool may list the larger prime first.
-    mpz_class p = 61, q = 53, e = 17, phi = (p - 1) * (q - 1);
-    mpz_class d = inverse(e, phi);
-    PrivateKey swapped(e, p * q, d, p, q, inverse(p, q));
-    // The same with a coefficient stored outside 0..q-1.
-    PrivateKey shifted(e, p * q, d, p, q, inverse(p, q) + 3 * q);
-    for (long c = 0; c < 3233; c += 7) {
-        EXPECT_EQ(swapped.decrypt(c), powMod(c, d, 3233)) << c;
-        EXPECT_EQ(shifted.decrypt(c), powMod(c, d, 3233)) << c;
+    // A key converted from another tool may list the larger prime first, and
+    // its coefficient may be stored outside 0..q-1 (the reader takes any
+    // number): below 0 the product with it is negative, and only a
+    // non-negative reduction brings it back.
+    struct Case {
+        long p, q, uShift;  // u is the inverse of p modulo q plus uShift * q
+    } cases[] = {{61, 53, 0}, {61, 53, 3}, {61, 53, -2}, {53, 61, 3}, {53, 61, -2}, {53, 61, -1}};
+    for (const Case& c : cases) {
+        mpz_class p = c.p, q = c.q, e = 17, n = p * q, phi = (p - 1) * (q - 1);
+        mpz_class d = inverse(e, phi);
+        PrivateKey key(e, n, d, p, q, inverse(p, q) + c.uShift * q);
+        for (long m = 0; m < 3233; m += 7) {
+            ASSERT_EQ(key.decrypt(m), powMod(m, d, n)) << "p " << c.p << " q " << c.q << " u + " << c.uShift << "q, c "
+                                                       << m;
+        }
+    }
+    // The same at a size where the numbers are many limbs long.
+    CapturedOutput quiet;
+    std::srand(2);
+    FixedSource source;
+    PrivateKey generated = generateKeyPair(512, std::ref(source));
+    const mpz_class& n = generated.publicKey().n();
+    gmp_randclass random(gmp_randinit_default);
+    random.seed(13);
+    for (long shift : {-2L, 3L}) {
+        PrivateKey key(generated.publicKey().e(), n, generated.d(), generated.p(), generated.q(),
+                       generated.u() + shift * generated.q());
+        for (int k = 0; k < 20; ++k) {
+            mpz_class c = random.get_z_range(n);
+            EXPECT_EQ(key.decrypt(c), powMod(c, generated.d(), n)) << "u + " << shift << "q, c " << c;
+        }
     }
 }
 
@@ -270,4 +385,160 @@ TEST(PrimeSearch, SievedAndPlainGiveTheSameKey) {
         EXPECT_EQ(plain.first, sieved.first) << bits;
         EXPECT_EQ(plain.second, sieved.second) << bits;
     }
+}
+
+TEST(PrimeSearch, PoolFindsThePlainSearchesPrimes) {
+    // 108342160271571601 = 262351 * 524701 * 787051 is a Carmichael number
+    // without a factor below the sieve's limit: it passes the quick test and
+    // fails the full one, so the numbers above it must still be searched.
+    const mpz_class carmichael("108342160271571601");
+    ASSERT_EQ(mpz_probab_prime_p(carmichael.get_mpz_t(), 50), 0);
+    std::vector<mpz_class> starts = {3, 5, 9, 341, 561, carmichael, carmichael - 40};
+    const long limit = rsademo::rsa::kSmallPrimeLimit;
+    for (long start = limit - 101; start < limit + 100; start += 2) starts.push_back(start);
+    gmp_randclass random(gmp_randinit_default);
+    random.seed(17);
+    for (unsigned bits : {16u, 40u, 128u, 512u, 1024u})
+        for (int k = 0; k < 6; ++k) starts.push_back(random.get_z_bits(bits) | 1);
+    std::vector<mpz_class> expected = starts;
+    for (mpz_class& x : expected) rsademo::rsa::searchPrimePlain(x);
+
+    for (unsigned threads : {1u, 4u, 16u}) {
+        rsademo::rsa::PrimeSearchPool pool(threads);
+        ASSERT_EQ(pool.threadCount(), threads);
+        // Searched one at a time and in groups of three, side by side.
+        for (std::size_t group : {std::size_t{1}, std::size_t{3}}) {
+            std::vector<mpz_class> found = starts;
+            for (std::size_t i = 0; i < found.size(); i += group) {
+                std::vector<mpz_class*> candidates;
+                for (std::size_t j = i; j < std::min(i + group, found.size()); ++j) candidates.push_back(&found[j]);
+                pool.search(candidates);
+            }
+            for (std::size_t i = 0; i < starts.size(); ++i)
+                EXPECT_EQ(found[i], expected[i]) << "start " << starts[i] << ", " << threads << " threads, groups of " << group;
+        }
+    }
+}
+
+TEST(KeyGeneration, SameKeyAndLinesWithOneThreadAndMany) {
+    struct Case {
+        const char* name;
+        std::uint32_t bits;
+        std::vector<std::string> bytes;  // empty: FixedSource's patterns
+    } cases[] = {
+        {"32 bits, below the sieve", 32, {}},
+        {"64 bits", 64, {}},
+        {"256 bits", 256, {}},
+        {"1024 bits", 1024, {}},
+        {"2048 bits", 2048, {}},
+        {"two length retries", 128, kTwoRetries128},
+        {"four length retries", 256, kFourRetries256},
+        {"primes too close", 128, kSameCandidateTwice128},
+        {"e not coprime", 256, kPrimeOneAbove65537Multiple256},
+    };
+    for (const Case& c : cases) {
+        // The plain search on this thread, one prime after the other.
+        const Generated reference = generate(c.bits, c.bytes, withSearch(rsademo::rsa::searchPrimePlain));
+        expectSoundKey(reference.key, c.bits);
+        for (unsigned threads : {1u, 2u, 0u, 32u}) {
+            const Generated pooled = generate(c.bits, c.bytes, withThreads(threads));
+            EXPECT_EQ(pooled.key, reference.key) << c.name << ", threads " << threads;
+            EXPECT_EQ(pooled.output, reference.output) << c.name << ", threads " << threads;
+            EXPECT_EQ(pooled.nextRand, reference.nextRand) << c.name << ", threads " << threads;
+            EXPECT_EQ(pooled.requests, reference.requests) << c.name << ", threads " << threads;
+        }
+    }
+}
+
+TEST(KeyGeneration, LengthRetrySearchesOnlyTheChangedCandidate) {
+    const Generated plain = generate(256, kFourRetries256, withSearch(recordingSearch));
+    EXPECT_EQ(plain.output, "255 ist die falsche Länge, erneuter Durchlauf\n"
+                            "255 ist die falsche Länge, erneuter Durchlauf\n"
+                            "255 ist die falsche Länge, erneuter Durchlauf\n"
+                            "255 ist die falsche Länge, erneuter Durchlauf\n"
+                            "\nGröße von N: 256 Bit\n");
+    expectSoundKey(plain.key, 256);
+    // Two retries set a bit that was not set yet, and only that candidate is
+    // searched again; after the other two, nothing is searched at all.
+    searched.clear();
+    generate(256, kFourRetries256, withSearch(recordingSearch));
+    ASSERT_EQ(searched.size(), 4u);
+    for (const auto& [start, prime] : searched) EXPECT_EQ(mpz_probab_prime_p(start.get_mpz_t(), 50), 0) << start;
+
+    // The threads test each survivor of the sieve on the way to those four
+    // primes once, and nothing else; one thread keeps to that order exactly.
+    std::uint64_t expectedTests = 0;
+    for (const auto& [start, prime] : searched) expectedTests += survivorsUpTo(start, prime);
+    std::uint64_t lastReport = 0;
+    KeyGenerationOptions options = withThreads(1);
+    options.observer.candidatesTested = [&](std::uint64_t tested, std::uint32_t) { lastReport = tested; };
+    EXPECT_EQ(generate(256, kFourRetries256, options).key, plain.key);
+    EXPECT_EQ(lastReport, expectedTests);
+}
+
+TEST(KeyGeneration, RarePathsReachedWithFixedBytes) {
+    struct Case {
+        const char* name;
+        std::uint32_t bits;
+        std::vector<std::string> bytes;
+        std::string output;
+        long e;
+        int requests;
+    } cases[] = {
+        {"the same candidate twice: p = q, so a fresh start", 128, kSameCandidateTwice128,
+         "\nGröße von N: 128 Bit\np und q zu nah aneinander\n\nGröße von N: 128 Bit\n", 65537, 4},
+        {"65537 divides p - 1: e becomes 65539", 256, kPrimeOneAbove65537Multiple256,
+         "\nGröße von N: 256 Bit\n\ne nicht teilerfremd zu phi!\n", 65539, 2},
+    };
+    for (const Case& c : cases) {
+        const Generated generated = generate(c.bits, c.bytes, {});
+        EXPECT_EQ(generated.output, c.output) << c.name;
+        EXPECT_EQ(generated.key.publicKey().e(), c.e) << c.name;
+        EXPECT_EQ(generated.requests, c.requests) << c.name;
+        expectSoundKey(generated.key, c.bits);
+    }
+    // The first candidate of the second case is its own prime, 1 modulo 65537.
+    const Generated coprime = generate(256, kPrimeOneAbove65537Multiple256, {});
+    const mpz_class listed("337184640110735259500220841674308659889");
+    EXPECT_TRUE(coprime.key.p() == listed || coprime.key.q() == listed);
+    EXPECT_EQ(mpz_class(listed % 65537), 1);
+}
+
+TEST(KeyGeneration, ObserverHearsProgressAndComesBeforeEveryLine) {
+    // A mark written before each line shows that the progress line would be
+    // erased first; the source writes a line of its own, as the program's
+    // random byte source does.
+    std::vector<std::thread::id> reporters;
+    std::vector<std::uint64_t> counts;
+    std::vector<std::uint32_t> lengths;
+    KeyGenerationOptions options = withThreads(4);
+    options.observer.beforeOutput = [] { std::cout << '|'; };
+    options.observer.candidatesTested = [&](std::uint64_t tested, std::uint32_t bits) {
+        reporters.push_back(std::this_thread::get_id());
+        counts.push_back(tested);
+        lengths.push_back(bits);
+    };
+    std::srand(1);
+    ListSource source{kTwoRetries128};
+    CapturedOutput output;
+    PrivateKey key = generateKeyPair(
+        130,
+        [&source](int count) {
+            std::cout << "Q\n";
+            return source(count);
+        },
+        options);
+    EXPECT_EQ(output.text(), "|Die Bitlänge soll ein Vielfaches von 16 sein!\n|Neue Schlüssellänge: 128\n|Q\n|Q\n"
+                             "|127 ist die falsche Länge, erneuter Durchlauf\n"
+                             "|127 ist die falsche Länge, erneuter Durchlauf\n|\nGröße von N: 128 Bit\n");
+    expectSoundKey(key, 128);
+    ASSERT_FALSE(counts.empty());
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+        EXPECT_EQ(reporters[k], std::this_thread::get_id());
+        EXPECT_EQ(lengths[k], 128u);
+        if (k > 0) {
+            EXPECT_GE(counts[k], counts[k - 1]);
+        }
+    }
+    EXPECT_GT(counts.back(), 0u);
 }

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/messages.h"
+#include "cli/progress_line.h"
 #include "cli/texts.h"
 #include "keyfile/key_files.h"
 #include "rsa/key_generation.h"
@@ -40,7 +41,15 @@ int runKeyPairCommand(const Arguments& arguments) {
         writeLine(texts::kKeyLengthTooLong);
         return 1;
     }
-    const rsa::PrivateKey key = rsa::generateKeyPair(static_cast<std::uint32_t>(bits));
+    const rsa::PrivateKey key = [bits] {
+        ProgressLine progress;
+        rsa::KeyGenerationObserver observer;
+        observer.candidatesTested = [&progress](std::uint64_t tested, std::uint32_t length) {
+            progress.update([=](double) { return keySearchProgressText(tested, length); });
+        };
+        observer.beforeOutput = [&progress] { progress.erase(); };
+        return rsa::generateKeyPair(static_cast<std::uint32_t>(bits), observer);
+    }();
 
     storage::FolderLocks locks;
     storage::FileCommit commit;

@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <utility>
 
 #include "cipher/random_source.h"
 #include "rsa/extended_gcd.h"
+#include "rsa/prime_search_pool.h"
 
 namespace rsademo::rsa {
 
@@ -20,11 +22,13 @@ constexpr const char* kBitUnit = " Bit";
 constexpr const char* kPrimesTooClose = "p und q zu nah aneinander";
 constexpr const char* kNotCoprime = "e nicht teilerfremd zu phi!";
 
-std::uint32_t correctedLength(std::uint32_t bits) {
+std::uint32_t correctedLength(std::uint32_t bits, const std::function<void()>& beforeOutput) {
     if (bits % 16 == 0 && bits >= 32) return bits;
+    beforeOutput();
     std::cout << kNotMultipleOf16 << std::endl;
     bits -= bits % 16;
     if (bits < 32) bits = 32;
+    beforeOutput();
     std::cout << kNewKeyLength << bits << std::endl;
     return bits;
 }
@@ -53,30 +57,63 @@ mpz_class inverseModulo(const mpz_class& a, const mpz_class& modulus) {
 
 }  // namespace
 
-PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource, PrimeSearch search) {
-    bits = correctedLength(bits);
+PrivateKey generateKeyPair(std::uint32_t requestedBits, const ByteSource& randomSource,
+                           const KeyGenerationOptions& options) {
+    const KeyGenerationObserver& observer = options.observer;
+    const std::function<void()> beforeOutput = [&observer] {
+        if (observer.beforeOutput) observer.beforeOutput();
+    };
+    const std::uint32_t bits = correctedLength(requestedBits, beforeOutput);
     mpz_class e("65537", 10);
     const std::uint32_t half = bits / 2;
     const int byteCount = static_cast<int>(bits / 16);
 
+    std::unique_ptr<PrimeSearchPool> pool;
+    if (!options.search) pool = std::make_unique<PrimeSearchPool>(options.threads);
+    // Advances each candidate to its first probable prime; with the threads
+    // both at once.
+    auto findPrimes = [&](const std::vector<mpz_class*>& candidates) {
+        if (options.search) {
+            for (mpz_class* candidate : candidates) options.search(*candidate);
+            return;
+        }
+        pool->search(candidates, [&](std::uint64_t tested) {
+            if (observer.candidatesTested) observer.candidatesTested(tested, bits);
+        });
+    };
+
     mpz_class p, q, n;
     for (;;) {
+        beforeOutput();
         mpz_class first = candidateFrom(randomSource(byteCount), half);
+        beforeOutput();
         mpz_class second = candidateFrom(randomSource(byteCount), half);
+        // A candidate that is already the prime its search would give is not
+        // searched (and so not tested) again.
+        bool firstIsPrime = false, secondIsPrime = false;
         std::size_t length = 0;
         for (;;) {
-            search(first);
+            std::vector<mpz_class*> open;
+            if (!firstIsPrime) open.push_back(&first);
+            if (!secondIsPrime) open.push_back(&second);
+            findPrimes(open);
+            firstIsPrime = secondIsPrime = true;
             p = first;
-            search(second);
             q = second;
             if (p > q) std::swap(p, q);
             n = p * q;
             length = mpz_sizeinbase(n.get_mpz_t(), 2);
             if (length >= bits) break;
+            beforeOutput();
             std::cout << length << kWrongLength << std::endl;
-            mpz_class& chosen = (std::rand() % 2 == 0) ? first : second;
-            mpz_setbit(chosen.get_mpz_t(), half - 2 - static_cast<std::uint32_t>(std::rand() % 5));
+            const bool firstChosen = std::rand() % 2 == 0;
+            mpz_class& chosen = firstChosen ? first : second;
+            const auto bit = half - 2 - static_cast<std::uint32_t>(std::rand() % 5);
+            if (mpz_tstbit(chosen.get_mpz_t(), bit)) continue;  // unchanged, so still prime
+            mpz_setbit(chosen.get_mpz_t(), bit);
+            (firstChosen ? firstIsPrime : secondIsPrime) = false;
         }
+        beforeOutput();
         std::cout << '\n' << kModulusSize << length << kBitUnit << std::endl;
 
         mpz_class delta = q - p;
@@ -84,12 +121,14 @@ PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource, P
         mpz_class delta4;
         mpz_pow_ui(delta4.get_mpz_t(), delta.get_mpz_t(), 4);
         if (delta4 >= n) break;
+        beforeOutput();
         std::cout << kPrimesTooClose << std::endl;
     }
 
     const mpz_class phi = (p - 1) * (q - 1);
     while (extendedGcd(e, phi).g != 1) {
         e += 2;
+        beforeOutput();
         std::cout << '\n' << kNotCoprime << std::endl;
     }
     const mpz_class d = inverseModulo(e, phi);
@@ -97,8 +136,16 @@ PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource, P
     return PrivateKey(e, n, d, p, q, u);
 }
 
-PrivateKey generateKeyPair(std::uint32_t bits) {
-    return generateKeyPair(bits, [](int count) { return cipher::randomBytes(count); });
+PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource, PrimeSearch search) {
+    KeyGenerationOptions options;
+    options.search = search;
+    return generateKeyPair(bits, randomSource, options);
+}
+
+PrivateKey generateKeyPair(std::uint32_t bits, const KeyGenerationObserver& observer) {
+    KeyGenerationOptions options;
+    options.observer = observer;
+    return generateKeyPair(bits, [](int count) { return cipher::randomBytes(count); }, options);
 }
 
 }  // namespace rsademo::rsa

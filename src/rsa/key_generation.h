@@ -17,15 +17,40 @@ using ByteSource = std::function<std::vector<unsigned char>(int count)>;
 // longer keys would take hours and are refused before any random byte is drawn.
 inline constexpr std::uint32_t kMaxKeyBits = 16384;
 
+// Who wants to hear how the search goes; both are called on the thread that
+// called generateKeyPair, and either may be left empty.
+struct KeyGenerationObserver {
+    // Every so often while primes are searched: the candidates tested so far
+    // and the modulus length searched for.
+    std::function<void(std::uint64_t tested, std::uint32_t bits)> candidatesTested;
+    // Before each line that key generation writes to standard output, and
+    // before each request for random bytes (whose source writes lines too).
+    std::function<void()> beforeOutput;
+};
+
+struct KeyGenerationOptions {
+    // Threads that test candidates; 0 means one per processor core.
+    unsigned threads = 0;
+    // When set, the primes are found one after the other by this search on
+    // the calling thread instead of by the threads.
+    PrimeSearch search = nullptr;
+    KeyGenerationObserver observer;
+};
+
 // Makes a key pair whose modulus has at least `bits` bits (corrected to a
 // multiple of 16, at least 32), reporting corrections and retries on standard
-// output. The retry after a short modulus draws on rand().
-// The primes are found by `search`, which must give the first probable prime
-// at or above each candidate.
+// output. The retry after a short modulus draws on rand(), on the calling
+// thread only. Whatever the number of threads, the same bytes and the same
+// rand() values give the same key and the same lines: each prime is the first
+// probable prime at or above its candidate.
 PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource,
-                           PrimeSearch search = searchPrimeSieved);
+                           const KeyGenerationOptions& options = {});
 
-// The same with the process's random byte source.
-PrivateKey generateKeyPair(std::uint32_t bits);
+// The same with the primes found by `search`, which must give the first
+// probable prime at or above each candidate.
+PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource, PrimeSearch search);
+
+// The same with the process's random byte source and every core.
+PrivateKey generateKeyPair(std::uint32_t bits, const KeyGenerationObserver& observer = {});
 
 }  // namespace rsademo::rsa

@@ -2,14 +2,13 @@
 
 #include <gmpxx.h>
 
+#include "rsa/prime_sieve.h"
+
 namespace rsademo::rsa {
 
 // Advances an odd candidate in steps of 2 to the first number at or above it
 // that GMP's probable-prime test (50 rounds) accepts.
 using PrimeSearch = void (*)(mpz_class& candidate);
-
-// The sieve's primes are the odd primes below this.
-inline constexpr unsigned kSmallPrimeLimit = 262144;
 
 // Tests every candidate with GMP.
 void searchPrimePlain(mpz_class& candidate);
