@@ -102,6 +102,7 @@ public:
 
     storage::IoResult run() {
         std::vector<std::thread> threads;
+        threads.reserve(stages_.size() - 1);
         try {
             for (std::size_t stage = 0; stage + 1 < stages_.size(); ++stage)
                 threads.emplace_back([this, stage] { work(stage); });
