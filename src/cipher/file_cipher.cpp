@@ -67,8 +67,9 @@ storage::IoResult cryptPieces(const std::string& inputPath, Arc4* cipher, const 
 
     const bool tapInput = observers.cipherText && observers.inputIsCipherText;
     const bool tapOutput = observers.cipherText && !observers.inputIsCipherText;
-    // The check word costs about half of what the cipher does: beside it,
-    // it would hold up the pass; beside the read, it mostly waits with it.
+    // The check word over the input costs about half of what the cipher
+    // does: on the cipher's thread it would slow the whole pass, while the
+    // reader has time to spare. Without a cipher it has a thread to itself.
     const bool tapWhileReading = tapInput && cipher != nullptr;
 
     std::uint64_t read = 0;
