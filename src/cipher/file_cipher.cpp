@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
-#include <memory>
+#include <vector>
+
+#include "cipher/piece_pipeline.h"
 
 namespace rsademo::cipher {
 
@@ -51,46 +53,58 @@ private:
     int fd_;
 };
 
-// A piece of file content, wiped on every way out.
-struct WipedBuffer {
-    explicit WipedBuffer(std::size_t length) : data(new unsigned char[length]), size(length) {}
-    ~WipedBuffer() { wipe(data.get(), size, 0); }
-    WipedBuffer(const WipedBuffer&) = delete;
-    WipedBuffer& operator=(const WipedBuffer&) = delete;
-    std::unique_ptr<unsigned char[]> data;
-    std::size_t size;
-};
+using Sink = std::function<storage::IoResult(const unsigned char*, std::size_t)>;
 
 // Feeds every piece of the input, through the cipher when there is one, to
-// `sink`. The size taken at the start must be the size read: a file that
-// changes underneath is refused rather than leaving bytes out.
+// `sink`: reading, ciphering and writing each on a thread of their own. The
+// size taken at the start must be the size read: a file that changes
+// underneath is refused rather than leaving bytes out.
 storage::IoResult cryptPieces(const std::string& inputPath, Arc4* cipher, const PassObservers& observers,
-                              const std::function<storage::IoResult(const unsigned char*, std::size_t)>& sink) {
+                              const Sink& sink) {
     InputFile input(inputPath);
     std::uint64_t size = 0;
     if (!input.regularSize(size)) return storage::IoResult::fail(Failure::openInput, inputPath);
 
-    // One byte more than a piece, so that the test for a grown file has room
-    // even when the file was empty.
-    WipedBuffer buffer(static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, size)) + 1);
-    std::uint64_t processed = 0;
-    while (processed < size) {
-        std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size - 1, size - processed));
-        long long got = input.readFully(buffer.data.get(), piece);
+    const bool tapInput = observers.cipherText && observers.inputIsCipherText;
+    const bool tapOutput = observers.cipherText && !observers.inputIsCipherText;
+    // The check word over the input costs about half of what the cipher
+    // does: on the cipher's thread it would slow the whole pass, while the
+    // reader has time to spare. Without a cipher it has a thread to itself.
+    const bool tapWhileReading = tapInput && cipher != nullptr;
+
+    std::uint64_t read = 0;
+    auto reader = [&](Piece& piece) {
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(piece.capacity, size - read));
+        // At the end, one more byte must not be there.
+        long long got = input.readFully(piece.data, wanted == 0 ? 1 : wanted);
         if (got < 0) return storage::IoResult::fail(Failure::readInput, inputPath);
-        if (static_cast<std::size_t>(got) != piece) return storage::IoResult::fail(Failure::inputChanged, inputPath);
-        if (observers.cipherText && observers.inputIsCipherText) observers.cipherText(buffer.data.get(), piece);
-        if (cipher) cipher->apply(buffer.data.get(), piece);
-        if (observers.cipherText && !observers.inputIsCipherText) observers.cipherText(buffer.data.get(), piece);
-        storage::IoResult written = sink(buffer.data.get(), piece);
-        if (!written.ok()) return written;
-        processed += piece;
-        if (observers.progress) observers.progress(processed, size);
-    }
-    long long extra = input.readFully(buffer.data.get(), 1);
-    if (extra < 0) return storage::IoResult::fail(Failure::readInput, inputPath);
-    if (extra > 0) return storage::IoResult::fail(Failure::inputChanged, inputPath);
-    return storage::IoResult::success();
+        if (static_cast<std::size_t>(got) != wanted) return storage::IoResult::fail(Failure::inputChanged, inputPath);
+        piece.length = wanted;
+        read += wanted;
+        if (tapWhileReading && wanted > 0) observers.cipherText(piece.data, wanted);
+        return storage::IoResult::success();
+    };
+    auto transform = [&](Piece& piece) {
+        if (tapInput && !tapWhileReading) observers.cipherText(piece.data, piece.length);
+        if (cipher) cipher->apply(piece.data, piece.length);
+        return storage::IoResult::success();
+    };
+    std::uint64_t written = 0;
+    auto writer = [&](Piece& piece) {
+        if (tapOutput) observers.cipherText(piece.data, piece.length);
+        storage::IoResult result = sink(piece.data, piece.length);
+        if (!result.ok()) return result;
+        written += piece.length;
+        if (observers.progress) observers.progress(written, size);
+        return storage::IoResult::success();
+    };
+
+    std::vector<PieceStage> stages{reader};
+    if (cipher || (tapInput && !tapWhileReading)) stages.push_back(transform);
+    stages.push_back(writer);
+    // Room for the test at the end even when the file is empty.
+    const std::size_t pieceSize = static_cast<std::size_t>(std::clamp<std::uint64_t>(size, 1, kChunkSize));
+    return runPipeline(pieceSize, size > kChunkSize ? kPiecesInMemory : 1, stages);
 }
 
 }  // namespace

@@ -12,8 +12,11 @@
 
 namespace rsademo::cipher {
 
-// Files are processed in pieces of this size; no more is held in memory.
-inline constexpr std::size_t kChunkSize = 10485760;
+// Files pass through reading, ciphering and writing in pieces of this size,
+// each stage on its own thread; at most kPiecesInMemory pieces are held at a
+// time. A file of one piece or less is handled on the calling thread alone.
+inline constexpr std::size_t kChunkSize = 2 << 20;
+inline constexpr std::size_t kPiecesInMemory = 4;
 
 // The size of a regular file in bytes; 0 when it is missing, cannot be opened
 // for reading, or is no regular file (a folder, a device).
@@ -23,7 +26,11 @@ std::uint64_t fileSize(const std::string& path);
 bool isReadableFile(const std::string& path);
 
 // What a pass over a file reports besides its output, so that the check word
-// and the progress line need no pass of their own.
+// and the progress line need no pass of their own. Each observer is called
+// from one thread of the pass (not necessarily the caller's), never twice at
+// once, and sees the pieces in file order; the pass has joined its threads
+// before it returns. After a failure the input side may have been shown a
+// few pieces beyond the point where the pass stopped.
 struct PassObservers {
     // Every piece of the enciphered side, in order: the output when
     // enciphering, the input (before it is deciphered) when deciphering.
