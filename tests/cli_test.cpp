@@ -170,7 +170,7 @@ TEST(Cli, KeyPairFilesThatCannotBeWritten) {
     auto result = runProgram({"--new", "--size", "64", "--public", "nowhere/pub", "--private", "priv"}, "",
                              space.folder.path());
     const std::string suffix =
-        "Public-Key-Dateiname: nowhere/pub\nDie Datei nowhere/pub konnte nicht vollständig geschrieben werden!\n";
+        "Public-Key-Dateiname: nowhere/pub\nDie Datei nowhere/pub kann nicht angelegt werden!\n";
     EXPECT_EQ(result.out.substr(result.out.size() - suffix.size()), suffix);
     EXPECT_EQ(result.status, 1);
     EXPECT_FALSE(space.exists("priv"));

@@ -69,8 +69,8 @@ TEST(ParseNumber, RejectsWhatIsNoNumber) {
 TEST(KeyFiles, ExactLayout) {
     ScratchFolder folder;
     PrivateKey key(17, 3233, 2753, 53, 61, 38);
-    ASSERT_TRUE(writePublicKey(folder.file("pub"), key.publicKey()));
-    ASSERT_TRUE(writePrivateKey(folder.file("priv"), key));
+    ASSERT_TRUE(writePublicKey(folder.file("pub"), key.publicKey()).ok());
+    ASSERT_TRUE(writePrivateKey(folder.file("priv"), key).ok());
     EXPECT_EQ(readFile(folder.file("pub")), "e: 17\nn: 3233");
     EXPECT_EQ(readFile(folder.file("priv")), kSmallPrivate);
 }
@@ -78,8 +78,8 @@ TEST(KeyFiles, ExactLayout) {
 TEST(KeyFiles, WrittenKeysReadBackTheSame) {
     ScratchFolder folder;
     const PrivateKey& key = generatedKey();
-    ASSERT_TRUE(writePublicKey(folder.file("pub"), key.publicKey()));
-    ASSERT_TRUE(writePrivateKey(folder.file("priv"), key));
+    ASSERT_TRUE(writePublicKey(folder.file("pub"), key.publicKey()).ok());
+    ASSERT_TRUE(writePrivateKey(folder.file("priv"), key).ok());
     EXPECT_EQ(readPublicKey(folder.file("pub")), key.publicKey());
     PrivateKey back = readPrivateKey(folder.file("priv"));
     EXPECT_EQ(back, key);
@@ -95,30 +95,30 @@ TEST(KeyFiles, WrittenKeysReadBackTheSame) {
 TEST(KeyFiles, ReplacingAFileLeavesNothingOfTheOld) {
     ScratchFolder folder;
     writeFile(folder.file("pub"), std::string(5000, '9'));
-    ASSERT_TRUE(writePublicKey(folder.file("pub"), PublicKey(17, 3233)));
+    ASSERT_TRUE(writePublicKey(folder.file("pub"), PublicKey(17, 3233)).ok());
     EXPECT_EQ(readFile(folder.file("pub")), "e: 17\nn: 3233");
 }
 
 TEST(KeyFiles, PrivateKeyFileIsForItsOwnerOnly) {
     ScratchFolder folder;
     const PrivateKey& key = generatedKey();
-    ASSERT_TRUE(writePrivateKey(folder.file("new"), key));
+    ASSERT_TRUE(writePrivateKey(folder.file("new"), key).ok());
     EXPECT_EQ(testing_support::permissionBits(folder.file("new")), 0600u);
     writeFile(folder.file("old"), "x");
     ::chmod(folder.file("old").c_str(), 0644);
-    ASSERT_TRUE(writePrivateKey(folder.file("old"), key));
+    ASSERT_TRUE(writePrivateKey(folder.file("old"), key).ok());
     EXPECT_EQ(testing_support::permissionBits(folder.file("old")), 0600u);
     // A public-key file keeps the bits of the file it replaces.
     writeFile(folder.file("pub"), "x");
     ::chmod(folder.file("pub").c_str(), 0640);
-    ASSERT_TRUE(writePublicKey(folder.file("pub"), key.publicKey()));
+    ASSERT_TRUE(writePublicKey(folder.file("pub"), key.publicKey()).ok());
     EXPECT_EQ(testing_support::permissionBits(folder.file("pub")), 0640u);
 }
 
 TEST(KeyFiles, WriterReportsAFileItCannotWrite) {
     ScratchFolder folder;
-    EXPECT_FALSE(writePublicKey(folder.file("missing/pub"), PublicKey(17, 3233)));
-    EXPECT_FALSE(writePrivateKey(folder.path(), generatedKey()));
+    EXPECT_FALSE(writePublicKey(folder.file("missing/pub"), PublicKey(17, 3233)).ok());
+    EXPECT_FALSE(writePrivateKey(folder.path(), generatedKey()).ok());
     EXPECT_EQ(folder.names(), std::vector<std::string>{});
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,10 +18,16 @@ struct RunResult {
     std::string out;
     std::string err;
     int status = -1;  // the exit status, or 128 + signal number
+    bool timedOut = false;  // killed after the time bound
 };
 
+// No run of the program may wait for ever: after this bound it is killed and
+// the run counts as timed out.
+inline constexpr int kRunBoundMilliseconds = 60000;
+
 inline RunResult runProgram(const std::vector<std::string>& arguments, const std::string& input,
-                            const std::string& folder, const std::string& programName = "rsademo") {
+                            const std::string& folder, const std::string& programName = "rsademo",
+                            int boundMilliseconds = kRunBoundMilliseconds) {
     ScratchFolder io;
     writeFile(io.file("in"), input);
     pid_t child = ::fork();
@@ -40,8 +47,16 @@ inline RunResult runProgram(const std::vector<std::string>& arguments, const std
         ::_exit(127);
     }
     int wait = 0;
-    ::waitpid(child, &wait, 0);
     RunResult result;
+    for (int waited = 0; ::waitpid(child, &wait, WNOHANG) == 0; waited += 5) {
+        if (waited >= boundMilliseconds) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &wait, 0);
+            result.timedOut = true;
+            break;
+        }
+        ::usleep(5000);
+    }
     result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
     result.out = readFile(io.file("out"));
     result.err = readFile(io.file("err"));

@@ -9,6 +9,7 @@
 #include "cli/messages.h"
 #include "cli/texts.h"
 #include "keyfile/key_files.h"
+#include "storage/link_rule.h"
 
 namespace rsademo::cli {
 
@@ -17,9 +18,10 @@ namespace {
 // The session-key file goes only once the deciphered content has replaced
 // the enciphered one; until then it is the only way back to the data.
 int decipherInPlace(const std::string& input, const std::string& output, const cipher::SessionKey& key) {
+    const std::string keyFileName = cipher::sessionKeyFileName(input);
+    if (storage::IoResult planted = storage::checkLinkRule(keyFileName); !planted.ok()) return refuse(planted);
     storage::IoResult result = cipher::arc4CryptFileInPlace(output, key.data(), key.size());
     if (!result.ok()) return refuse(result);
-    const std::string keyFileName = cipher::sessionKeyFileName(input);
     if (std::remove(keyFileName.c_str()) != 0)
         return refuse(storage::IoResult::fail(storage::IoResult::Failure::removeFile, keyFileName));
     writeLine(texts::kDone);
@@ -59,7 +61,7 @@ int runDecryptCommand(const Arguments& arguments) {
     const std::string input = arguments.optionText("--input", texts::kPlaceholderPrompt);
     const std::string keyFileName = cipher::sessionKeyFileName(input);
     if (cipher::fileSize(keyFileName) == 0) {
-        writeLine(input + texts::kSessionKeyFileMissing);
+        writeLine(shown(input) + texts::kSessionKeyFileMissing);
         return refuse(texts::kSessionKeyFileExplained);
     }
 
@@ -67,11 +69,11 @@ int runDecryptCommand(const Arguments& arguments) {
     try {
         sessionKey = cipher::recoverSessionKey(key, input);
     } catch (const std::invalid_argument&) {
-        return refuse(texts::kFile + keyFileName + texts::kNotHex);
+        return refuse(texts::kFile + shown(keyFileName) + texts::kNotHex);
     }
     if (sessionKey.empty()) return refuse(texts::kInvalidSessionKey);
 
-    if (!cipher::isReadableFile(input)) return refuse(texts::kFile + input + texts::kInputMissing);
+    if (!cipher::isReadableFile(input)) return refuse(texts::kFile + shown(input) + texts::kInputMissing);
     if (!arguments.hasOption("--output")) return decipherToStandardOutput(input, sessionKey);
 
     const std::string output = arguments.optionText("--output", texts::kPlaceholderPrompt);

@@ -54,6 +54,12 @@ inline const std::string kKeyFileUnusable = " enthält keinen brauchbaren Schlü
 inline const std::string kNotHex = " enthält keine Hexadezimalzahl!";
 inline const std::string kStandardOutputFailed = "Die Ausgabe konnte nicht vollständig geschrieben werden!";
 inline const std::string kUnchanged = "Die Daten sind unverändert.";
+inline const std::string kPlantedLink =
+    " ist ein symbolischer Verweis eines anderen Benutzers in einem gemeinsam beschreibbaren Ordner; ihm wird nicht "
+    "gefolgt!";
+inline const std::string kNoFileName = "Kein Dateiname angegeben!";
+inline const std::string kKeyHidesNothing =
+    " enthält einen Schlüssel, der nichts verbirgt (e muss ungerade und mindestens 3 sein, n ungerade)!";
 
 // Console input
 inline const std::string kInputEnded = "Die Eingabe ist zu Ende, ohne dass ein Wert angegeben wurde.";

@@ -8,15 +8,19 @@
 #include "storage/replacement_file.h"
 #include "storage/small_file.h"
 #include "keyfile/parse_number.h"
+#include "rsa/key_generation.h"
 
 namespace rsademo::keyfile {
 
 namespace {
 
-bool writeWhole(const std::string& path, const std::string& text, storage::ModeChoice mode) {
+storage::IoResult writeWhole(const std::string& path, const std::string& text, storage::ModeChoice mode) {
     storage::ReplacementFile file;
-    if (!file.open(path, mode).ok()) return false;
-    return file.write(text.data(), text.size()).ok() && file.finish().ok() && file.install().ok();
+    storage::IoResult result = file.open(path, mode);
+    if (result.ok()) result = file.write(text.data(), text.size());
+    if (result.ok()) result = file.finish();
+    if (result.ok()) result = file.install();
+    return result;
 }
 
 // The values are the 2nd, 4th, ... words; the words in between are labels.
@@ -58,15 +62,29 @@ std::string privateKeyFileText(const rsa::PrivateKey& key) {
     return text.str();
 }
 
-bool writePublicKey(const std::string& path, const rsa::PublicKey& key) {
+storage::IoResult writePublicKey(const std::string& path, const rsa::PublicKey& key) {
     return writeWhole(path, publicKeyFileText(key), storage::ModeChoice::keepOrDefault());
 }
 
-bool writePrivateKey(const std::string& path, const rsa::PrivateKey& key) {
+storage::IoResult writePrivateKey(const std::string& path, const rsa::PrivateKey& key) {
     return writeWhole(path, privateKeyFileText(key), storage::ModeChoice::exactly(S_IRUSR | S_IWUSR));
 }
 
-bool isUsablePublicKey(const rsa::PublicKey& key) { return key.n() >= 1 && key.e() >= 0; }
+namespace {
+
+// No key that this program makes is longer; a longer one read from a file
+// would only serve to keep the arithmetic busy for minutes.
+bool withinLengthLimit(const rsa::PublicKey& key) {
+    return key.n() >= 1 && mpz_sizeinbase(key.n().get_mpz_t(), 2) <= rsa::kMaxKeyBits;
+}
+
+}  // namespace
+
+bool isUsablePublicKey(const rsa::PublicKey& key) { return withinLengthLimit(key) && key.isUsable(); }
+
+bool isUsablePrivateKey(const rsa::PrivateKey& key) {
+    return withinLengthLimit(key.publicKey()) && key.isUsable();
+}
 
 rsa::PublicKey readPublicKey(const std::string& path) {
     std::vector<mpz_class> v = readValues(path, 2);
@@ -78,7 +96,7 @@ rsa::PublicKey readPublicKey(const std::string& path) {
 rsa::PrivateKey readPrivateKey(const std::string& path) {
     std::vector<mpz_class> v = readValues(path, 6);
     rsa::PrivateKey key(v[0], v[1], v[2], v[3], v[4], v[5]);
-    if (!key.isUsable()) throw KeyFileError(KeyFileError::Kind::unusable);
+    if (!isUsablePrivateKey(key)) throw KeyFileError(KeyFileError::Kind::unusable);
     return key;
 }
 

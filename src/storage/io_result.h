@@ -15,6 +15,7 @@ struct IoResult {
         writeOutput,   // a write, flush or sync failed (full disk, ...)
         replaceOutput, // the finished file cannot be renamed into place
         removeFile,    // a file to remove stays
+        plantedLink,   // a symbolic link in a shared folder that another user made
     };
     Failure failure = Failure::none;
     std::string path;

@@ -53,8 +53,10 @@ private:
 };
 
 // The path that a chain of symbolic links ends in; the path itself when it is
-// no link. False for a chain that does not end (a loop).
-bool followLinks(const std::string& path, std::string& target);
+// no link. False for a chain that does not end (a loop), and for a link that
+// the rule for shared folders forbids to follow (storage/link_rule.h), which
+// is then named in `refusedLink`.
+bool followLinks(const std::string& path, std::string& target, std::string* refusedLink = nullptr);
 
 // True when both paths exist and denote one file (the same inode).
 bool sameFile(const std::string& a, const std::string& b);
