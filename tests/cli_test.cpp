@@ -68,6 +68,7 @@ void runExact(const std::vector<ExactCase>& cases) {
         EXPECT_EQ(result.out, c.output) << c.name;
         EXPECT_EQ(result.err, "") << c.name;
         EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_FALSE(result.timedOut) << c.name;
         if (c.check) c.check(space);
     }
 }
@@ -432,11 +433,32 @@ namespace {
 
 using Snapshot = std::map<std::string, std::string>;
 
+// Every name in the folder and its subfolders with its content; a link, a
+// pipe or a file too large to read whole is recorded by what it is instead.
+void record(const std::string& folder, const std::string& prefix, Snapshot& files) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = prefix + entry.path().filename().string();
+        struct stat st {};
+        ::lstat(entry.path().c_str(), &st);
+        if (S_ISLNK(st.st_mode)) {
+            files[name] = "<link to " + std::filesystem::read_symlink(entry.path()).string() + ">";
+        } else if (S_ISDIR(st.st_mode)) {
+            files[name] = "<folder>";
+            record(entry.path().string(), name + "/", files);
+        } else if (!S_ISREG(st.st_mode)) {
+            files[name] = "<special>";
+        } else if (st.st_size > (1 << 20)) {
+            files[name] = "<" + std::to_string(st.st_size) + " bytes, changed " + std::to_string(st.st_mtim.tv_sec) +
+                          "." + std::to_string(st.st_mtim.tv_nsec) + ">";
+        } else {
+            files[name] = readFile(entry.path().string());
+        }
+    }
+}
+
 Snapshot snapshot(const Workspace& space) {
     Snapshot files;
-    for (const auto& entry : std::filesystem::directory_iterator(space.folder.path()))
-        files[entry.path().filename().string()] =
-            entry.is_directory() ? std::string("<folder>") : readFile(entry.path().string());
+    record(space.folder.path(), "", files);
     return files;
 }
 
@@ -471,6 +493,7 @@ void expectHandled(const std::string& what, const Invocation& run, int status,
     auto result = runProgram(run.arguments, run.input, space.folder.path());
     std::string command;
     for (const std::string& word : run.arguments) command += word + " ";
+    EXPECT_FALSE(result.timedOut) << what << ": " << command;
     EXPECT_EQ(result.status, status) << what << ": " << command << "\n" << result.out;
     EXPECT_EQ(result.err, "") << what << ": " << command;
     EXPECT_FALSE(result.out.empty()) << what << ": " << command;
@@ -558,4 +581,218 @@ TEST(Cli, MalformedSessionKeyFilesAndDataPaths) {
              {{"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "dir"}, ""},
          })
         expectHandled("a folder as data path", run, 1, folders);
+}
+
+namespace {
+
+// Refusals of hostile input come at once; this bound only keeps a run that
+// would hang (a FIFO opened for reading, minutes of arithmetic) from holding
+// up the suite, and leaves room for the sanitizer build.
+constexpr int kPromptly = 10000;
+
+// One hostile input through one command: refused with exactly `message` on
+// standard output, within the bound, and no file changed.
+void expectRefusal(const std::string& what, const Invocation& run, const std::string& message,
+                   const std::function<void(Workspace&)>& prepare) {
+    Workspace space;
+    prepare(space);
+    const Snapshot before = snapshot(space);
+    auto result = runProgram(run.arguments, run.input, space.folder.path(), "rsademo", kPromptly);
+    std::string command;
+    for (const std::string& word : run.arguments) command += word + " ";
+    EXPECT_FALSE(result.timedOut) << what << ": " << command;
+    EXPECT_EQ(result.status, 1) << what << ": " << command;
+    EXPECT_EQ(result.out, message) << what << ": " << command;
+    EXPECT_EQ(result.err, "") << what << ": " << command;
+    EXPECT_TRUE(snapshot(space) == before) << what << ": " << command;
+}
+
+std::function<void(Workspace&)> fifo(const std::string& name) {
+    return [name](Workspace& s) { ASSERT_EQ(::mkfifo(s.folder.file(name).c_str(), 0600), 0); };
+}
+
+std::function<void(Workspace&)> linkTo(const std::string& name, const std::string& target) {
+    return [name, target](Workspace& s) { ASSERT_EQ(::symlink(target.c_str(), s.folder.file(name).c_str()), 0); };
+}
+
+std::function<void(Workspace&)> sparseGigabyte(const std::string& name) {
+    return [name](Workspace& s) {
+        writeFile(s.folder.file(name), "");
+        ASSERT_EQ(::truncate(s.folder.file(name).c_str(), 1L << 30), 0);
+    };
+}
+
+std::function<void(Workspace&)> content(const std::string& name, const std::string& text) {
+    return [name, text](Workspace& s) { writeFile(s.folder.file(name), text); };
+}
+
+// `text` followed by blanks up to `size` bytes.
+std::string padded(const std::string& text, std::size_t size) { return text + std::string(size - text.size(), ' '); }
+
+mpz_class key512(int index) { return mpz_class(words(readFile(dataPath("key512.priv")))[static_cast<std::size_t>(2 * index + 1)]); }
+
+mpz_class powerOfTwo(unsigned long exponent) {
+    mpz_class result;
+    mpz_ui_pow_ui(result.get_mpz_t(), 2, exponent);
+    return result;
+}
+
+struct Hostile {
+    const char* name;
+    std::function<void(Workspace&)> prepare;
+    std::string message;
+};
+
+}  // namespace
+
+TEST(Cli, HostilePublicKeyFiles) {
+    const std::string unavailable = "Öffentlicher Schlüssel nicht verfügbar\n";
+    const std::string unusable = "Die Schlüsseldatei bad enthält keinen brauchbaren Schlüssel!\n";
+    const std::string n = key512(1).get_str();
+    const Hostile cases[] = {
+        {"a FIFO", fifo("bad"), unavailable},
+        {"a device", linkTo("bad", "/dev/zero"), unavailable},
+        {"a sparse file of 1 GiB", sparseGigabyte("bad"), unusable},
+        {"over the size cap", content("bad", padded(readFile(dataPath("key512.pub")), 65537)), unusable},
+        {"e and n of 30000 digits", content("bad", "e: " + std::string(30000, '7') + "\nn: " + std::string(30000, '9')),
+         unusable},
+        {"n of 16385 bits", content("bad", "e: 3\nn: " + mpz_class(powerOfTwo(16384) + 5).get_str()), unusable},
+        {"e = n", content("bad", "e: " + n + "\nn: " + n), unusable},
+    };
+    for (const Hostile& c : cases)
+        for (const Invocation& run : std::vector<Invocation>{
+                 {{"--encrypt", "--public", "bad", "--input", "plain.txt", "--output", "plain.txt"}, ""},
+                 {{"--encrypt", "--public", "bad", "--input", "plain.txt", "--output", "copy"}, ""},
+                 {{"--encrypt", "--public", "bad"}, "5 end"},
+             })
+            expectRefusal(c.name, run, c.message, c.prepare);
+}
+
+TEST(Cli, HostilePrivateKeyFiles) {
+    const std::string unavailable = "Private Schlüssel nicht verfügbar\n";
+    const std::string unusable = "Die Schlüsseldatei bad enthält keinen brauchbaren Schlüssel!\n";
+    const mpz_class n = key512(1);
+    const mpz_class hugePrime("1" + std::string(7998, '0') + "1");  // odd; primality does not matter here
+    auto key = [](const mpz_class& e, const mpz_class& n, const mpz_class& d, const mpz_class& p, const mpz_class& q,
+                  const mpz_class& u) {
+        return "e:\n" + e.get_str() + "\nn:\n" + n.get_str() + "\nd:\n" + d.get_str() + "\np:\n" + p.get_str() +
+               "\nq:\n" + q.get_str() + "\nu:\n" + u.get_str();
+    };
+    const mpz_class e = key512(0), d = key512(2), p = key512(3), q = key512(4), u = key512(5);
+    const std::string twentyThousand = "1" + std::string(19998, '0') + "1";
+    const Hostile cases[] = {
+        {"a FIFO", fifo("bad"), unavailable},
+        {"a device", linkTo("bad", "/dev/zero"), unavailable},
+        {"a sparse file of 1 GiB", sparseGigabyte("bad"), unusable},
+        {"over the size cap", content("bad", padded(readFile(dataPath("key512.priv")), 65537)), unusable},
+        {"p = q of 20000 digits", content("bad", key(3, mpz_class(twentyThousand) * mpz_class(twentyThousand), 5,
+                                                     mpz_class(twentyThousand), mpz_class(twentyThousand), 1)),
+         unusable},
+        {"p = q of 8000 digits, n = p * q", content("bad", key(3, hugePrime * hugePrime, 5, hugePrime, hugePrime, 1)),
+         unusable},
+        {"p and q of 9000 digits, the modulus of 512 bits",
+         content("bad", key(e, n, d, mpz_class(std::string(9000, '9')), mpz_class(std::string(9000, '9')), u)),
+         unusable},
+        {"n of 16385 bits", content("bad", key(3, powerOfTwo(16384) + 5, 5, 3, (powerOfTwo(16384) + 5) / 3, 1)),
+         unusable},
+        {"e = n", content("bad", key(n, n, d, p, q, u)), unusable},
+        {"d = n", content("bad", key(e, n, n, p, q, u)), unusable},
+        {"u = n", content("bad", key(e, n, d, p, q, n)), unusable},
+        {"p * q is not n", content("bad", key(e, n + 2, d, p, q, u)), unusable},
+    };
+    for (const Hostile& c : cases)
+        for (const Invocation& run : std::vector<Invocation>{
+                 {{"--decrypt", "--private", "bad", "--input", "message.enc", "--output", "message.enc"}, ""},
+                 {{"--decrypt", "--private", "bad", "--input", "message.enc", "--output", "copy"}, ""},
+                 {{"--decrypt", "--private", "bad", "--input", "message.enc"}, ""},
+                 {{"--decrypt", "--private", "bad"}, "5 end"},
+             })
+            expectRefusal(c.name, run, c.message, c.prepare);
+}
+
+TEST(Cli, HostileSessionKeyFilesAndDataFiles) {
+    const std::string missing =
+        "message.enc.schluessel ist nicht vorhanden!\nDiese Datei enthält den verschlüsselten ARC4-Schlüssel der "
+        "Datei!\n";
+    const std::string notHex = "Die Datei message.enc.schluessel enthält keine Hexadezimalzahl!\n";
+    const std::string sessionKey = readFile(dataPath("message.enc.schluessel"));
+    const Hostile cases[] = {
+        {"a FIFO", fifo("message.enc.schluessel"), missing},
+        {"a device", [](Workspace& s) {
+             ::unlink(s.folder.file("message.enc.schluessel").c_str());
+             linkTo("message.enc.schluessel", "/dev/zero")(s);
+         }, missing},
+        {"a sparse file of 1 GiB", sparseGigabyte("message.enc.schluessel"), notHex},
+        {"over the size cap", content("message.enc.schluessel", padded(sessionKey, 65537)), notHex},
+        {"a number of 60000 digits", content("message.enc.schluessel", std::string(60000, 'f')),
+         "Geheimtext zu groß!Ungültiger Sitzungsschlüssel oder falscher Private-Key\n"},
+    };
+    auto replacing = [](const std::function<void(Workspace&)>& prepare) {
+        return [prepare](Workspace& s) {
+            ::unlink(s.folder.file("message.enc.schluessel").c_str());
+            prepare(s);
+        };
+    };
+    for (const Hostile& c : cases)
+        for (const Invocation& run : std::vector<Invocation>{
+                 {{"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "message.enc"}, ""},
+                 {{"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "copy"}, ""},
+                 {{"--decrypt", "--private", "key512.priv", "--input", "message.enc"}, ""},
+             })
+            expectRefusal(c.name, run, c.message, replacing(c.prepare));
+
+    // Data files: a FIFO and a device named as the input are never opened for reading.
+    const std::string noFile = " ist nicht vorhanden oder keine lesbare Datei!\n";
+    auto withKey = [&sessionKey](const std::function<void(Workspace&)>& prepare, const std::string& name) {
+        return [prepare, name, sessionKey](Workspace& s) {
+            prepare(s);
+            writeFile(s.folder.file(name + ".schluessel"), sessionKey);
+        };
+    };
+    for (const auto& [name, prepare] : std::vector<std::pair<std::string, std::function<void(Workspace&)>>>{
+             {"fifo", fifo("fifo")}, {"dev", linkTo("dev", "/dev/zero")}}) {
+        const std::string message = "Die Datei " + name + noFile;
+        expectRefusal(name, {{"--encrypt", "--public", "key512.pub", "--input", name, "--output", name}, ""}, message,
+                      prepare);
+        expectRefusal(name, {{"--encrypt", "--public", "key512.pub", "--input", name, "--output", "copy"}, ""}, message,
+                      prepare);
+        for (const std::vector<std::string>& more : {std::vector<std::string>{"--output", name},
+                                                     std::vector<std::string>{"--output", "copy"},
+                                                     std::vector<std::string>{}}) {
+            std::vector<std::string> arguments = {"--decrypt", "--private", "key512.priv", "--input", name};
+            arguments.insert(arguments.end(), more.begin(), more.end());
+            expectRefusal(name, {arguments, ""}, message, withKey(prepare, name));
+        }
+    }
+}
+
+// Keys that hide nothing: file encryption refuses them, the interactive mode
+// shows what they do.
+TEST(Cli, FileEncryptionNeedsAKeyThatHides) {
+    const std::string n = key512(1).get_str();
+    const std::string refused =
+        "Die Schlüsseldatei bad enthält einen Schlüssel, der nichts verbirgt (e muss ungerade und mindestens 3 sein, "
+        "n ungerade)!\n";
+    struct Case {
+        const char* name;
+        std::string key;
+        std::string interactive;  // the result line for 5
+    } cases[] = {
+        {"e = 0", "e: 0\nn: " + n, " 1\n"},
+        {"e = 1", "e: 1\nn: " + n, " 5\n"},
+        {"e = 2", "e: 2\nn: " + n, " 25\n"},
+        {"e = 4", "e: 4\nn: " + n, " 625\n"},
+        {"even n", "e: 17\nn: 3234", " 3083\n"},
+        {"even n of 512 bits", "e: 65537\nn: " + mpz_class(key512(1) + 1).get_str(), ""},
+    };
+    for (const Case& c : cases) {
+        for (const Invocation& run : std::vector<Invocation>{
+                 {{"--encrypt", "--public", "bad", "--input", "plain.txt", "--output", "plain.txt"}, ""},
+                 {{"--encrypt", "--public", "bad", "--input", "plain.txt", "--output", "copy"}, ""},
+             })
+            expectRefusal(c.name, run, refused, content("bad", c.key));
+        if (!c.interactive.empty())
+            runExact({{c.name, {"--encrypt", "--public", "bad"}, "5 end", kHeader + c.interactive, 0,
+                       content("bad", c.key)}});
+    }
 }
