@@ -796,3 +796,243 @@ TEST(Cli, FileEncryptionNeedsAKeyThatHides) {
                        content("bad", c.key)}});
     }
 }
+
+namespace {
+
+constexpr uid_t kOtherUser = 65534;  // nobody
+
+// A sticky folder that everyone may write to, like /tmp, owned by `owner`.
+void sharedFolder(Workspace& s, const std::string& name, mode_t mode = 01777, uid_t owner = 0) {
+    ASSERT_EQ(::mkdir(s.folder.file(name).c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(s.folder.file(name).c_str(), mode), 0);
+    ASSERT_EQ(::chown(s.folder.file(name).c_str(), owner, owner), 0);
+}
+
+// A symbolic link as another user would plant it.
+void plant(Workspace& s, const std::string& name, const std::string& target, uid_t owner = kOtherUser) {
+    ASSERT_EQ(::symlink(target.c_str(), s.folder.file(name).c_str()), 0);
+    ASSERT_EQ(::lchown(s.folder.file(name).c_str(), owner, owner), 0);
+}
+
+std::string plantedMessage(const std::string& link) {
+    return "Die Datei " + link +
+           " ist ein symbolischer Verweis eines anderen Benutzers in einem gemeinsam beschreibbaren Ordner; ihm wird "
+           "nicht gefolgt!\n";
+}
+
+}  // namespace
+
+// Another user plants a link in a shared folder where root is going to write
+// or remove a file. The link is not followed, whether it points to a file of
+// root's or to a name that does not exist yet, and nothing changes.
+TEST(Cli, LinksPlantedInSharedFolders) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: only root can give a link another user as owner";
+    const std::string sessionKey = readFile(dataPath("message.enc.schluessel"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::function<void(Workspace&)> prepare;
+        std::string outputEnd;  // the end of standard output
+    } refused[] = {
+        {"session-key file of an in-place encryption, to a name not there yet",
+         {"--encrypt", "--public", "key512.pub", "--input", "shared/report.txt", "--output", "shared/report.txt"},
+         [](Workspace& s) {
+             sharedFolder(s, "shared");
+             writeFile(s.folder.file("shared/report.txt"), "Bericht");
+             plant(s, "shared/report.txt.schluessel", "../created");
+         },
+         kRandom512 + plantedMessage("shared/report.txt.schluessel")},
+        {"session-key file of an in-place encryption, to an empty file of root's",
+         {"--encrypt", "--public", "key512.pub", "--input", "shared/report.txt", "--output", "shared/report.txt"},
+         [](Workspace& s) {
+             sharedFolder(s, "shared");
+             writeFile(s.folder.file("shared/report.txt"), "Bericht");
+             writeFile(s.folder.file("victim"), "");
+             plant(s, "shared/report.txt.schluessel", "../victim");
+         },
+         kRandom512 + plantedMessage("shared/report.txt.schluessel")},
+        {"enciphered copy", {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "shared/out"},
+         [](Workspace& s) {
+             sharedFolder(s, "shared");
+             writeFile(s.folder.file("victim"), "geheim");
+             plant(s, "shared/out", "../victim");
+         },
+         kRandom512 + plantedMessage("shared/out")},
+        {"deciphered copy", {"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "shared/out"},
+         [](Workspace& s) {
+             sharedFolder(s, "shared");
+             writeFile(s.folder.file("victim"), "geheim");
+             plant(s, "shared/out", "../victim");
+         },
+         plantedMessage("shared/out")},
+        {"a chain with a planted link in it",
+         {"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "shared/a"},
+         [](Workspace& s) {
+             sharedFolder(s, "shared");
+             writeFile(s.folder.file("victim"), "geheim");
+             plant(s, "shared/a", "b", 0);
+             plant(s, "shared/b", "../victim");
+         },
+         plantedMessage("shared/b")},
+        {"in-place decryption of a planted data file",
+         {"--decrypt", "--private", "key512.priv", "--input", "shared/m.enc", "--output", "shared/m.enc"},
+         [sessionKey](Workspace& s) {
+             sharedFolder(s, "shared");
+             plant(s, "shared/m.enc", "../message.enc");
+             writeFile(s.folder.file("shared/m.enc.schluessel"), sessionKey);
+         },
+         plantedMessage("shared/m.enc")},
+        {"in-place decryption that would remove a planted session-key file",
+         {"--decrypt", "--private", "key512.priv", "--input", "shared/m.enc", "--output", "shared/m.enc"},
+         [](Workspace& s) {
+             sharedFolder(s, "shared");
+             writeFile(s.folder.file("shared/m.enc"), readFile(dataPath("message.enc")));
+             plant(s, "shared/m.enc.schluessel", "../message.enc.schluessel");
+         },
+         plantedMessage("shared/m.enc.schluessel")},
+        {"public-key file", {"--new", "--size", "64", "--public", "shared/pub", "--private", "priv"},
+         [](Workspace& s) {
+             sharedFolder(s, "shared");
+             writeFile(s.folder.file("victim"), "geheim");
+             plant(s, "shared/pub", "../victim");
+         },
+         "Public-Key-Dateiname: shared/pub\n" + plantedMessage("shared/pub")},
+        {"private-key file", {"--new", "--size", "64", "--public", "pub", "--private", "shared/priv"},
+         [](Workspace& s) {
+             sharedFolder(s, "shared");
+             writeFile(s.folder.file("pub"), "alt");
+             plant(s, "shared/priv", "../created");
+         },
+         "Private-Key-Dateiname: shared/priv\n" + plantedMessage("shared/priv")},
+    };
+    for (const Case& c : refused) {
+        Workspace space;
+        c.prepare(space);
+        const Snapshot before = snapshot(space);
+        auto result = runProgram(c.arguments, "", space.folder.path(), "rsademo", kPromptly);
+        EXPECT_EQ(result.status, 1) << c.name << "\n" << result.out;
+        const std::size_t tail = std::min(result.out.size(), c.outputEnd.size());
+        EXPECT_EQ(result.out.substr(result.out.size() - tail), c.outputEnd) << c.name;
+        EXPECT_EQ(result.err, "") << c.name;
+        if (c.arguments[0] == "--new") {
+            // The public-key file is complete before the private-key file is named.
+            Snapshot after = snapshot(space);
+            after.erase("pub");
+            Snapshot expected = before;
+            expected.erase("pub");
+            EXPECT_TRUE(after == expected) << c.name;
+        } else {
+            EXPECT_TRUE(snapshot(space) == before) << c.name;
+        }
+    }
+
+    // The links that the rule lets through: one of the user's own, one of the
+    // folder's owner, and any link in a folder that is not sticky.
+    const std::string plain = readFile(dataPath("message.txt"));
+    const std::vector<std::string> decrypt = {"--decrypt", "--private", "key512.priv", "--input", "message.enc",
+                                              "--output", "shared/out"};
+    const std::function<void(Workspace&)> followed[] = {
+        [](Workspace& s) {
+            sharedFolder(s, "shared");
+            plant(s, "shared/out", "../target", 0);
+        },
+        [](Workspace& s) {
+            sharedFolder(s, "shared", 01777, kOtherUser);
+            plant(s, "shared/out", "../target");
+        },
+        [](Workspace& s) {
+            sharedFolder(s, "shared", 0777);
+            plant(s, "shared/out", "../target");
+        },
+    };
+    for (const auto& prepare : followed) {
+        Workspace space;
+        prepare(space);
+        auto result = runProgram(decrypt, "", space.folder.path(), "rsademo", kPromptly);
+        EXPECT_EQ(result.out, "Fertig!\n");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(space.read("target"), plain);
+        struct stat st {};
+        EXPECT_TRUE(::lstat(space.folder.file("shared/out").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+    }
+}
+
+// Words of the user's that a message shows are shown, not executed: control
+// bytes, C1 controls and bytes that are no UTF-8 appear as \xHH.
+TEST(Cli, EchoedWordsShowTheirControlBytes) {
+    using namespace std::string_literals;
+    const std::string skipped = "Keine Zahl, wird übersprungen: ";
+    runExact({
+        {"typed words", {"--encrypt", "--public", "small.pub"},
+         "a\x1b]0;neu\x07z \x1b[2J \x7f \x01\x1f a\0b \xc2\x9b \xff\xfe \xc3 \xed\xa0\x80 Grüße→€𝄞 5 end"s,
+         kHeader + skipped + "a\\x1B]0;neu\\x07z\n" + skipped + "\\x1B[2J\n" + skipped + "\\x7F\n" + skipped +
+             "\\x01\\x1F\n" + skipped + "a\\x00b\n" + skipped + "\\xC2\\x9B\n" + skipped + "\\xFF\\xFE\n" + skipped +
+             "\\xC3\n" + skipped + "\\xED\\xA0\\x80\n" + skipped + "Grüße→€𝄞\n 3086\n",
+         0},
+        {"a data file name", {"--encrypt", "--public", "key512.pub", "--input", "x\x1b[2J\ty", "--output", "o"}, "",
+         "Die Datei x\\x1B[2J\\x09y ist nicht vorhanden oder keine lesbare Datei!\n", 1},
+        {"a key file name", {"--decrypt", "--private", "k\x1b]2;t\x07"}, "",
+         "Die Schlüsseldatei k\\x1B]2;t\\x07 enthält zu wenige Angaben!\n", 1,
+         [](Workspace& s) { writeFile(s.folder.file("k\x1b]2;t\x07"), "e: 17"); }},
+        {"a session-key file name", {"--decrypt", "--private", "key512.priv", "--input", "m\n\r"}, "",
+         "m\\x0A\\x0D.schluessel ist nicht vorhanden!\nDiese Datei enthält den verschlüsselten ARC4-Schlüssel der "
+         "Datei!\n",
+         1},
+        {"an enciphered file name", {"--encrypt", "--public", "key512.pub", "--input", "e\x1b", "--output", "e\x1b"}, "",
+         "Ist bereits verschlüsselt, da e\\x1B.schluessel existiert!\n", 1,
+         [](Workspace& s) {
+             writeFile(s.folder.file("e\x1b"), "x");
+             writeFile(s.folder.file("e\x1b.schluessel"), "ab");
+         }},
+    });
+    Workspace space;
+    auto result = runProgram({}, "\n", space.folder.path(), "\x1b]0;x\x07rsa");
+    EXPECT_NE(result.out.find(" Beispiele: \\x1B]0;x\\x07rsa --new --size 4096"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
+    result = runProgram({"--new", "--size", "64", "--public", "p\x1b[1m", "--private", "q\x9b"}, "", space.folder.path());
+    EXPECT_NE(result.out.find("Public-Key-Dateiname: p\\x1B[1m\nPrivate-Key-Dateiname: q\\x9B\n"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(std::filesystem::exists(space.folder.file("p\x1b[1m")));
+}
+
+// Each failure names what failed: an empty name is no file, a file in a
+// missing folder cannot be created, and a length is refused only when it is
+// still too long after rounding down to a multiple of 16.
+TEST(Cli, MessagesNameTheRightThing) {
+    runExact({
+        {"empty output name, decryption", {"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", ""},
+         "", "Kein Dateiname angegeben!\n", 1, nullptr, unchanged},
+        {"empty output name, encryption", {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", ""},
+         "", kRandom512 + "Kein Dateiname angegeben!\n", 1, nullptr,
+         [](const Workspace& s) {
+             unchanged(s);
+             EXPECT_FALSE(s.exists(".schluessel"));
+         }},
+        {"16400 is too long", {"--new", "--size", "16400", "--public", "pub", "--private", "priv"}, "",
+         "Schlüssellänge: 16400\nDie Schlüssellänge darf höchstens 16384 Bit betragen!\n", 1},
+    });
+    Workspace space;
+    for (const auto& [arguments, end] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--new", "--size", "64", "--public", "", "--private", "priv"},
+              "Public-Key-Dateiname: \nKein Dateiname angegeben!\n"},
+             {{"--new", "--size", "64", "--public", "pub", "--private", ""},
+              "Private-Key-Dateiname: \nKein Dateiname angegeben!\n"},
+             {{"--new", "--size", "64", "--public", "pub", "--private", "nowhere/priv"},
+              "Private-Key-Dateiname: nowhere/priv\nDie Datei nowhere/priv kann nicht angelegt werden!\n"},
+         }) {
+        auto result = runProgram(arguments, "", space.folder.path());
+        const std::size_t tail = std::min(result.out.size(), end.size());
+        EXPECT_EQ(result.out.substr(result.out.size() - tail), end);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_FALSE(space.exists("priv"));
+    }
+    // 16399 becomes 16384, which is allowed: generation starts. A key of that
+    // length takes minutes, so the run is stopped once its first lines are out.
+    auto result = runProgram({"--new", "--size", "16399", "--public", "pub", "--private", "priv"}, "",
+                             space.folder.path(), "rsademo", 3000);
+    const std::string start =
+        "Schlüssellänge: 16399\nDie Bitlänge soll ein Vielfaches von 16 sein!\nNeue Schlüssellänge: 16384\n";
+    EXPECT_EQ(result.out.substr(0, start.size()), start);
+    EXPECT_EQ(result.out.find("höchstens"), std::string::npos);
+}
