@@ -58,8 +58,11 @@ std::optional<std::vector<mpz_class>> valuesOf(const std::string& text, std::siz
 }
 
 bool publicRules(const mpz_class& e, const mpz_class& n) {
-    mpz_class limit;
-    mpz_ui_pow_ui(limit.get_mpz_t(), 2, 16384);
+    static const mpz_class limit = [] {
+        mpz_class power;
+        mpz_ui_pow_ui(power.get_mpz_t(), 2, 16384);
+        return power;
+    }();
     return n >= 1 && n < limit && e >= 0 && e < n;
 }
 
