@@ -524,6 +524,13 @@ TEST(Cli, MalformedKeyFilesInEveryCommand) {
         {"d = 0", privateWith(2, "0"), true},
         {"a public-key file given as private key", readFile(dataPath("key512.pub")), true},
         {"a folder", "", false},
+        {"e = n", privateWith(0, words(readFile(dataPath("key512.pub")))[3]), false},
+        {"d = n", privateWith(2, words(readFile(dataPath("key512.pub")))[3]), true},
+        {"u = n", privateWith(5, words(readFile(dataPath("key512.pub")))[3]), true},
+        {"p * q is not n", privateWith(1, mpz_class(mpz_class(words(readFile(dataPath("key512.pub")))[3]) + 2).get_str()),
+         true},
+        {"p = q", privateWith(4, words(readFile(dataPath("key512.priv")))[7]), true},
+        {"over the size cap", readFile(dataPath("key512.priv")) + std::string(65537, ' '), false},
     };
     for (const Case& c : cases) {
         auto prepare = [&c](Workspace& s) {
@@ -557,6 +564,8 @@ TEST(Cli, MalformedSessionKeyFilesAndDataPaths) {
         {"a minus sign", "-" + key, 1},
         {"a NUL byte", key.substr(0, 10) + std::string(1, '\0') + key.substr(10), 1},
         {"trailing words, valid after all", key + "\n noch etwas", 0},
+        {"over the size cap", key + std::string(65537, ' '), 1},
+        {"a number of 60000 digits", std::string(60000, 'f'), 1},
     };
     const std::vector<std::string> base = {"--decrypt", "--private", "key512.priv", "--input", "message.enc"};
     for (const Case& c : cases) {
