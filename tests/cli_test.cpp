@@ -75,6 +75,7 @@ void runExact(const std::vector<ExactCase>& cases) {
         EXPECT_EQ(result.out, c.output) << c.name;
         EXPECT_EQ(result.err, "") << c.name;
         EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_FALSE(result.timedOut) << c.name;
         if (c.check) c.check(space);
     }
 }
@@ -177,7 +178,7 @@ TEST(Cli, KeyPairFilesThatCannotBeWritten) {
     auto result = runProgram({"--new", "--size", "64", "--public", "nowhere/pub", "--private", "priv"}, "",
                              space.folder.path());
     const std::string suffix =
-        "Public-Key-Dateiname: nowhere/pub\nDie Datei nowhere/pub konnte nicht vollständig geschrieben werden!\n";
+        "Public-Key-Dateiname: nowhere/pub\nDie Datei nowhere/pub kann nicht angelegt werden!\n";
     EXPECT_EQ(result.out.substr(result.out.size() - suffix.size()), suffix);
     EXPECT_EQ(result.status, 1);
     EXPECT_FALSE(space.exists("priv"));
@@ -447,11 +448,32 @@ namespace {
 
 using Snapshot = std::map<std::string, std::string>;
 
+// Every name in the folder and its subfolders with its content; a link, a
+// pipe or a file too large to read whole is recorded by what it is instead.
+void record(const std::string& folder, const std::string& prefix, Snapshot& files) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = prefix + entry.path().filename().string();
+        struct stat st {};
+        ::lstat(entry.path().c_str(), &st);
+        if (S_ISLNK(st.st_mode)) {
+            files[name] = "<link to " + std::filesystem::read_symlink(entry.path()).string() + ">";
+        } else if (S_ISDIR(st.st_mode)) {
+            files[name] = "<folder>";
+            record(entry.path().string(), name + "/", files);
+        } else if (!S_ISREG(st.st_mode)) {
+            files[name] = "<special>";
+        } else if (st.st_size > (1 << 20)) {
+            files[name] = "<" + std::to_string(st.st_size) + " bytes, changed " + std::to_string(st.st_mtim.tv_sec) +
+                          "." + std::to_string(st.st_mtim.tv_nsec) + ">";
+        } else {
+            files[name] = readFile(entry.path().string());
+        }
+    }
+}
+
 Snapshot snapshot(const Workspace& space) {
     Snapshot files;
-    for (const auto& entry : std::filesystem::directory_iterator(space.folder.path()))
-        files[entry.path().filename().string()] =
-            entry.is_directory() ? std::string("<folder>") : readFile(entry.path().string());
+    record(space.folder.path(), "", files);
     return files;
 }
 
@@ -486,6 +508,7 @@ void expectHandled(const std::string& what, const Invocation& run, int status,
     auto result = runProgram(run.arguments, run.input, space.folder.path());
     std::string command;
     for (const std::string& word : run.arguments) command += word + " ";
+    EXPECT_FALSE(result.timedOut) << what << ": " << command;
     EXPECT_EQ(result.status, status) << what << ": " << command << "\n" << result.out;
     EXPECT_EQ(result.err, "") << what << ": " << command;
     EXPECT_FALSE(result.out.empty()) << what << ": " << command;
@@ -516,6 +539,13 @@ TEST(Cli, MalformedKeyFilesInEveryCommand) {
         {"d = 0", privateWith(2, "0"), true},
         {"a public-key file given as private key", readFile(dataPath("key512.pub")), true},
         {"a folder", "", false},
+        {"e = n", privateWith(0, words(readFile(dataPath("key512.pub")))[3]), false},
+        {"d = n", privateWith(2, words(readFile(dataPath("key512.pub")))[3]), true},
+        {"u = n", privateWith(5, words(readFile(dataPath("key512.pub")))[3]), true},
+        {"p * q is not n", privateWith(1, mpz_class(mpz_class(words(readFile(dataPath("key512.pub")))[3]) + 2).get_str()),
+         true},
+        {"p = q", privateWith(4, words(readFile(dataPath("key512.priv")))[7]), true},
+        {"over the size cap", readFile(dataPath("key512.priv")) + std::string(65537, ' '), false},
     };
     for (const Case& c : cases) {
         auto prepare = [&c](Workspace& s) {
@@ -549,6 +579,8 @@ TEST(Cli, MalformedSessionKeyFilesAndDataPaths) {
         {"a minus sign", "-" + key, 1},
         {"a NUL byte", key.substr(0, 10) + std::string(1, '\0') + key.substr(10), 1},
         {"trailing words, valid after all", key + "\n noch etwas", 0},
+        {"over the size cap", key + std::string(65537, ' '), 1},
+        {"a number of 60000 digits", std::string(60000, 'f'), 1},
     };
     const std::vector<std::string> base = {"--decrypt", "--private", "key512.priv", "--input", "message.enc"};
     for (const Case& c : cases) {
@@ -684,6 +716,241 @@ uid_t ownerOf(const std::string& path) {
     return st.st_uid;
 }
 
+// Refusals of hostile input come at once; this bound only keeps a run that
+// would hang (a FIFO opened for reading, minutes of arithmetic) from holding
+// up the suite, and leaves room for the sanitizer build.
+constexpr int kPromptly = 10000;
+
+// One hostile input through one command: refused with exactly `message` on
+// standard output, within the bound, and no file changed.
+void expectRefusal(const std::string& what, const Invocation& run, const std::string& message,
+                   const std::function<void(Workspace&)>& prepare) {
+    Workspace space;
+    prepare(space);
+    const Snapshot before = snapshot(space);
+    auto result = runProgram(run.arguments, run.input, space.folder.path(), "rsademo", kPromptly);
+    std::string command;
+    for (const std::string& word : run.arguments) command += word + " ";
+    EXPECT_FALSE(result.timedOut) << what << ": " << command;
+    EXPECT_EQ(result.status, 1) << what << ": " << command;
+    EXPECT_EQ(result.out, message) << what << ": " << command;
+    EXPECT_EQ(result.err, "") << what << ": " << command;
+    EXPECT_TRUE(snapshot(space) == before) << what << ": " << command;
+}
+
+std::function<void(Workspace&)> fifo(const std::string& name) {
+    return [name](Workspace& s) { ASSERT_EQ(::mkfifo(s.folder.file(name).c_str(), 0600), 0); };
+}
+
+std::function<void(Workspace&)> linkTo(const std::string& name, const std::string& target) {
+    return [name, target](Workspace& s) { ASSERT_EQ(::symlink(target.c_str(), s.folder.file(name).c_str()), 0); };
+}
+
+std::function<void(Workspace&)> sparseGigabyte(const std::string& name) {
+    return [name](Workspace& s) {
+        writeFile(s.folder.file(name), "");
+        ASSERT_EQ(::truncate(s.folder.file(name).c_str(), 1L << 30), 0);
+    };
+}
+
+std::function<void(Workspace&)> content(const std::string& name, const std::string& text) {
+    return [name, text](Workspace& s) { writeFile(s.folder.file(name), text); };
+}
+
+// `text` followed by blanks up to `size` bytes.
+std::string padded(const std::string& text, std::size_t size) { return text + std::string(size - text.size(), ' '); }
+
+mpz_class key512(int index) { return mpz_class(words(readFile(dataPath("key512.priv")))[static_cast<std::size_t>(2 * index + 1)]); }
+
+mpz_class powerOfTwo(unsigned long exponent) {
+    mpz_class result;
+    mpz_ui_pow_ui(result.get_mpz_t(), 2, exponent);
+    return result;
+}
+
+struct Hostile {
+    const char* name;
+    std::function<void(Workspace&)> prepare;
+    std::string message;
+};
+
+}  // namespace
+
+TEST(Cli, HostilePublicKeyFiles) {
+    const std::string unavailable = "Öffentlicher Schlüssel nicht verfügbar\n";
+    const std::string unusable = "Die Schlüsseldatei bad enthält keinen brauchbaren Schlüssel!\n";
+    const std::string n = key512(1).get_str();
+    const Hostile cases[] = {
+        {"a FIFO", fifo("bad"), unavailable},
+        {"a device", linkTo("bad", "/dev/zero"), unavailable},
+        {"a sparse file of 1 GiB", sparseGigabyte("bad"), unusable},
+        {"over the size cap", content("bad", padded(readFile(dataPath("key512.pub")), 65537)), unusable},
+        {"e and n of 30000 digits", content("bad", "e: " + std::string(30000, '7') + "\nn: " + std::string(30000, '9')),
+         unusable},
+        {"n of 16385 bits", content("bad", "e: 3\nn: " + mpz_class(powerOfTwo(16384) + 5).get_str()), unusable},
+        {"e = n", content("bad", "e: " + n + "\nn: " + n), unusable},
+    };
+    for (const Hostile& c : cases)
+        for (const Invocation& run : std::vector<Invocation>{
+                 {{"--encrypt", "--public", "bad", "--input", "plain.txt", "--output", "plain.txt"}, ""},
+                 {{"--encrypt", "--public", "bad", "--input", "plain.txt", "--output", "copy"}, ""},
+                 {{"--encrypt", "--public", "bad"}, "5 end"},
+             })
+            expectRefusal(c.name, run, c.message, c.prepare);
+}
+
+TEST(Cli, HostilePrivateKeyFiles) {
+    const std::string unavailable = "Private Schlüssel nicht verfügbar\n";
+    const std::string unusable = "Die Schlüsseldatei bad enthält keinen brauchbaren Schlüssel!\n";
+    const mpz_class n = key512(1);
+    const mpz_class hugePrime("1" + std::string(7998, '0') + "1");  // odd; primality does not matter here
+    auto key = [](const mpz_class& e, const mpz_class& n, const mpz_class& d, const mpz_class& p, const mpz_class& q,
+                  const mpz_class& u) {
+        return "e:\n" + e.get_str() + "\nn:\n" + n.get_str() + "\nd:\n" + d.get_str() + "\np:\n" + p.get_str() +
+               "\nq:\n" + q.get_str() + "\nu:\n" + u.get_str();
+    };
+    const mpz_class e = key512(0), d = key512(2), p = key512(3), q = key512(4), u = key512(5);
+    const std::string twentyThousand = "1" + std::string(19998, '0') + "1";
+    const Hostile cases[] = {
+        {"a FIFO", fifo("bad"), unavailable},
+        {"a device", linkTo("bad", "/dev/zero"), unavailable},
+        {"a sparse file of 1 GiB", sparseGigabyte("bad"), unusable},
+        {"over the size cap", content("bad", padded(readFile(dataPath("key512.priv")), 65537)), unusable},
+        {"p = q of 20000 digits", content("bad", key(3, mpz_class(twentyThousand) * mpz_class(twentyThousand), 5,
+                                                     mpz_class(twentyThousand), mpz_class(twentyThousand), 1)),
+         unusable},
+        {"p = q of 8000 digits, n = p * q", content("bad", key(3, hugePrime * hugePrime, 5, hugePrime, hugePrime, 1)),
+         unusable},
+        {"p and q of 9000 digits, the modulus of 512 bits",
+         content("bad", key(e, n, d, mpz_class(std::string(9000, '9')), mpz_class(std::string(9000, '9')), u)),
+         unusable},
+        {"n of 16385 bits", content("bad", key(3, powerOfTwo(16384) + 5, 5, 3, (powerOfTwo(16384) + 5) / 3, 1)),
+         unusable},
+        {"e = n", content("bad", key(n, n, d, p, q, u)), unusable},
+        {"d = n", content("bad", key(e, n, n, p, q, u)), unusable},
+        {"u = n", content("bad", key(e, n, d, p, q, n)), unusable},
+        {"p * q is not n", content("bad", key(e, n + 2, d, p, q, u)), unusable},
+    };
+    for (const Hostile& c : cases)
+        for (const Invocation& run : std::vector<Invocation>{
+                 {{"--decrypt", "--private", "bad", "--input", "message.enc", "--output", "message.enc"}, ""},
+                 {{"--decrypt", "--private", "bad", "--input", "message.enc", "--output", "copy"}, ""},
+                 {{"--decrypt", "--private", "bad", "--input", "message.enc"}, ""},
+                 {{"--decrypt", "--private", "bad"}, "5 end"},
+             })
+            expectRefusal(c.name, run, c.message, c.prepare);
+}
+
+TEST(Cli, HostileSessionKeyFilesAndDataFiles) {
+    const std::string missing =
+        "message.enc.schluessel ist nicht vorhanden!\nDiese Datei enthält den verschlüsselten ARC4-Schlüssel der "
+        "Datei!\n";
+    const std::string notHex = "Die Datei message.enc.schluessel enthält keine Hexadezimalzahl!\n";
+    const std::string sessionKey = readFile(dataPath("message.enc.schluessel"));
+    const Hostile cases[] = {
+        {"a FIFO", fifo("message.enc.schluessel"), missing},
+        {"a device", [](Workspace& s) {
+             ::unlink(s.folder.file("message.enc.schluessel").c_str());
+             linkTo("message.enc.schluessel", "/dev/zero")(s);
+         }, missing},
+        {"a sparse file of 1 GiB", sparseGigabyte("message.enc.schluessel"), notHex},
+        {"over the size cap", content("message.enc.schluessel", padded(sessionKey, 65537)), notHex},
+        {"a number of 60000 digits", content("message.enc.schluessel", std::string(60000, 'f')),
+         "Geheimtext zu groß!Ungültiger Sitzungsschlüssel oder falscher Private-Key\n"},
+    };
+    auto replacing = [](const std::function<void(Workspace&)>& prepare) {
+        return [prepare](Workspace& s) {
+            ::unlink(s.folder.file("message.enc.schluessel").c_str());
+            prepare(s);
+        };
+    };
+    for (const Hostile& c : cases)
+        for (const Invocation& run : std::vector<Invocation>{
+                 {{"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "message.enc"}, ""},
+                 {{"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "copy"}, ""},
+                 {{"--decrypt", "--private", "key512.priv", "--input", "message.enc"}, ""},
+             })
+            expectRefusal(c.name, run, c.message, replacing(c.prepare));
+
+    // Data files: a FIFO and a device named as the input are never opened for reading.
+    const std::string noFile = " ist nicht vorhanden oder keine lesbare Datei!\n";
+    auto withKey = [&sessionKey](const std::function<void(Workspace&)>& prepare, const std::string& name) {
+        return [prepare, name, sessionKey](Workspace& s) {
+            prepare(s);
+            writeFile(s.folder.file(name + ".schluessel"), sessionKey);
+        };
+    };
+    for (const auto& [name, prepare] : std::vector<std::pair<std::string, std::function<void(Workspace&)>>>{
+             {"fifo", fifo("fifo")}, {"dev", linkTo("dev", "/dev/zero")}}) {
+        const std::string message = "Die Datei " + name + noFile;
+        expectRefusal(name, {{"--encrypt", "--public", "key512.pub", "--input", name, "--output", name}, ""}, message,
+                      prepare);
+        expectRefusal(name, {{"--encrypt", "--public", "key512.pub", "--input", name, "--output", "copy"}, ""}, message,
+                      prepare);
+        for (const std::vector<std::string>& more : {std::vector<std::string>{"--output", name},
+                                                     std::vector<std::string>{"--output", "copy"},
+                                                     std::vector<std::string>{}}) {
+            std::vector<std::string> arguments = {"--decrypt", "--private", "key512.priv", "--input", name};
+            arguments.insert(arguments.end(), more.begin(), more.end());
+            expectRefusal(name, {arguments, ""}, message, withKey(prepare, name));
+        }
+    }
+}
+
+// Keys that hide nothing: file encryption refuses them, the interactive mode
+// shows what they do.
+TEST(Cli, FileEncryptionNeedsAKeyThatHides) {
+    const std::string n = key512(1).get_str();
+    const std::string refused =
+        "Die Schlüsseldatei bad enthält einen Schlüssel, der nichts verbirgt (e muss ungerade und mindestens 3 sein, "
+        "n ungerade)!\n";
+    struct Case {
+        const char* name;
+        std::string key;
+        std::string interactive;  // the result line for 5
+    } cases[] = {
+        {"e = 0", "e: 0\nn: " + n, " 1\n"},
+        {"e = 1", "e: 1\nn: " + n, " 5\n"},
+        {"e = 2", "e: 2\nn: " + n, " 25\n"},
+        {"e = 4", "e: 4\nn: " + n, " 625\n"},
+        {"even n", "e: 17\nn: 3234", " 3083\n"},
+        {"even n of 512 bits", "e: 65537\nn: " + mpz_class(key512(1) + 1).get_str(), ""},
+    };
+    for (const Case& c : cases) {
+        for (const Invocation& run : std::vector<Invocation>{
+                 {{"--encrypt", "--public", "bad", "--input", "plain.txt", "--output", "plain.txt"}, ""},
+                 {{"--encrypt", "--public", "bad", "--input", "plain.txt", "--output", "copy"}, ""},
+             })
+            expectRefusal(c.name, run, refused, content("bad", c.key));
+        if (!c.interactive.empty())
+            runExact({{c.name, {"--encrypt", "--public", "bad"}, "5 end", kHeader + c.interactive, 0,
+                       content("bad", c.key)}});
+    }
+}
+
+namespace {
+
+constexpr uid_t kOtherUser = 65534;  // nobody
+
+// A sticky folder that everyone may write to, like /tmp, owned by `owner`.
+void sharedFolder(Workspace& s, const std::string& name, mode_t mode = 01777, uid_t owner = 0) {
+    ASSERT_EQ(::mkdir(s.folder.file(name).c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(s.folder.file(name).c_str(), mode), 0);
+    ASSERT_EQ(::chown(s.folder.file(name).c_str(), owner, owner), 0);
+}
+
+// A symbolic link as another user would plant it.
+void plant(Workspace& s, const std::string& name, const std::string& target, uid_t owner = kOtherUser) {
+    ASSERT_EQ(::symlink(target.c_str(), s.folder.file(name).c_str()), 0);
+    ASSERT_EQ(::lchown(s.folder.file(name).c_str(), owner, owner), 0);
+}
+
+std::string plantedMessage(const std::string& link) {
+    return "Die Datei " + link +
+           " ist ein symbolischer Verweis eines anderen Benutzers in einem gemeinsam beschreibbaren Ordner; ihm wird "
+           "nicht gefolgt!\n";
+}
+
 }  // namespace
 
 // A check word that does not fit is refused on every road before anything
@@ -767,7 +1034,7 @@ TEST(Cli, TwoFilesBothOrNeither) {
                                  space.folder.path());
         EXPECT_EQ(result.status, 1);
         const std::string suffix =
-            "Private-Key-Dateiname: nowhere/priv\nDie Datei nowhere/priv konnte nicht vollständig geschrieben werden!\n";
+            "Private-Key-Dateiname: nowhere/priv\nDie Datei nowhere/priv kann nicht angelegt werden!\n";
         EXPECT_EQ(result.out.substr(result.out.size() - std::min(result.out.size(), suffix.size())), suffix);
         EXPECT_TRUE(snapshot(space) == before) << (existed ? "put back" : "removed");
     }
@@ -1210,4 +1477,222 @@ TEST(Cli, ReplacedFilesKeepTheirMode) { expectModeAndOwnerKept(false); }
 TEST(Cli, ReplacedFilesKeepTheirOwner) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
     expectModeAndOwnerKept(true);
+}
+
+// Another user plants a link in a shared folder where root is going to write
+// or remove a file. The link is not followed, whether it points to a file of
+// root's or to a name that does not exist yet, and nothing changes.
+TEST(Cli, LinksPlantedInSharedFolders) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: only root can give a link another user as owner";
+    const std::string sessionKey = readFile(dataPath("message.enc.schluessel"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::function<void(Workspace&)> prepare;
+        std::string outputEnd;  // the end of standard output
+    } refused[] = {
+        {"session-key file of an in-place encryption, to a name not there yet",
+         {"--encrypt", "--public", "key512.pub", "--input", "shared/report.txt", "--output", "shared/report.txt"},
+         [](Workspace& s) {
+             sharedFolder(s, "shared");
+             writeFile(s.folder.file("shared/report.txt"), "Bericht");
+             plant(s, "shared/report.txt.schluessel", "../created");
+         },
+         kRandom512 + plantedMessage("shared/report.txt.schluessel")},
+        {"session-key file of an in-place encryption, to an empty file of root's",
+         {"--encrypt", "--public", "key512.pub", "--input", "shared/report.txt", "--output", "shared/report.txt"},
+         [](Workspace& s) {
+             sharedFolder(s, "shared");
+             writeFile(s.folder.file("shared/report.txt"), "Bericht");
+             writeFile(s.folder.file("victim"), "");
+             plant(s, "shared/report.txt.schluessel", "../victim");
+         },
+         kRandom512 + plantedMessage("shared/report.txt.schluessel")},
+        {"enciphered copy", {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "shared/out"},
+         [](Workspace& s) {
+             sharedFolder(s, "shared");
+             writeFile(s.folder.file("victim"), "geheim");
+             plant(s, "shared/out", "../victim");
+         },
+         kRandom512 + plantedMessage("shared/out")},
+        {"deciphered copy", {"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "shared/out"},
+         [](Workspace& s) {
+             sharedFolder(s, "shared");
+             writeFile(s.folder.file("victim"), "geheim");
+             plant(s, "shared/out", "../victim");
+         },
+         plantedMessage("shared/out")},
+        {"a chain with a planted link in it",
+         {"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "shared/a"},
+         [](Workspace& s) {
+             sharedFolder(s, "shared");
+             writeFile(s.folder.file("victim"), "geheim");
+             plant(s, "shared/a", "b", 0);
+             plant(s, "shared/b", "../victim");
+         },
+         plantedMessage("shared/b")},
+        {"in-place decryption of a planted data file",
+         {"--decrypt", "--private", "key512.priv", "--input", "shared/m.enc", "--output", "shared/m.enc"},
+         [sessionKey](Workspace& s) {
+             sharedFolder(s, "shared");
+             plant(s, "shared/m.enc", "../message.enc");
+             writeFile(s.folder.file("shared/m.enc.schluessel"), sessionKey);
+         },
+         plantedMessage("shared/m.enc")},
+        {"in-place decryption that would remove a planted session-key file",
+         {"--decrypt", "--private", "key512.priv", "--input", "shared/m.enc", "--output", "shared/m.enc"},
+         [](Workspace& s) {
+             sharedFolder(s, "shared");
+             writeFile(s.folder.file("shared/m.enc"), readFile(dataPath("message.enc")));
+             plant(s, "shared/m.enc.schluessel", "../message.enc.schluessel");
+         },
+         plantedMessage("shared/m.enc.schluessel")},
+        {"public-key file", {"--new", "--size", "64", "--public", "shared/pub", "--private", "priv"},
+         [](Workspace& s) {
+             sharedFolder(s, "shared");
+             writeFile(s.folder.file("victim"), "geheim");
+             plant(s, "shared/pub", "../victim");
+         },
+         "Public-Key-Dateiname: shared/pub\n" + plantedMessage("shared/pub")},
+        {"private-key file", {"--new", "--size", "64", "--public", "pub", "--private", "shared/priv"},
+         [](Workspace& s) {
+             sharedFolder(s, "shared");
+             writeFile(s.folder.file("pub"), "alt");
+             plant(s, "shared/priv", "../created");
+         },
+         "Private-Key-Dateiname: shared/priv\n" + plantedMessage("shared/priv")},
+    };
+    for (const Case& c : refused) {
+        Workspace space;
+        c.prepare(space);
+        const Snapshot before = snapshot(space);
+        auto result = runProgram(c.arguments, "", space.folder.path(), "rsademo", kPromptly);
+        EXPECT_EQ(result.status, 1) << c.name << "\n" << result.out;
+        const std::size_t tail = std::min(result.out.size(), c.outputEnd.size());
+        EXPECT_EQ(result.out.substr(result.out.size() - tail), c.outputEnd) << c.name;
+        EXPECT_EQ(result.err, "") << c.name;
+        if (c.arguments[0] == "--new") {
+            // The public-key file is complete before the private-key file is named.
+            Snapshot after = snapshot(space);
+            after.erase("pub");
+            Snapshot expected = before;
+            expected.erase("pub");
+            EXPECT_TRUE(after == expected) << c.name;
+        } else {
+            EXPECT_TRUE(snapshot(space) == before) << c.name;
+        }
+    }
+
+    // The links that the rule lets through: one of the user's own, one of the
+    // folder's owner, and any link in a folder that is not sticky.
+    const std::string plain = readFile(dataPath("message.txt"));
+    const std::vector<std::string> decrypt = {"--decrypt", "--private", "key512.priv", "--input", "message.enc",
+                                              "--output", "shared/out"};
+    const std::function<void(Workspace&)> followed[] = {
+        [](Workspace& s) {
+            sharedFolder(s, "shared");
+            plant(s, "shared/out", "../target", 0);
+        },
+        [](Workspace& s) {
+            sharedFolder(s, "shared", 01777, kOtherUser);
+            plant(s, "shared/out", "../target");
+        },
+        [](Workspace& s) {
+            sharedFolder(s, "shared", 0777);
+            plant(s, "shared/out", "../target");
+        },
+    };
+    for (const auto& prepare : followed) {
+        Workspace space;
+        prepare(space);
+        auto result = runProgram(decrypt, "", space.folder.path(), "rsademo", kPromptly);
+        EXPECT_EQ(result.out, "Fertig!\n");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(space.read("target"), plain);
+        struct stat st {};
+        EXPECT_TRUE(::lstat(space.folder.file("shared/out").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+    }
+}
+
+// Words of the user's that a message shows are shown, not executed: control
+// bytes, C1 controls and bytes that are no UTF-8 appear as \xHH.
+TEST(Cli, EchoedWordsShowTheirControlBytes) {
+    using namespace std::string_literals;
+    const std::string skipped = "Keine Zahl, wird übersprungen: ";
+    runExact({
+        {"typed words", {"--encrypt", "--public", "small.pub"},
+         "a\x1b]0;neu\x07z \x1b[2J \x7f \x01\x1f a\0b \xc2\x9b \xff\xfe \xc3 \xed\xa0\x80 Grüße→€𝄞 5 end"s,
+         kHeader + skipped + "a\\x1B]0;neu\\x07z\n" + skipped + "\\x1B[2J\n" + skipped + "\\x7F\n" + skipped +
+             "\\x01\\x1F\n" + skipped + "a\\x00b\n" + skipped + "\\xC2\\x9B\n" + skipped + "\\xFF\\xFE\n" + skipped +
+             "\\xC3\n" + skipped + "\\xED\\xA0\\x80\n" + skipped + "Grüße→€𝄞\n 3086\n",
+         0},
+        {"a data file name", {"--encrypt", "--public", "key512.pub", "--input", "x\x1b[2J\ty", "--output", "o"}, "",
+         "Die Datei x\\x1B[2J\\x09y ist nicht vorhanden oder keine lesbare Datei!\n", 1},
+        {"a key file name", {"--decrypt", "--private", "k\x1b]2;t\x07"}, "",
+         "Die Schlüsseldatei k\\x1B]2;t\\x07 enthält zu wenige Angaben!\n", 1,
+         [](Workspace& s) { writeFile(s.folder.file("k\x1b]2;t\x07"), "e: 17"); }},
+        {"a session-key file name", {"--decrypt", "--private", "key512.priv", "--input", "m\n\r"}, "",
+         "m\\x0A\\x0D.schluessel ist nicht vorhanden!\nDiese Datei enthält den verschlüsselten ARC4-Schlüssel der "
+         "Datei!\n",
+         1},
+        {"an enciphered file name", {"--encrypt", "--public", "key512.pub", "--input", "e\x1b", "--output", "e\x1b"}, "",
+         "Ist bereits verschlüsselt, da e\\x1B.schluessel existiert!\n", 1,
+         [](Workspace& s) {
+             writeFile(s.folder.file("e\x1b"), "x");
+             writeFile(s.folder.file("e\x1b.schluessel"), "ab");
+         }},
+    });
+    Workspace space;
+    auto result = runProgram({}, "\n", space.folder.path(), "\x1b]0;x\x07rsa");
+    EXPECT_NE(result.out.find(" Beispiele: \\x1B]0;x\\x07rsa --new --size 4096"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
+    result = runProgram({"--new", "--size", "64", "--public", "p\x1b[1m", "--private", "q\x9b"}, "", space.folder.path());
+    EXPECT_NE(result.out.find("Public-Key-Dateiname: p\\x1B[1m\nPrivate-Key-Dateiname: q\\x9B\n"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(std::filesystem::exists(space.folder.file("p\x1b[1m")));
+}
+
+// Each failure names what failed: an empty name is no file, a file in a
+// missing folder cannot be created, and a length is refused only when it is
+// still too long after rounding down to a multiple of 16.
+TEST(Cli, MessagesNameTheRightThing) {
+    runExact({
+        {"empty output name, decryption", {"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", ""},
+         "", "Kein Dateiname angegeben!\n", 1, nullptr, unchanged},
+        {"empty output name, encryption", {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", ""},
+         "", kRandom512 + "Kein Dateiname angegeben!\n", 1, nullptr,
+         [](const Workspace& s) {
+             unchanged(s);
+             EXPECT_FALSE(s.exists(".schluessel"));
+         }},
+        {"16400 is too long", {"--new", "--size", "16400", "--public", "pub", "--private", "priv"}, "",
+         "Schlüssellänge: 16400\nDie Schlüssellänge darf höchstens 16384 Bit betragen!\n", 1},
+    });
+    Workspace space;
+    for (const auto& [arguments, end] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--new", "--size", "64", "--public", "", "--private", "priv"},
+              "Public-Key-Dateiname: \nKein Dateiname angegeben!\n"},
+             {{"--new", "--size", "64", "--public", "pub", "--private", ""},
+              "Private-Key-Dateiname: \nKein Dateiname angegeben!\n"},
+             {{"--new", "--size", "64", "--public", "pub", "--private", "nowhere/priv"},
+              "Private-Key-Dateiname: nowhere/priv\nDie Datei nowhere/priv kann nicht angelegt werden!\n"},
+         }) {
+        auto result = runProgram(arguments, "", space.folder.path());
+        const std::size_t tail = std::min(result.out.size(), end.size());
+        EXPECT_EQ(result.out.substr(result.out.size() - tail), end);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_FALSE(space.exists("priv"));
+    }
+    // 16399 becomes 16384, which is allowed: generation starts. A key of that
+    // length takes minutes, so the run is stopped once its first lines are out.
+    testing_support::RunOptions options;
+    options.folder = space.folder.path();
+    options.timeoutSeconds = 3;
+    options.stopAtBound = true;
+    auto result = runProgram({"--new", "--size", "16399", "--public", "pub", "--private", "priv"}, options);
+    const std::string start =
+        "Schlüssellänge: 16399\nDie Bitlänge soll ein Vielfaches von 16 sein!\nNeue Schlüssellänge: 16384\n";
+    EXPECT_EQ(result.out.substr(0, start.size()), start);
+    EXPECT_EQ(result.out.find("höchstens"), std::string::npos);
 }

@@ -69,8 +69,8 @@ TEST(ParseNumber, RejectsWhatIsNoNumber) {
 TEST(KeyFiles, ExactLayout) {
     ScratchFolder folder;
     PrivateKey key(17, 3233, 2753, 53, 61, 38);
-    ASSERT_TRUE(writePublicKey(folder.file("pub"), key.publicKey()));
-    ASSERT_TRUE(writePrivateKey(folder.file("priv"), key));
+    ASSERT_TRUE(writePublicKey(folder.file("pub"), key.publicKey()).ok());
+    ASSERT_TRUE(writePrivateKey(folder.file("priv"), key).ok());
     EXPECT_EQ(readFile(folder.file("pub")), "e: 17\nn: 3233");
     EXPECT_EQ(readFile(folder.file("priv")), kSmallPrivate);
 }
@@ -78,8 +78,8 @@ TEST(KeyFiles, ExactLayout) {
 TEST(KeyFiles, WrittenKeysReadBackTheSame) {
     ScratchFolder folder;
     const PrivateKey& key = generatedKey();
-    ASSERT_TRUE(writePublicKey(folder.file("pub"), key.publicKey()));
-    ASSERT_TRUE(writePrivateKey(folder.file("priv"), key));
+    ASSERT_TRUE(writePublicKey(folder.file("pub"), key.publicKey()).ok());
+    ASSERT_TRUE(writePrivateKey(folder.file("priv"), key).ok());
     EXPECT_EQ(readPublicKey(folder.file("pub")), key.publicKey());
     PrivateKey back = readPrivateKey(folder.file("priv"));
     EXPECT_EQ(back, key);
@@ -95,30 +95,30 @@ TEST(KeyFiles, WrittenKeysReadBackTheSame) {
 TEST(KeyFiles, ReplacingAFileLeavesNothingOfTheOld) {
     ScratchFolder folder;
     writeFile(folder.file("pub"), std::string(5000, '9'));
-    ASSERT_TRUE(writePublicKey(folder.file("pub"), PublicKey(17, 3233)));
+    ASSERT_TRUE(writePublicKey(folder.file("pub"), PublicKey(17, 3233)).ok());
     EXPECT_EQ(readFile(folder.file("pub")), "e: 17\nn: 3233");
 }
 
 TEST(KeyFiles, PrivateKeyFileIsForItsOwnerOnly) {
     ScratchFolder folder;
     const PrivateKey& key = generatedKey();
-    ASSERT_TRUE(writePrivateKey(folder.file("new"), key));
+    ASSERT_TRUE(writePrivateKey(folder.file("new"), key).ok());
     EXPECT_EQ(testing_support::permissionBits(folder.file("new")), 0600u);
     writeFile(folder.file("old"), "x");
     ::chmod(folder.file("old").c_str(), 0644);
-    ASSERT_TRUE(writePrivateKey(folder.file("old"), key));
+    ASSERT_TRUE(writePrivateKey(folder.file("old"), key).ok());
     EXPECT_EQ(testing_support::permissionBits(folder.file("old")), 0600u);
     // A public-key file keeps the bits of the file it replaces.
     writeFile(folder.file("pub"), "x");
     ::chmod(folder.file("pub").c_str(), 0640);
-    ASSERT_TRUE(writePublicKey(folder.file("pub"), key.publicKey()));
+    ASSERT_TRUE(writePublicKey(folder.file("pub"), key.publicKey()).ok());
     EXPECT_EQ(testing_support::permissionBits(folder.file("pub")), 0640u);
 }
 
 TEST(KeyFiles, WriterReportsAFileItCannotWrite) {
     ScratchFolder folder;
-    EXPECT_FALSE(writePublicKey(folder.file("missing/pub"), PublicKey(17, 3233)));
-    EXPECT_FALSE(writePrivateKey(folder.path(), generatedKey()));
+    EXPECT_FALSE(writePublicKey(folder.file("missing/pub"), PublicKey(17, 3233)).ok());
+    EXPECT_FALSE(writePrivateKey(folder.path(), generatedKey()).ok());
     EXPECT_EQ(folder.names(), std::vector<std::string>{});
 }
 
@@ -171,4 +171,113 @@ TEST(KeyFiles, MalformedFilesAreRefusedWithTheirReason) {
         writeFile(folder.file("pub"), c.text);
         expectRefused([&] { readPublicKey(folder.file("pub")); }, c.kind, c.text);
     }
+}
+
+namespace {
+
+mpz_class powerOfTwo(unsigned long exponent) {
+    mpz_class result;
+    mpz_ui_pow_ui(result.get_mpz_t(), 2, exponent);
+    return result;
+}
+
+std::string privateText(const mpz_class& e, const mpz_class& n, const mpz_class& d, const mpz_class& p,
+                        const mpz_class& q, const mpz_class& u) {
+    return "e:\n" + e.get_str() + "\nn:\n" + n.get_str() + "\nd:\n" + d.get_str() + "\np:\n" + p.get_str() +
+           "\nq:\n" + q.get_str() + "\nu:\n" + u.get_str();
+}
+
+// A file of `size` bytes that holds `text` and then white space only.
+std::string padded(const std::string& text, std::size_t size) { return text + std::string(size - text.size(), ' '); }
+
+}  // namespace
+
+// What a hostile file may hold: keys longer than any this program makes,
+// numbers not below the modulus, factors that do not give the modulus, and
+// files too large to be key files. Each is refused as unusable; the largest
+// acceptable key and file are the boundaries.
+TEST(KeyFiles, KeysAreBoundedAndConsistent) {
+    using Kind = KeyFileError::Kind;
+    // 2^16384 - 1 = 3 * q has 16384 bits; 2^16384 + 5 = 3 * q' has 16385.
+    const mpz_class longest = powerOfTwo(16384) - 1, tooLong = powerOfTwo(16384) + 5;
+    const mpz_class huge("1" + std::string(7998, '0') + "1");
+    const std::string kSmall[] = {"17", "3233", "2753", "53", "61", "38"};
+    auto small = [&kSmall](int index, const std::string& value) {
+        std::string values[6];
+        for (int k = 0; k < 6; ++k) values[k] = k == index ? value : kSmall[k];
+        return privateText(mpz_class(values[0]), mpz_class(values[1]), mpz_class(values[2]), mpz_class(values[3]),
+                           mpz_class(values[4]), mpz_class(values[5]));
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"16384 bits", privateText(3, longest, 5, 3, longest / 3, 1), true},
+        {"16385 bits", privateText(3, tooLong, 5, 3, tooLong / 3, 1), false},
+        {"e = n", small(0, "3233"), false},
+        {"d = n", small(2, "3233"), false},
+        {"d above n", small(2, "5986"), false},  // 5986 rem 52 = 6, rem 60 = 46: the CRT exponents look fine
+        {"u = n", small(5, "3233"), false},
+        {"p = n", small(3, "3233"), false},
+        {"p * q is not n", small(1, "3235"), false},
+        {"p and q swapped still multiply to n", privateText(17, 3233, 2753, 61, 53, 20), true},
+        {"p = q", privateText(3, 3481, 5, 59, 59, 1), false},
+        {"p = q of 8000 digits", privateText(3, huge * huge, 5, huge, huge, 1), false},
+        {"p and q far above a small n", privateText(3, 3233, 5, mpz_class(std::string(9000, '9')),
+                                                    mpz_class(std::string(9000, '9')), 1), false},
+        {"exactly at the size cap", padded(kSmallPrivate, 65536), true},
+        {"one byte above the size cap", padded(kSmallPrivate, 65537), false},
+    };
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        writeFile(folder.file("key"), c.text);
+        if (c.accepted)
+            EXPECT_NO_THROW(readPrivateKey(folder.file("key"))) << c.name;
+        else
+            expectRefused([&] { readPrivateKey(folder.file("key")); }, Kind::unusable, c.name);
+    }
+
+    struct PublicCase {
+        const char* name;
+        std::string text;
+        bool accepted;
+    } publicCases[] = {
+        {"16384 bits", "e: 3\nn: " + longest.get_str(), true},
+        {"16385 bits", "e: 3\nn: " + tooLong.get_str(), false},
+        {"e and n of 30000 digits", "e: " + std::string(30000, '7') + "\nn: " + std::string(30000, '9'), false},
+        {"e = n", "e: 3233\nn: 3233", false},
+        {"e = n - 1", "e: 3232\nn: 3233", true},
+        // Keys that hide nothing are still keys: the interactive mode shows what they do.
+        {"e = 0", "e: 0\nn: 3233", true},
+        {"e = 1", "e: 1\nn: 3233", true},
+        {"e = 2", "e: 2\nn: 3233", true},
+        {"e = 4", "e: 4\nn: 3233", true},
+        {"even n", "e: 17\nn: 3234", true},
+        {"exactly at the size cap", padded("e: 17\nn: 3233", 65536), true},
+        {"one byte above the size cap", padded("e: 17\nn: 3233", 65537), false},
+    };
+    for (const PublicCase& c : publicCases) {
+        writeFile(folder.file("pub"), c.text);
+        if (c.accepted)
+            EXPECT_NO_THROW(readPublicKey(folder.file("pub"))) << c.name;
+        else
+            expectRefused([&] { readPublicKey(folder.file("pub")); }, Kind::unusable, c.name);
+    }
+}
+
+// Files that are no regular files are not opened for reading at all, and a
+// sparse file of a gigabyte is refused by its size, before any of it is read.
+TEST(KeyFiles, OnlySmallRegularFilesAreRead) {
+    using Kind = KeyFileError::Kind;
+    ScratchFolder folder;
+    ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
+    writeFile(folder.file("sparse"), "");
+    ASSERT_EQ(::truncate(folder.file("sparse").c_str(), 1L << 30), 0);
+    for (const std::string& path : {folder.file("fifo"), std::string("/dev/zero"), folder.path()}) {
+        expectRefused([&] { readPublicKey(path); }, Kind::unreadable, path);
+        expectRefused([&] { readPrivateKey(path); }, Kind::unreadable, path);
+    }
+    expectRefused([&] { readPublicKey(folder.file("sparse")); }, Kind::unusable, "sparse");
+    expectRefused([&] { readPrivateKey(folder.file("sparse")); }, Kind::unusable, "sparse");
 }

@@ -43,6 +43,9 @@ struct RunOptions {
     // Variables set for the child, beside those of the test.
     std::vector<std::pair<std::string, std::string>> environment;
     int timeoutSeconds = 60;
+    // A run that is meant to be stopped by the bound (a long key generation
+    // whose first lines are all the test wants).
+    bool stopAtBound = false;
 };
 
 // Waits for `child` at most `seconds`; then kills its process group and
@@ -110,18 +113,20 @@ inline RunResult runProgram(const std::vector<std::string>& arguments, const Run
     }
     ::setpgid(child, child);
     result.status = waitBounded(child, options.timeoutSeconds, &result.timedOut);
-    if (result.timedOut) ADD_FAILURE() << words[0] << " did not end within " << options.timeoutSeconds << " s; killed";
+    if (result.timedOut && !options.stopAtBound) ADD_FAILURE() << words[0] << " did not end within " << options.timeoutSeconds << " s; killed";
     if (options.outputPath.empty() && options.outputFd < 0) result.out = readFile(io.file("out"));
     result.err = readFile(io.file("err"));
     return result;
 }
 
 inline RunResult runProgram(const std::vector<std::string>& arguments, const std::string& input,
-                            const std::string& folder, const std::string& programName = "rsademo") {
+                            const std::string& folder, const std::string& programName = "rsademo",
+                            int boundMilliseconds = 60000) {
     RunOptions options;
     options.input = input;
     options.folder = folder;
     options.programName = programName;
+    options.timeoutSeconds = (boundMilliseconds + 999) / 1000;
     return runProgram(arguments, options);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "cli/console.h"
+#include "cli/messages.h"
 #include "cli/texts.h"
 
 namespace rsademo::cli {
@@ -35,7 +36,7 @@ bool parseAnswer(const std::string& word, int& value) {
 
 }  // namespace
 
-std::string Arguments::programName() const { return count_ > 0 ? words_[0] : "rsademo"; }
+std::string Arguments::programName() const { return count_ > 0 ? shown(words_[0]) : "rsademo"; }
 
 bool Arguments::hasOption(const std::string& option) const {
     for (int k = 0; k < count_; ++k)

@@ -12,7 +12,8 @@ public:
     Arguments(int count, const char* const* words) : count_(count < 0 ? 0 : count), words_(words) {}
 
     int count() const { return count_; }
-    // Word 0 as invoked; "rsademo" for an empty argument list.
+    // Word 0 as invoked, as a message may show it (shown()); "rsademo" for an
+    // empty argument list.
     std::string programName() const;
 
     // Compares whole words, the program name included.

@@ -13,6 +13,7 @@
 #include "storage/file_checks.h"
 #include "storage/folder_lock.h"
 #include "storage/two_file_commit.h"
+#include "storage/link_rule.h"
 
 namespace rsademo::cli {
 
@@ -29,7 +30,8 @@ bool fits(const cipher::RecoveredSessionKey& session, const std::string& checkWo
 // removal fails after all, the enciphered content is put back.
 int decipherInPlace(const std::string& input, const std::string& output, const cipher::RecoveredSessionKey& session) {
     const std::string keyFileName = cipher::sessionKeyFileName(input);
-    storage::IoResult result = storage::checkReplaceable(output, true);
+    storage::IoResult result = storage::checkLinkRule(keyFileName);
+    if (result.ok()) result = storage::checkReplaceable(output, true);
     if (result.ok()) result = storage::checkRemovable(keyFileName);
     if (!result.ok()) return refuse(result);
 
@@ -121,7 +123,7 @@ int runDecryptCommand(const Arguments& arguments) {
         return 0;
     }
     if (cipher::fileSize(keyFileName) == 0) {
-        writeLine(input + texts::kSessionKeyFileMissing);
+        writeLine(shown(input) + texts::kSessionKeyFileMissing);
         return refuse(texts::kSessionKeyFileExplained);
     }
 
@@ -129,11 +131,11 @@ int runDecryptCommand(const Arguments& arguments) {
     try {
         session = cipher::readSessionKey(key, input);
     } catch (const std::invalid_argument&) {
-        return refuse(texts::kFile + keyFileName + texts::kNotHex);
+        return refuse(texts::kFile + shown(keyFileName) + texts::kNotHex);
     }
     if (session.key.empty()) return refuse(texts::kInvalidSessionKey);
 
-    if (!cipher::isReadableFile(input)) return refuse(texts::kFile + input + texts::kInputMissing);
+    if (!cipher::isReadableFile(input)) return refuse(texts::kFile + shown(input) + texts::kInputMissing);
     if (!toFile) return decipherToStandardOutput(input, session);
     if (input == output || storage::sameFile(input, output)) return decipherInPlace(input, output, session);
     return decipherIntoCopy(input, output, session);

@@ -74,17 +74,20 @@ int runEncryptCommand(const Arguments& arguments) {
         runInteractiveEncryption(key);
         return 0;
     }
+    // The interactive mode takes any key, to show what it does; a file gets
+    // only a key that hides its session key.
+    if (!key.hidesPlaintext()) return refuse(texts::kKeyFile + shown(keyName) + texts::kKeyHidesNothing);
     // Two spellings of one file (./a and a, a link and its target) are one
     // file: reading and truncating it at once would destroy it.
     const bool inPlace = input == output || storage::sameFile(input, output);
 
     if (hasSessionKeyFile(input))
-        return refuse(texts::kAlreadyEncryptedBefore + input + texts::kAlreadyEncryptedAfter);
+        return refuse(texts::kAlreadyEncryptedBefore + shown(input) + texts::kAlreadyEncryptedAfter);
     if (inPlace && hasSessionKeyFile(output))
-        return refuse(texts::kAlreadyEncryptedBefore + output + texts::kAlreadyEncryptedAfter);
+        return refuse(texts::kAlreadyEncryptedBefore + shown(output) + texts::kAlreadyEncryptedAfter);
     if (cipher::sessionKeyLength(mpz_sizeinbase(key.n().get_mpz_t(), 2)) < 1)
         return refuse(texts::kModulusTooShort);
-    if (!cipher::isReadableFile(input)) return refuse(texts::kFile + input + texts::kInputMissing);
+    if (!cipher::isReadableFile(input)) return refuse(texts::kFile + shown(input) + texts::kInputMissing);
     if (!(result = storage::checkReplaceable(output, inPlace)).ok()) return refuse(result);
     if (!(result = storage::checkReplaceable(cipher::sessionKeyFileName(output), false)).ok()) return refuse(result);
 

@@ -59,6 +59,6 @@ storage::IoResult decipherToStandardOutputPass(const std::string& input, const c
     return cipher::arc4CryptFileToStream(input, std::cout, key.data(), key.size(), pass);
 }
 
-int refuseCheckWord(const std::string& dataFileName) { return refuse(texts::kFile + dataFileName + texts::kCheckWordMismatch); }
+int refuseCheckWord(const std::string& dataFileName) { return refuse(texts::kFile + shown(dataFileName) + texts::kCheckWordMismatch); }
 
 }  // namespace rsademo::cli

@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/messages.h"
 #include "cli/texts.h"
 #include "keyfile/parse_number.h"
 
@@ -26,7 +27,7 @@ void runLoop(Operation operation, bool helpStops) {
         try {
             number = keyfile::parseNumber(word);
         } catch (const std::invalid_argument&) {
-            writeLine(texts::kNotANumber + word);
+            writeLine(texts::kNotANumber + shown(word));
             continue;
         }
         mpz_class result = operation(number);

@@ -13,22 +13,6 @@
 
 namespace rsademo::cli {
 
-namespace {
-
-using Failure = storage::IoResult::Failure;
-
-// A failure to write a key file is reported as before; a refusal found by
-// the checks has a message of its own.
-std::string writeFailure(const storage::IoResult& result, const std::string& name) {
-    switch (result.failure) {
-        case Failure::locked:
-        case Failure::cannotLock:
-        case Failure::notWritable: return describe(result);
-        default: return texts::kFile + name + texts::kWriteFailed;
-    }
-}
-
-}  // namespace
 
 // The public-key file is complete before the private-key name is asked, as
 // it always was. Both files are one pair, though: if the private half cannot
@@ -37,7 +21,9 @@ std::string writeFailure(const storage::IoResult& result, const std::string& nam
 int runKeyPairCommand(const Arguments& arguments) {
     const int bits = arguments.optionNumber("--size", texts::kKeyLengthPrompt, 32, 0);
     writeLine(texts::kKeyLengthEcho + std::to_string(bits));
-    if (static_cast<unsigned>(bits) > rsa::kMaxKeyBits) {
+    // Generation rounds the length down to a multiple of 16; what is refused
+    // is a length still too long after that.
+    if ((static_cast<unsigned>(bits) & ~15u) > rsa::kMaxKeyBits) {
         writeLine(texts::kKeyLengthTooLong);
         return 1;
     }
@@ -54,16 +40,16 @@ int runKeyPairCommand(const Arguments& arguments) {
     storage::FolderLocks locks;
     storage::FileCommit commit;
     const std::string publicName = arguments.optionText("--public", texts::kPublicKeyFilePrompt);
-    writeLine(texts::kPublicKeyFileEcho + publicName);
+    writeLine(texts::kPublicKeyFileEcho + shown(publicName));
     storage::ReplacementFile publicFile;
     storage::IoResult result = locks.add({publicName});
     if (result.ok()) result = storage::checkReplaceable(publicName, false);
     if (result.ok()) result = keyfile::writePublicKey(publicFile, publicName, key.publicKey());
     if (result.ok()) result = commit.install(publicFile);
-    if (!result.ok()) return refuse(writeFailure(result, publicName));
+    if (!result.ok()) return refuse(result);
 
     const std::string privateName = arguments.optionText("--private", texts::kPrivateKeyFilePrompt);
-    writeLine(texts::kPrivateKeyFileEcho + privateName);
+    writeLine(texts::kPrivateKeyFileEcho + shown(privateName));
     storage::ReplacementFile privateFile;
     // Known only now, so its folder is locked after the first one; the
     // bounded wait keeps two such runs from waiting for each other for ever.
@@ -71,7 +57,7 @@ int runKeyPairCommand(const Arguments& arguments) {
     if (result.ok()) result = storage::checkReplaceable(privateName, false);
     if (result.ok()) result = keyfile::writePrivateKey(privateFile, privateName, key);
     if (result.ok()) result = commit.installLast(privateFile);
-    if (!result.ok()) return refuse(writeFailure(result, privateName));
+    if (!result.ok()) return refuse(result);
     writeLine(texts::kKeyPairDone);
     return 0;
 }

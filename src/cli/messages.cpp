@@ -5,10 +5,56 @@
 
 namespace rsademo::cli {
 
+namespace {
+
+// The length of the UTF-8 sequence of a printable character at `at`, or 0
+// for a byte that starts none (a stray continuation byte, an overlong or
+// cut-off form, a surrogate, a C1 control).
+std::size_t printableSequence(const std::string& text, std::size_t at) {
+    const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(at);
+    if (lead >= 0x20 && lead < 0x7F) return 1;
+    std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((byte(at + k) & 0xC0) != 0x80) return 0;
+    const unsigned char second = byte(at + 1);
+    if (lead == 0xC2 && second < 0xA0) return 0;                 // U+0080..U+009F
+    if (lead == 0xE0 && second < 0xA0) return 0;                 // overlong
+    if (lead == 0xED && second >= 0xA0) return 0;                // surrogates
+    if (lead == 0xF0 && second < 0x90) return 0;                 // overlong
+    if (lead == 0xF4 && second >= 0x90) return 0;                // above U+10FFFF
+    return length;
+}
+
+}  // namespace
+
+std::string shown(const std::string& word) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string result;
+    result.reserve(word.size());
+    for (std::size_t k = 0; k < word.size();) {
+        if (std::size_t length = printableSequence(word, k)) {
+            result.append(word, k, length);
+            k += length;
+            continue;
+        }
+        const unsigned char byte = static_cast<unsigned char>(word[k++]);
+        result += "\\x";
+        result += digits[byte >> 4];
+        result += digits[byte & 15];
+    }
+    return result;
+}
+
 std::string describe(const storage::IoResult& result) {
     using Failure = storage::IoResult::Failure;
-    if (result.path.empty()) return texts::kStandardOutputFailed;
-    const std::string& name = result.path;
+    // Only standard output is written without a name; a file named by the
+    // empty word cannot be anything.
+    if (result.path.empty())
+        return result.failure == Failure::writeOutput ? texts::kStandardOutputFailed : texts::kNoFileName;
+    const std::string name = shown(result.path);
     switch (result.failure) {
         case Failure::none: return {};
         case Failure::openInput: return texts::kFile + name + texts::kCannotRead;
@@ -22,17 +68,19 @@ std::string describe(const storage::IoResult& result) {
         case Failure::notWritable: return texts::kFile + name + texts::kNotWritable;
         case Failure::locked: return texts::kFile + name + texts::kBusy;
         case Failure::cannotLock: return texts::kFolder + name + texts::kCannotLock;
+        case Failure::plantedLink: return texts::kFile + name + texts::kPlantedLink;
     }
     return {};
 }
 
 std::string describe(const keyfile::KeyFileError& error, const std::string& path) {
     using Kind = keyfile::KeyFileError::Kind;
+    const std::string name = shown(path);
     switch (error.kind()) {
-        case Kind::unreadable: return texts::kKeyFile + path + texts::kCannotRead;
-        case Kind::tooFewWords: return texts::kKeyFile + path + texts::kKeyFileIncomplete;
-        case Kind::notANumber: return texts::kKeyFile + path + texts::kKeyFileNotANumber;
-        case Kind::unusable: return texts::kKeyFile + path + texts::kKeyFileUnusable;
+        case Kind::unreadable: return texts::kKeyFile + name + texts::kCannotRead;
+        case Kind::tooFewWords: return texts::kKeyFile + name + texts::kKeyFileIncomplete;
+        case Kind::notANumber: return texts::kKeyFile + name + texts::kKeyFileNotANumber;
+        case Kind::unusable: return texts::kKeyFile + name + texts::kKeyFileUnusable;
     }
     return {};
 }

@@ -7,6 +7,12 @@
 
 namespace rsademo::cli {
 
+// A word of the user's (a file name, a typed word) as a message may show it:
+// control bytes (below 0x20, 0x7F, and the C1 controls U+0080 to U+009F) and
+// bytes that are no UTF-8 become \xHH, so that no input can move the cursor,
+// retitle or reprogram the terminal. Printable UTF-8 stays as it is.
+std::string shown(const std::string& word);
+
 // German messages for what failed with which file.
 std::string describe(const storage::IoResult& result);
 std::string describe(const keyfile::KeyFileError& error, const std::string& path);

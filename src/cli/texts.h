@@ -63,6 +63,12 @@ inline const std::string kNotWritable = " ist schreibgeschützt!";
 inline const std::string kCheckWordMismatch =
     " passt nicht zum Prüfwort ihres Sitzungsschlüssels: falscher Private-Key, oder die Datei wurde nach dem "
     "Verschlüsseln verändert!";
+inline const std::string kPlantedLink =
+    " ist ein symbolischer Verweis eines anderen Benutzers in einem gemeinsam beschreibbaren Ordner; ihm wird nicht "
+    "gefolgt!";
+inline const std::string kNoFileName = "Kein Dateiname angegeben!";
+inline const std::string kKeyHidesNothing =
+    " enthält einen Schlüssel, der nichts verbirgt (e muss ungerade und mindestens 3 sein, n ungerade)!";
 
 // Console input
 inline const std::string kInputEnded = "Die Eingabe ist zu Ende, ohne dass ein Wert angegeben wurde.";

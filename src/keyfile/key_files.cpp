@@ -8,6 +8,7 @@
 #include "storage/replacement_file.h"
 #include "storage/small_file.h"
 #include "keyfile/parse_number.h"
+#include "rsa/key_generation.h"
 
 namespace rsademo::keyfile {
 
@@ -21,9 +22,11 @@ storage::IoResult writeWhole(storage::ReplacementFile& file, const std::string& 
     return result;
 }
 
-bool writeAndInstall(const std::string& path, const std::string& text, storage::ModeChoice mode) {
+storage::IoResult writeAndInstall(const std::string& path, const std::string& text, storage::ModeChoice mode) {
     storage::ReplacementFile file;
-    return writeWhole(file, path, text, mode).ok() && file.install().ok();
+    storage::IoResult result = writeWhole(file, path, text, mode);
+    if (result.ok()) result = file.install();
+    return result;
 }
 
 const storage::ModeChoice kPublicMode = storage::ModeChoice::keepOrDefault();
@@ -68,11 +71,11 @@ std::string privateKeyFileText(const rsa::PrivateKey& key) {
     return text.str();
 }
 
-bool writePublicKey(const std::string& path, const rsa::PublicKey& key) {
+storage::IoResult writePublicKey(const std::string& path, const rsa::PublicKey& key) {
     return writeAndInstall(path, publicKeyFileText(key), kPublicMode);
 }
 
-bool writePrivateKey(const std::string& path, const rsa::PrivateKey& key) {
+storage::IoResult writePrivateKey(const std::string& path, const rsa::PrivateKey& key) {
     return writeAndInstall(path, privateKeyFileText(key), kPrivateMode);
 }
 
@@ -84,7 +87,21 @@ storage::IoResult writePrivateKey(storage::ReplacementFile& file, const std::str
     return writeWhole(file, path, privateKeyFileText(key), kPrivateMode);
 }
 
-bool isUsablePublicKey(const rsa::PublicKey& key) { return key.n() >= 1 && key.e() >= 0; }
+namespace {
+
+// No key that this program makes is longer; a longer one read from a file
+// would only serve to keep the arithmetic busy for minutes.
+bool withinLengthLimit(const rsa::PublicKey& key) {
+    return key.n() >= 1 && mpz_sizeinbase(key.n().get_mpz_t(), 2) <= rsa::kMaxKeyBits;
+}
+
+}  // namespace
+
+bool isUsablePublicKey(const rsa::PublicKey& key) { return withinLengthLimit(key) && key.isUsable(); }
+
+bool isUsablePrivateKey(const rsa::PrivateKey& key) {
+    return withinLengthLimit(key.publicKey()) && key.isUsable();
+}
 
 rsa::PublicKey readPublicKey(const std::string& path) {
     std::vector<mpz_class> v = readValues(path, 2);
@@ -96,7 +113,7 @@ rsa::PublicKey readPublicKey(const std::string& path) {
 rsa::PrivateKey readPrivateKey(const std::string& path) {
     std::vector<mpz_class> v = readValues(path, 6);
     rsa::PrivateKey key(v[0], v[1], v[2], v[3], v[4], v[5]);
-    if (!key.isUsable()) throw KeyFileError(KeyFileError::Kind::unusable);
+    if (!isUsablePrivateKey(key)) throw KeyFileError(KeyFileError::Kind::unusable);
     return key;
 }
 

@@ -16,13 +16,13 @@ namespace rsademo::keyfile {
 // so the labels and the kind of white space do not matter.
 
 // Both writers replace the file in one step (a temporary file renamed over
-// it), so a failed write leaves the old file as it was. They return false
-// when the file could not be written completely.
-bool writePublicKey(const std::string& path, const rsa::PublicKey& key);
+// it), so a failed write leaves the old file as it was. They tell what
+// failed: the file could not be created, written or put in place.
+storage::IoResult writePublicKey(const std::string& path, const rsa::PublicKey& key);
 
 // The private-key file is readable and writable by its owner only, from the
 // moment it exists, whether it is new or replaces an older file.
-bool writePrivateKey(const std::string& path, const rsa::PrivateKey& key);
+storage::IoResult writePrivateKey(const std::string& path, const rsa::PrivateKey& key);
 
 // The same into a replacement file that is finished but not installed, for
 // a caller that installs it together with another file.
@@ -52,8 +52,11 @@ private:
 rsa::PublicKey readPublicKey(const std::string& path);
 rsa::PrivateKey readPrivateKey(const std::string& path);
 
-// Validity of a public key read from a file: a modulus of at least 1 and a
-// non-negative exponent.
+// What the readers accept: a modulus of 1 to 16384 bits and a key that is
+// usable (rsa::PublicKey::isUsable, rsa::PrivateKey::isUsable), so that no
+// number of a key is as large as its modulus and a private key's factors
+// multiply to its modulus.
 bool isUsablePublicKey(const rsa::PublicKey& key);
+bool isUsablePrivateKey(const rsa::PrivateKey& key);
 
 }  // namespace rsademo::keyfile

@@ -24,9 +24,12 @@ public:
     const mpz_class& dp() const { return dp_; }
     const mpz_class& dq() const { return dq_; }
 
-    // True when the numbers are safe to compute with: n >= 1, e >= 0, odd p
-    // and q of at least 3, and d, dp, dq of at least 1. It does not check that
-    // the numbers belong together; a mismatched key simply decrypts wrongly.
+    // True when the numbers are safe to compute with and the factors are
+    // those of n: n >= 1, 0 <= e < n, two different odd factors p and q of at
+    // least 3 with p * q = n, 1 <= d < n, u < n, and dp, dq of at least 1.
+    // Every test is cheap, and the sizes come before the product, so a hostile
+    // key with a huge p costs no time. Whether e and d are inverse to each
+    // other is not tested; such a key decrypts wrongly, it does not fail.
     bool isUsable() const;
 
     // c^d mod n by the Chinese remainder theorem, with side-channel-silent

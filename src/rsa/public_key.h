@@ -12,6 +12,16 @@ public:
     const mpz_class& e() const { return e_; }
     const mpz_class& n() const { return n_; }
 
+    // Safe to compute with: n >= 1 and 0 <= e < n. An exponent not below n
+    // says nothing that a smaller one would not; it only costs time.
+    bool isUsable() const;
+
+    // Hides what it encrypts: an odd e of at least 3 and an odd n. With e of
+    // 0 or 1 the ciphertext is 1 or the plaintext itself; an even e or an
+    // even n make m -> m^e mod n lose information, so nobody, the owner of
+    // the private key included, could get the plaintext back.
+    bool hidesPlaintext() const;
+
     // A plaintext not below n prints "Klartext zu groß!" (no line break) and
     // gives 0. The key must be usable (n >= 1, e >= 0); the key-file reader
     // refuses anything else.

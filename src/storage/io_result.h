@@ -19,6 +19,7 @@ struct IoResult {
         notWritable,   // a file to replace that this user may not write
         locked,        // another run works on the files in this file's folder
         cannotLock,    // a folder that cannot be opened to lock it
+        plantedLink,   // a symbolic link in a shared folder that another user made
     };
     Failure failure = Failure::none;
     std::string path;

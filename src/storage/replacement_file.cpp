@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "storage/link_rule.h"
+
 namespace rsademo::storage {
 
 namespace {
@@ -43,13 +45,17 @@ void syncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-bool followLinks(const std::string& path, std::string& target) {
+bool followLinks(const std::string& path, std::string& target, std::string* refusedLink) {
     std::string current = path;
     for (int hop = 0; hop < 40; ++hop) {
         struct stat st;
         if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             target = current;
             return true;
+        }
+        if (!mayFollowLink(current, st)) {
+            if (refusedLink) *refusedLink = current;
+            return false;
         }
         std::vector<char> text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
         ssize_t length = ::readlink(current.c_str(), text.data(), text.size());
@@ -82,7 +88,10 @@ void ReplacementFile::discard() {
 IoResult ReplacementFile::open(const std::string& path, ModeChoice mode) {
     discard();
     path_ = path;
-    if (!followLinks(path, target_)) return IoResult::fail(Failure::createOutput, path);
+    if (path.empty()) return IoResult::fail(Failure::createOutput, path);
+    std::string planted;
+    if (!followLinks(path, target_, &planted))
+        return planted.empty() ? IoResult::fail(Failure::createOutput, path) : IoResult::fail(Failure::plantedLink, planted);
 
     struct stat existing;
     bool exists = ::stat(target_.c_str(), &existing) == 0;

@@ -69,8 +69,10 @@ private:
 };
 
 // The path that a chain of symbolic links ends in; the path itself when it is
-// no link. False for a chain that does not end (a loop).
-bool followLinks(const std::string& path, std::string& target);
+// no link. False for a chain that does not end (a loop), and for a link that
+// the rule for shared folders forbids to follow (storage/link_rule.h), which
+// is then named in `refusedLink`.
+bool followLinks(const std::string& path, std::string& target, std::string* refusedLink = nullptr);
 
 // The folder part of a path: "." for a bare name, "/" for a name under the root.
 std::string folderOf(const std::string& path);

@@ -5,9 +5,12 @@
 
 namespace rsademo::storage {
 
-// Key files and session-key files are small: the largest that a 16384-bit key
-// gives is about 23 KB. Anything larger is refused before it is read, so a
-// hostile file cannot make the program read or hold gigabytes.
+// Key files and session-key files are small. A private-key file of a
+// generated 16384-bit key holds about 17 KB; the largest that the readers
+// accept for that length (e, d and u up to n, p or q up to n / 3) about 25 KB,
+// 28 KB with every value in octal. The cap leaves more than as much again for
+// white space. Anything larger is refused before it is read, so a hostile
+// file cannot make the program read or hold gigabytes.
 inline constexpr std::size_t kSmallFileCap = 65536;
 
 enum class SmallFileRead {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "storage/io_result.h"
+
+namespace rsademo::storage {
+
+// The kernel's rule for symbolic links in shared folders (the one that
+// fs.protected_symlinks switches on), for the links that this program
+// resolves itself before it replaces or removes a file: in a sticky,
+// world-writable folder such as /tmp, a link is followed only when it belongs
+// to the folder's owner or to the user running the program. Anyone may plant
+// a link there, and following it would let them choose which file of ours
+// gets overwritten. `link` is the lstat of `linkPath`.
+bool mayFollowLink(const std::string& linkPath, const struct stat& link);
+
+// Refuses (Failure::plantedLink, naming the path) a path that is a link the
+// rule forbids to follow; succeeds for anything else, a missing file included.
+IoResult checkLinkRule(const std::string& path);
+
+}  // namespace rsademo::storage
