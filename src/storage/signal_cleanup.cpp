@@ -23,11 +23,11 @@ sigset_t interruptions() {
 
 }  // namespace
 
-void handleInterruptions() {
+void handleInterruptions(void (*beforeExit)()) {
     const sigset_t set = interruptions();
     // Threads started later inherit the mask, so only sigwait takes them.
     if (::pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return;
-    std::thread([set] {
+    std::thread([set, beforeExit] {
         int signal = 0;
         while (::sigwait(&set, &signal) != 0) {
         }
@@ -35,6 +35,7 @@ void handleInterruptions() {
         // so no commit step can begin after this.
         auto lock = holdCleanupLock();
         undoForInterruption();
+        if (beforeExit) beforeExit();
         ::_exit(128 + signal);
     }).detach();
 }
