@@ -93,13 +93,17 @@ IoResult ReplacementFile::open(const std::string& path, ModeChoice mode) {
     if (!followLinks(path, target_, &planted))
         return planted.empty() ? IoResult::fail(Failure::createOutput, path) : IoResult::fail(Failure::plantedLink, planted);
 
+    // The end of the chain is no link; if one is there now, someone put it
+    // there since, and neither its target's owner nor a device it names may
+    // be taken for ours.
     struct stat existing;
-    bool exists = ::stat(target_.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) return IoResult::fail(Failure::createOutput, path);
+    bool exists = ::lstat(target_.c_str(), &existing) == 0;
+    if (exists && (S_ISDIR(existing.st_mode) || S_ISLNK(existing.st_mode)))
+        return IoResult::fail(Failure::createOutput, path);
     if (exists && !S_ISREG(existing.st_mode)) {
         // A device or a pipe (/dev/null, /dev/stdout) is written to as it is:
         // renaming a file over it would replace the device itself.
-        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd_ < 0) return IoResult::fail(Failure::createOutput, path);
         direct_ = true;
         written_ = synced_ = 0;
