@@ -662,18 +662,9 @@ Started start(const std::vector<std::string>& command, const std::string& folder
 // Waits at most `seconds` for the end; a program still running then is
 // killed and the result is -1.
 int finish(Started& started, int seconds = 30) {
-    int status = 0;
-    for (int waited = 0; waited < seconds * 100; ++waited) {
-        if (::waitpid(started.pid, &status, WNOHANG) == started.pid) {
-            ::close(started.input);
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        ::usleep(10000);
-    }
-    ::kill(started.pid, SIGKILL);
-    ::waitpid(started.pid, &status, 0);
+    const int status = testing_support::waitBounded(started.pid, seconds);
     ::close(started.input);
-    return -1;
+    return status;
 }
 
 // Waits, boundedly, until `ready` holds.
@@ -685,18 +676,6 @@ bool waitFor(const std::function<bool()>& ready, int seconds = 20) {
     return false;
 }
 
-testing_support::RunResult runCommand(const std::vector<std::string>& command, const std::string& folder) {
-    ScratchFolder io;
-    Started started = start(command, folder, io);
-    ::close(started.input);
-    started.input = -1;
-    testing_support::RunResult result;
-    result.status = finish(started);
-    result.out = readFile(io.file("out"));
-    result.err = readFile(io.file("err"));
-    return result;
-}
-
 // Why a run as an ordinary user cannot be made here; empty when it can.
 std::string noOrdinaryUser() {
     if (::geteuid() != 0) return "only root can start a run as another user";
@@ -704,10 +683,11 @@ std::string noOrdinaryUser() {
     return "";
 }
 
-std::vector<std::string> asNobody(std::vector<std::string> arguments) {
-    std::vector<std::string> command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", RSADEMO_BINARY};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    return command;
+testing_support::RunResult runAsNobody(const std::vector<std::string>& arguments, const std::string& folder) {
+    testing_support::RunOptions options;
+    options.folder = folder;
+    options.wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    return runProgram(arguments, options);
 }
 
 uid_t ownerOf(const std::string& path) {
@@ -1126,7 +1106,7 @@ TEST(Cli, WritePermissionAndTheStickyFolder) {
         struct stat folderBefore {}, folderAfter {};
         ::stat(space.folder.path().c_str(), &folderBefore);
         ::usleep(10000);
-        auto result = runCommand(asNobody(c.arguments), space.folder.path());
+        auto result = runAsNobody(c.arguments, space.folder.path());
         const std::string& out = result.out;
         EXPECT_EQ(out.substr(out.size() - std::min(out.size(), c.message.size())), c.message) << c.name << "\n" << out;
         EXPECT_EQ(result.err, "") << c.name;

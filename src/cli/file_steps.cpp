@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <iostream>
 
 #include "cipher/check_word.h"
@@ -14,13 +15,17 @@ namespace rsademo::cli {
 
 namespace {
 
+std::function<void(std::uint64_t, std::uint64_t)> progressOn(ProgressLine& line) {
+    return [&line](std::uint64_t done, std::uint64_t total) {
+        line.update([done, total](double seconds) { return fileProgressText(done, total, seconds); });
+    };
+}
+
 cipher::PassObservers observers(cipher::CheckWord& word, ProgressLine& line, bool inputIsCipherText) {
     cipher::PassObservers pass;
     pass.cipherText = [&word](const unsigned char* data, std::size_t length) { word.add(data, length); };
     pass.inputIsCipherText = inputIsCipherText;
-    pass.progress = [&line](std::uint64_t done, std::uint64_t total) {
-        line.update([done, total](double seconds) { return fileProgressText(done, total, seconds); });
-    };
+    pass.progress = progressOn(line);
     return pass;
 }
 
@@ -52,10 +57,8 @@ storage::IoResult checkWordOf(const std::string& input, const cipher::SessionKey
 storage::IoResult decipherToStandardOutputPass(const std::string& input, const cipher::SessionKey& key) {
     ProgressLine line;
     cipher::PassObservers pass;
-    if (::isatty(1) != 1)
-        pass.progress = [&line](std::uint64_t done, std::uint64_t total) {
-            line.update([done, total](double seconds) { return fileProgressText(done, total, seconds); });
-        };
+    // On a terminal the line would fall among the deciphered bytes.
+    if (::isatty(1) != 1) pass.progress = progressOn(line);
     return cipher::arc4CryptFileToStream(input, std::cout, key.data(), key.size(), pass);
 }
 

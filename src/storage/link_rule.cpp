@@ -2,18 +2,9 @@
 
 #include <unistd.h>
 
+#include "storage/replacement_file.h"
+
 namespace rsademo::storage {
-
-namespace {
-
-std::string folderOf(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-}  // namespace
 
 bool mayFollowLink(const std::string& linkPath, const struct stat& link) {
     if (!S_ISLNK(link.st_mode)) return true;
