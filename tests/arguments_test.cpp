@@ -108,3 +108,20 @@ TEST(Program, NoArgumentWordsAtAllShowTheHelpPage) {
     EXPECT_EQ(rsademo::cli::runProgram(0, nullptr), 0);
     EXPECT_NE(output.text().find(" Beispiele: rsademo --new"), std::string::npos);
 }
+
+// Only an explicit yes agrees; the end of input and every other word are a no.
+TEST(Console, YesNoQuestionTakesOnlyAnExplicitYes) {
+    const struct {
+        std::string input;
+        bool yes;
+    } cases[] = {
+        {"j\n", true}, {"ja\n", true}, {"JA\n", true}, {"  J  ", true},
+        {"n\n", false}, {"nein\n", false}, {"jaja\n", false}, {"yes\n", false}, {"", false}, {"   \n", false},
+    };
+    for (const auto& c : cases) {
+        FedInput input(c.input);
+        CapturedOutput output;
+        EXPECT_EQ(rsademo::cli::askYesNo("Ersetzen?"), c.yes) << '"' << c.input << '"';
+        EXPECT_EQ(output.text().rfind("Ersetzen? (j/n) ", 0), 0u) << output.text();
+    }
+}

@@ -20,4 +20,9 @@ void writePrompt(const std::string& text);
 // The next word of standard input (white space skipped); false at its end.
 bool readWord(std::string& word);
 
+// Asks `question` followed by " (j/n) " and reads one word: true only for
+// "j" or "ja" (any case). The end of input, or any other word, is a no, so
+// that a run without a console never agrees to anything.
+bool askYesNo(const std::string& question);
+
 }  // namespace rsademo::cli

@@ -70,6 +70,14 @@ inline const std::string kNoFileName = "Kein Dateiname angegeben!";
 inline const std::string kKeyHidesNothing =
     " enthält einen Schlüssel, der nichts verbirgt (e muss ungerade und mindestens 3 sein, n ungerade)!";
 
+// Questions before something that cannot be taken back. A "no" leaves
+// every file as it was.
+inline const std::string kReplaceKeyFileBefore = "Die Schlüsseldatei ";
+inline const std::string kReplaceKeyFileAfter =
+    " gibt es schon. Wird sie ersetzt, lassen sich Dateien, die für den alten Schlüssel verschlüsselt wurden, "
+    "nicht mehr entschlüsseln. Ersetzen?";
+inline const std::string kNothingChanged = "Abgebrochen, keine Datei wurde verändert.";
+
 // Console input
 inline const std::string kInputEnded = "Die Eingabe ist zu Ende, ohne dass ein Wert angegeben wurde.";
 inline const std::string kOutOfMemory = "Nicht genug Arbeitsspeicher, Abbruch.";
