@@ -26,7 +26,7 @@ namespace {
 const PrivateKey& generatedKey() {
     static const PrivateKey key = [] {
         testing_support::CapturedOutput quiet;
-        return rsademo::rsa::generateKeyPair(512);
+        return rsademo::rsa::generateKeyPair(512, testing_support::deviceBytes);
     }();
     return key;
 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "storage/replacement_file.h"
+#include "cipher/random_source.h"
 #include "cipher/session_key.h"
 #include "rsa/key_generation.h"
 #include "test_support.h"
@@ -29,7 +30,7 @@ const PrivateKey& keyOf(std::uint32_t bits) {
     auto found = keys.find(bits);
     if (found == keys.end()) {
         CapturedOutput quiet;
-        found = keys.emplace(bits, rsademo::rsa::generateKeyPair(bits)).first;
+        found = keys.emplace(bits, rsademo::rsa::generateKeyPair(bits, rsademo::cipher::randomBytes)).first;
     }
     return found->second;
 }

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <memory>
 
-#include "cipher/arc4.h"
+#include "cipher/wipe.h"
 #include "cipher/check_word.h"
 #include "cipher/random_source.h"
 #include "keyfile/parse_number.h"

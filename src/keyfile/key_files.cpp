@@ -8,7 +8,6 @@
 #include "storage/replacement_file.h"
 #include "storage/small_file.h"
 #include "keyfile/parse_number.h"
-#include "rsa/key_generation.h"
 
 namespace rsademo::keyfile {
 
