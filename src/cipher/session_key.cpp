@@ -108,8 +108,4 @@ RecoveredSessionKey readSessionKey(const rsa::PrivateKey& privateKey, const std:
     return {unpackSessionKey(block, mpz_sizeinbase(privateKey.publicKey().n().get_mpz_t(), 2)), text.checkWord};
 }
 
-SessionKey recoverSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName) {
-    return readSessionKey(privateKey, dataFileName).key;
-}
-
 }  // namespace rsademo::cipher

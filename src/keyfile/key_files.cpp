@@ -21,13 +21,6 @@ storage::IoResult writeWhole(storage::ReplacementFile& file, const std::string& 
     return result;
 }
 
-storage::IoResult writeAndInstall(const std::string& path, const std::string& text, storage::ModeChoice mode) {
-    storage::ReplacementFile file;
-    storage::IoResult result = writeWhole(file, path, text, mode);
-    if (result.ok()) result = file.install();
-    return result;
-}
-
 const storage::ModeChoice kPublicMode = storage::ModeChoice::keepOrDefault();
 const storage::ModeChoice kPrivateMode = storage::ModeChoice::exactly(S_IRUSR | S_IWUSR);
 
@@ -68,14 +61,6 @@ std::string privateKeyFileText(const rsa::PrivateKey& key) {
     text << "e:\n" << key.publicKey().e() << "\nn:\n" << key.publicKey().n() << "\nd:\n" << key.d() << "\np:\n"
          << key.p() << "\nq:\n" << key.q() << "\nu:\n" << key.u();
     return text.str();
-}
-
-storage::IoResult writePublicKey(const std::string& path, const rsa::PublicKey& key) {
-    return writeAndInstall(path, publicKeyFileText(key), kPublicMode);
-}
-
-storage::IoResult writePrivateKey(const std::string& path, const rsa::PrivateKey& key) {
-    return writeAndInstall(path, privateKeyFileText(key), kPrivateMode);
 }
 
 storage::IoResult writePublicKey(storage::ReplacementFile& file, const std::string& path, const rsa::PublicKey& key) {
