@@ -463,6 +463,9 @@ TEST(CliRuns, NoThreadToBeHad) {
         options.input = input;
         options.wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "prlimit",
                            "--nproc=" + std::to_string(processes)};
+        // The leak checker of a sanitizer build needs a thread of its own at the end.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
         return runProgram(arguments, options);
     };
     const std::string big(5 << 20, 'b');
