@@ -377,6 +377,7 @@ TEST(CliRuns, StandardOutputThatIsOneOfTheFiles) {
          "plain.txt"},
         {"encryption into a copy: the input", {"--encrypt", "--input", "plain.txt", "--output", "c", "--public",
                                                "key512.pub"}, "plain.txt"},
+        {"the private key file", kIntoCopy, "key512.priv"},
     };
     for (const Case& c : cases) {
         Workspace space;
@@ -392,15 +393,16 @@ TEST(CliRuns, StandardOutputThatIsOneOfTheFiles) {
         EXPECT_EQ(result.status, 1) << c.name;
         EXPECT_TRUE(space.snapshot() == before) << c.name;
     }
-    // Another file of the same folder is just a file.
+    // Another file of the same folder is just a file, even the session-key
+    // file of the copy, which a decryption does not touch.
     Workspace space;
     RunOptions options;
     options.folder = space.folder.path();
-    options.outputFd = ::open(space.file("out").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    RunResult result = runProgram(kToOutput, options);
+    options.outputFd = ::open(space.file("copy.schluessel").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    RunResult result = runProgram(kIntoCopy, options);
     ::close(options.outputFd);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(space.read("out"), kPlain + "\n");
+    EXPECT_EQ(space.read("copy.schluessel"), "Fertig!\n");
 }
 
 // Another program writes to the input while a run works on it, the same

@@ -226,8 +226,10 @@ int beginRoad(storage::FolderLocks& locks, const Road& road, const std::string& 
     for (const LockedPath& locked : road.locks) paths.push_back(locked.path);
     storage::IoResult result = locks.add(paths);
     if (!result.ok()) return refuse(result);
+    RoadContext context;
+    context.keyFile = keyFile;
     for (const Check& check : road.checksOnLock)
-        if (int status = runCheck(check, road, {})) return status;
+        if (int status = runCheck(check, road, context)) return status;
     return 0;
 }
 

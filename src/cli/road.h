@@ -43,7 +43,7 @@ struct Check {
         linkRule,               // `path` is no link planted in a shared folder
         removable,              // `path` may be removed at the end
         notTheOwnPrivateKey,    // `path` is not the private half of the public key in use
-        standardOutputElsewhere,  // standard output is none of the road's files
+        standardOutputElsewhere,  // standard output is none of the road's files, nor its key file
     };
     Kind kind;
     std::string path;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <iostream>
+#include <vector>
 
 #include "cipher/file_cipher.h"
 #include "cipher/session_key.h"
@@ -23,15 +24,16 @@ bool hasSessionKeyFile(const std::string& dataFileName) {
 
 int refuseIfFailed(const storage::IoResult& result) { return result.ok() ? 0 : refuse(result); }
 
-// The road's file that standard output is, if any; empty when none.
-std::string fileOnStandardOutput(const Road& road) {
+// The file of the road (or its key file) that standard output is, if any;
+// empty when none.
+std::string fileOnStandardOutput(const Road& road, const std::string& keyFile) {
     struct stat out;
     if (::fstat(1, &out) != 0 || !S_ISREG(out.st_mode)) return {};
-    for (const std::string& path : {road.input, cipher::sessionKeyFileName(road.input), road.output,
-                                    cipher::sessionKeyFileName(road.output)}) {
+    std::vector<std::string> paths{keyFile};
+    for (const LockedPath& locked : road.locks) paths.push_back(locked.path);
+    for (const std::string& path : paths) {
         struct stat st;
-        if (!path.empty() && path != cipher::kSessionKeySuffix && ::stat(path.c_str(), &st) == 0 &&
-            st.st_dev == out.st_dev && st.st_ino == out.st_ino)
+        if (!path.empty() && ::stat(path.c_str(), &st) == 0 && st.st_dev == out.st_dev && st.st_ino == out.st_ino)
             return path;
     }
     return {};
@@ -78,7 +80,7 @@ int runCheck(const Check& check, const Road& road, const RoadContext& context) {
             if (!isPrivateKeyOf(check.path, *context.publicKey)) return 0;
             return refuse(texts::kFile + shown(check.path) + texts::kOwnPrivateKey);
         case Check::Kind::standardOutputElsewhere: {
-            const std::string file = fileOnStandardOutput(road);
+            const std::string file = fileOnStandardOutput(road, context.keyFile);
             if (file.empty()) return 0;
             // Not on standard output, of all places: the message would be
             // written into the very file it protects.
