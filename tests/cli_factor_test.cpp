@@ -182,6 +182,19 @@ TEST(CliFactor, HopelessSizeRefusedAtOnce) {
     EXPECT_NE(refusal.find(" Jahre; versucht wird nur, was in etwa einer Stunde geht (bis "), std::string::npos) << refusal;
     EXPECT_EQ(contents(folder), before);
 
+    // Longer moduli too: the search for small factors is shortened for them.
+    for (unsigned long half : {2048ul, 4096ul}) {
+        mpz_class p, q;
+        mpz_ui_pow_ui(p.get_mpz_t(), 2, half - 1);
+        mpz_ui_pow_ui(q.get_mpz_t(), 3, (half * 1000) / 1585);  // just under 2^half
+        mpz_nextprime(p.get_mpz_t(), p.get_mpz_t());
+        mpz_nextprime(q.get_mpz_t(), q.get_mpz_t());
+        writeFile(folder.file("long.pub"), "e: 65537\nn: " + mpz_class(p * q).get_str());
+        const auto longer = run({"--factor", "--public", "long.pub"}, folder.path(), "", 5);
+        EXPECT_EQ(longer.status, 1) << longer.out;
+        EXPECT_NE(longer.out.find(" Jahre; versucht wird nur"), std::string::npos) << longer.out;
+    }
+
     const auto table = run({"--factor", "--size", "2048"}, folder.path(), "", 5);
     EXPECT_EQ(table.status, 1);
     EXPECT_NE(table.out.find("Die Tabelle reicht höchstens bis "), std::string::npos) << table.out;
