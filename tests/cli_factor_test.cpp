@@ -118,6 +118,7 @@ TEST(CliFactor, ModuliThatAreNoRsaModulus) {
         mpz_class n;
         int status;
         std::string ending;
+        int e = 65537;
     };
     const std::vector<Case> cases = {
         {"prime", mersenne127, 1,
@@ -136,10 +137,13 @@ TEST(CliFactor, ModuliThatAreNoRsaModulus) {
              "\nn hat mehr als zwei Primfaktoren; ein RSA-Modulus ist das Produkt genau zweier Primzahlen.\n"},
         {"small factor", 3 * big, 0, "Private-Key aus p und q berechnet!\n"},
         {"unbalanced", mpz_class(1000003) * mersenne127, 0, "Private-Key aus p und q berechnet!\n"},
+        // 3 divides 1000003 - 1, so e = 3 has no inverse.
+        {"e without inverse", mpz_class(1000003) * 1000033, 1,
+         "e ist nicht teilerfremd zu (p − 1)(q − 1): zu diesem Schlüssel gibt es keinen Private-Key.\n", 3},
     };
     for (const Case& c : cases) {
         ScratchFolder folder;
-        writeFile(folder.file("pub"), "e: 65537\nn: " + c.n.get_str());
+        writeFile(folder.file("pub"), "e: " + std::to_string(c.e) + "\nn: " + c.n.get_str());
         const auto before = contents(folder);
         const auto result = run({"--factor", "--public", "pub"}, folder.path(), "", 10);
         EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.out;
