@@ -6,6 +6,8 @@
 #include "cipher/session_key.h"
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/explain.h"
+#include "cli/lesson_texts.h"
 #include "cli/file_steps.h"
 #include "cli/messages.h"
 #include "cli/texts.h"
@@ -101,6 +103,7 @@ int runDecryptCommand(const Arguments& arguments) {
     const std::string input = fileMode ? arguments.optionText("--input", texts::kPlaceholderPrompt) : "";
     const std::string output = toFile ? arguments.optionText("--output", texts::kPlaceholderPrompt) : "";
     const std::string keyFileName = cipher::sessionKeyFileName(input);
+    if (fileMode && !toFile && wantsExplanation(arguments)) return refuse(lesson::kExplainNeedsOutput);
 
     // Every file this run reads, replaces or removes, from the first check on.
     storage::FolderLocks locks;
@@ -119,7 +122,7 @@ int runDecryptCommand(const Arguments& arguments) {
 
     if (!fileMode) {
         locks.release();
-        runInteractiveDecryption(key);
+        runInteractiveDecryption(key, wantsExplanation(arguments));
         return 0;
     }
     if (cipher::fileSize(keyFileName) == 0) {

@@ -2,6 +2,7 @@
 #include "cipher/session_key.h"
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/explain.h"
 #include "cli/file_steps.h"
 #include "cli/messages.h"
 #include "cli/texts.h"
@@ -71,7 +72,7 @@ int runEncryptCommand(const Arguments& arguments) {
 
     if (!fileMode) {
         locks.release();
-        runInteractiveEncryption(key);
+        runInteractiveEncryption(key, wantsExplanation(arguments));
         return 0;
     }
     // The interactive mode takes any key, to show what it does; a file gets

@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/key_source.h"
 #include "cli/messages.h"
 #include "cli/progress_line.h"
 #include "cli/texts.h"
@@ -19,23 +20,9 @@ namespace rsademo::cli {
 // be written (or the run ends before), the public-key file is put back as it
 // was, or removed if it is new, so no public key is left without its private one.
 int runKeyPairCommand(const Arguments& arguments) {
-    const int bits = arguments.optionNumber("--size", texts::kKeyLengthPrompt, 32, 0);
-    writeLine(texts::kKeyLengthEcho + std::to_string(bits));
-    // Generation rounds the length down to a multiple of 16; what is refused
-    // is a length still too long after that.
-    if ((static_cast<unsigned>(bits) & ~15u) > rsa::kMaxKeyBits) {
-        writeLine(texts::kKeyLengthTooLong);
-        return 1;
-    }
-    const rsa::PrivateKey key = [bits] {
-        ProgressLine progress;
-        rsa::KeyGenerationObserver observer;
-        observer.candidatesTested = [&progress](std::uint64_t tested, std::uint32_t length) {
-            progress.update([=](double) { return keySearchProgressText(tested, length); });
-        };
-        observer.beforeOutput = [&progress] { progress.erase(); };
-        return rsa::generateKeyPair(static_cast<std::uint32_t>(bits), observer);
-    }();
+    const std::optional<rsa::PrivateKey> made = keyForNewPair(arguments);
+    if (!made) return 1;
+    const rsa::PrivateKey& key = *made;
 
     storage::FolderLocks locks;
     storage::FileCommit commit;

@@ -7,6 +7,7 @@
 
 #include "cipher/random_source.h"
 #include "rsa/extended_gcd.h"
+#include "rsa/modular_inverse.h"
 #include "rsa/prime_search_pool.h"
 
 namespace rsademo::rsa {
@@ -48,13 +49,6 @@ mpz_class candidateFrom(std::vector<unsigned char> bytes, std::uint32_t half) {
     return candidate;
 }
 
-mpz_class inverseModulo(const mpz_class& a, const mpz_class& modulus) {
-    mpz_class x = extendedGcd(a, modulus).x;
-    mpz_tdiv_r(x.get_mpz_t(), x.get_mpz_t(), modulus.get_mpz_t());
-    if (x < 0) x += modulus;
-    return x;
-}
-
 }  // namespace
 
 PrivateKey generateKeyPair(std::uint32_t requestedBits, const ByteSource& randomSource,
@@ -64,7 +58,7 @@ PrivateKey generateKeyPair(std::uint32_t requestedBits, const ByteSource& random
         if (observer.beforeOutput) observer.beforeOutput();
     };
     const std::uint32_t bits = correctedLength(requestedBits, beforeOutput);
-    mpz_class e("65537", 10);
+    mpz_class e = options.firstExponent;
     const std::uint32_t half = bits / 2;
     const int byteCount = static_cast<int>(bits / 16);
 
@@ -83,11 +77,18 @@ PrivateKey generateKeyPair(std::uint32_t requestedBits, const ByteSource& random
     };
 
     mpz_class p, q, n;
+    mpz_class firstStart, secondStart;  // where the searches that found the primes began
+    bool firstIsP = true;
     for (;;) {
         beforeOutput();
         mpz_class first = candidateFrom(randomSource(byteCount), half);
         beforeOutput();
         mpz_class second = candidateFrom(randomSource(byteCount), half);
+        if (options.record) {
+            ++options.record->freshStarts;
+            firstStart = first;
+            secondStart = second;
+        }
         // A candidate that is already the prime its search would give is not
         // searched (and so not tested) again.
         bool firstIsPrime = false, secondIsPrime = false;
@@ -100,10 +101,12 @@ PrivateKey generateKeyPair(std::uint32_t requestedBits, const ByteSource& random
             firstIsPrime = secondIsPrime = true;
             p = first;
             q = second;
-            if (p > q) std::swap(p, q);
+            firstIsP = p <= q;
+            if (!firstIsP) std::swap(p, q);
             n = p * q;
             length = mpz_sizeinbase(n.get_mpz_t(), 2);
             if (length >= bits) break;
+            if (options.record) ++options.record->lengthRetries;
             beforeOutput();
             std::cout << length << kWrongLength << std::endl;
             const bool firstChosen = std::rand() % 2 == 0;
@@ -111,6 +114,7 @@ PrivateKey generateKeyPair(std::uint32_t requestedBits, const ByteSource& random
             const auto bit = half - 2 - static_cast<std::uint32_t>(std::rand() % 5);
             if (mpz_tstbit(chosen.get_mpz_t(), bit)) continue;  // unchanged, so still prime
             mpz_setbit(chosen.get_mpz_t(), bit);
+            if (options.record) (firstChosen ? firstStart : secondStart) = chosen;
             (firstChosen ? firstIsPrime : secondIsPrime) = false;
         }
         beforeOutput();
@@ -125,6 +129,10 @@ PrivateKey generateKeyPair(std::uint32_t requestedBits, const ByteSource& random
         std::cout << kPrimesTooClose << std::endl;
     }
 
+    if (options.record) {
+        options.record->pStart = firstIsP ? firstStart : secondStart;
+        options.record->qStart = firstIsP ? secondStart : firstStart;
+    }
     const mpz_class phi = (p - 1) * (q - 1);
     while (extendedGcd(e, phi).g != 1) {
         e += 2;
@@ -145,6 +153,10 @@ PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource, P
 PrivateKey generateKeyPair(std::uint32_t bits, const KeyGenerationObserver& observer) {
     KeyGenerationOptions options;
     options.observer = observer;
+    return generateKeyPair(bits, options);
+}
+
+PrivateKey generateKeyPair(std::uint32_t bits, const KeyGenerationOptions& options) {
     return generateKeyPair(bits, [](int count) { return cipher::randomBytes(count); }, options);
 }
 
