@@ -270,6 +270,87 @@ TEST(CliLesson, GeneratedKeyWithSmallExponent) {
     EXPECT_NE(result.out.find("Start der Suche nach p: "), std::string::npos);
 }
 
+std::string hexOf(const std::string& bytes, std::size_t count) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t k = 0; k < bytes.size() && k < count; ++k) {
+        if (k > 0) text += ' ';
+        text += digits[static_cast<unsigned char>(bytes[k]) >> 4];
+        text += digits[static_cast<unsigned char>(bytes[k]) & 15];
+    }
+    return text;
+}
+
+// A deciphered file is the same with and without --explain; an enciphered
+// one (its session key is random) deciphers to the same plain text, and the
+// lesson's numbers are those in the files.
+TEST(CliLesson, FileLessonsLeaveTheFilesAsTheyAre) {
+    Space space;
+    ASSERT_EQ(space.run({"--new", "--size", "256", "--public", "pub", "--private", "priv"}).status, 0);
+    const std::string plain = readFile(dataPath("message.txt")) + std::string(3000, 'x');
+    writeFile(space.folder.file("plain"), plain);
+
+    const auto encryption =
+        space.run({"--encrypt", "--input", "plain", "--output", "enc", "--public", "pub", "--explain"});
+    ASSERT_EQ(encryption.status, 0) << encryption.out;
+    EXPECT_EQ(encryption.err, "");
+    std::istringstream keyFile(space.read("enc.schluessel"));
+    std::string wrapped, checkWord;
+    keyFile >> wrapped >> checkWord;
+    EXPECT_TRUE(has(encryption.out, "W hexadezimal, so steht es in enc.schluessel: " + wrapped)) << encryption.out;
+    EXPECT_TRUE(has(encryption.out, "Prüfwort: " + checkWord)) << encryption.out;
+    EXPECT_TRUE(has(encryption.out, "Die ersten Bytes vorher: " + hexOf(plain, 16))) << encryption.out;
+    EXPECT_TRUE(has(encryption.out, "Die ersten Bytes nachher (vorher ⊕ Schlüsselstrom): " + hexOf(space.read("enc"), 16)))
+        << encryption.out;
+    // The lesson follows the command's own lines.
+    EXPECT_NE(encryption.out.find("Fertig!\n── Erklärung: so wird die Datei verschlüsselt ──\n"), std::string::npos);
+
+    const std::vector<std::string> intoCopy = {"--decrypt", "--input", "enc", "--output", "copy", "--private", "priv"};
+    const auto plainRun = space.run(intoCopy);
+    ASSERT_EQ(plainRun.status, 0);
+    const std::string firstCopy = space.read("copy");
+    const auto explained = space.run(withExplain(intoCopy));
+    ASSERT_EQ(explained.status, 0) << explained.out;
+    EXPECT_EQ(explained.err, "");
+    EXPECT_EQ(space.read("copy"), firstCopy);
+    EXPECT_EQ(firstCopy, plain);
+    expectOnlyAdded(plainRun.out, explained.out, "decryption into a copy");
+    EXPECT_TRUE(has(explained.out, "Prüfwort aus der Schlüsseldatei: " + checkWord)) << explained.out;
+    EXPECT_TRUE(has(explained.out, "Prüfwort über die verschlüsselte Datei: " + checkWord)) << explained.out;
+    EXPECT_TRUE(has(explained.out, "Die Prüfwörter stimmen überein.")) << explained.out;
+    EXPECT_TRUE(has(explained.out, "Die ersten Bytes nachher (vorher ⊕ Schlüsselstrom): " + hexOf(plain, 16)))
+        << explained.out;
+
+    // A fixture enciphered long ago, in place and into a copy.
+    for (bool inPlace : {false, true}) {
+        Space a, b;
+        const std::vector<std::string> run = {"--decrypt", "--input", "message.enc", "--output",
+                                              inPlace ? "message.enc" : "out", "--private", "key512.priv"};
+        const auto without = a.run(run);
+        const auto with = b.run(withExplain(run));
+        EXPECT_EQ(without.status, 0);
+        EXPECT_EQ(with.status, 0) << with.out;
+        const std::string name = inPlace ? "message.enc" : "out";
+        EXPECT_EQ(b.read(name), a.read(name)) << inPlace;
+        EXPECT_EQ(b.read(name), readFile(dataPath("message.txt"))) << inPlace;
+        EXPECT_EQ(b.exists("message.enc.schluessel"), a.exists("message.enc.schluessel")) << inPlace;
+        expectOnlyAdded(without.out, with.out, inPlace ? "in place" : "into a copy");
+    }
+
+    // In place both ways with the lesson: the plain text comes back.
+    ASSERT_EQ(space.run({"--encrypt", "--input", "plain", "--output", "plain", "--public", "pub", "--explain"}).status, 0);
+    EXPECT_NE(space.read("plain"), plain);
+    ASSERT_EQ(space.run({"--decrypt", "--input", "plain", "--output", "plain", "--private", "priv", "--explain"}).status, 0);
+    EXPECT_EQ(space.read("plain"), plain);
+    EXPECT_FALSE(space.exists("plain.schluessel"));
+
+    // An empty file has no first bytes to show.
+    writeFile(space.folder.file("empty"), "");
+    const auto empty = space.run({"--encrypt", "--input", "empty", "--output", "empty.enc", "--public", "pub", "--explain"});
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_TRUE(has(empty.out, "Die ersten Bytes vorher: (die Datei ist leer)")) << empty.out;
+}
+
 // A 4096-bit lesson ends and fits on a few screens: long numbers are cut to
 // their ends, the Euclid table for u to its first and last rows.
 TEST(CliLesson, LongKeyLessonStaysShort) {
@@ -284,4 +365,26 @@ TEST(CliLesson, LongKeyLessonStaysShort) {
     EXPECT_NE(result.out.find(" Stellen)"), std::string::npos);
     EXPECT_NE(result.out.find("… ausgelassen: "), std::string::npos);
     EXPECT_NE(result.out.find("Probe: u · p mod q = "), std::string::npos);
+
+    writeFile(space.folder.file("plain"), "Ein kleiner Text.\n");
+    for (const std::vector<std::string>& run :
+         {std::vector<std::string>{"--encrypt", "--input", "plain", "--output", "enc", "--public", "pub", "--explain"},
+          std::vector<std::string>{"--decrypt", "--input", "enc", "--output", "copy", "--private", "priv", "--explain"},
+          std::vector<std::string>{"--encrypt", "--public", "pub", "--explain"},
+          std::vector<std::string>{"--decrypt", "--private", "priv", "--explain"}}) {
+        const auto lesson = space.run(run, "123456789 end");
+        EXPECT_EQ(lesson.status, 0) << run[0];
+        EXPECT_EQ(lesson.err, "");
+        const std::vector<std::string> lessonLines = linesOf(lesson.out);
+        EXPECT_LT(lessonLines.size(), 80u) << run[0];
+        for (const std::string& line : lessonLines) {
+            // The interactive mode's own result lines stay whole.
+            const bool result = line.size() > 1 && line[0] == ' ' &&
+                                line.find_first_not_of("0123456789", 1) == std::string::npos;
+            if (!result) {
+                EXPECT_LE(characters(line), 300u) << line.substr(0, 100);
+            }
+        }
+    }
+    EXPECT_EQ(space.read("copy"), "Ein kleiner Text.\n");
 }

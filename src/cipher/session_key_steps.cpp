@@ -92,7 +92,7 @@ std::vector<unsigned char> keystreamStart(const SessionKey& key, std::size_t cou
 
 std::vector<unsigned char> firstBytesOf(const std::string& path, std::size_t count) {
     std::vector<unsigned char> bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return bytes;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {

@@ -58,8 +58,8 @@ std::string checkWordKeyHex(const SessionKey& key);
 std::vector<unsigned char> keystreamStart(const SessionKey& key, std::size_t count);
 
 // The first `count` bytes of a regular file, fewer when it is shorter; none
-// when it cannot be read. Opened without blocking and without following a
-// last link, as nothing but a lesson reads it this way.
+// when it cannot be read or is no regular file. Opened without blocking, so
+// that a FIFO put in its place cannot make a lesson wait.
 std::vector<unsigned char> firstBytesOf(const std::string& path, std::size_t count);
 
 // Byte by byte a XOR b, as long as the shorter of the two.

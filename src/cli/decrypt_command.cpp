@@ -30,7 +30,9 @@ bool fits(const cipher::RecoveredSessionKey& session, const std::string& checkWo
 // the enciphered one; until then it is the only way back to the data. That
 // it can be removed is known before anything is deciphered, and if the
 // removal fails after all, the enciphered content is put back.
-int decipherInPlace(const std::string& input, const std::string& output, const cipher::RecoveredSessionKey& session) {
+int decipherInPlace(const std::string& input, const std::string& output, const cipher::RecoveredSessionKey& session,
+                  const rsa::PrivateKey& key, bool explain) {
+    const FileLessonStart lesson = explain ? startFileLesson(input, true) : FileLessonStart{};
     const std::string keyFileName = cipher::sessionKeyFileName(input);
     storage::IoResult result = storage::checkLinkRule(keyFileName);
     if (result.ok()) result = storage::checkReplaceable(output, true);
@@ -48,11 +50,14 @@ int decipherInPlace(const std::string& input, const std::string& output, const c
     if (result.ok()) result = commit.removeLast(keyFileName);
     if (!result.ok()) return refuse(result);
     writeLine(texts::kDone);
+    if (explain) explainFileDecryption(key, session.key, cipher::sessionKeyFileName(input), lesson, checkWord);
     return 0;
 }
 
 // A new copy gets the permission bits of the enciphered file.
-int decipherIntoCopy(const std::string& input, const std::string& output, const cipher::RecoveredSessionKey& session) {
+int decipherIntoCopy(const std::string& input, const std::string& output, const cipher::RecoveredSessionKey& session,
+                  const rsa::PrivateKey& key, bool explain) {
+    const FileLessonStart lesson = explain ? startFileLesson(input, true) : FileLessonStart{};
     storage::IoResult result = storage::checkReplaceable(output, false);
     if (!result.ok()) return refuse(result);
 
@@ -67,6 +72,7 @@ int decipherIntoCopy(const std::string& input, const std::string& output, const 
     result = commit.installLast(data);
     if (!result.ok()) return refuse(result);
     writeLine(texts::kDone);
+    if (explain) explainFileDecryption(key, session.key, cipher::sessionKeyFileName(input), lesson, checkWord);
     return 0;
 }
 
@@ -140,8 +146,9 @@ int runDecryptCommand(const Arguments& arguments) {
 
     if (!cipher::isReadableFile(input)) return refuse(texts::kFile + shown(input) + texts::kInputMissing);
     if (!toFile) return decipherToStandardOutput(input, session);
-    if (input == output || storage::sameFile(input, output)) return decipherInPlace(input, output, session);
-    return decipherIntoCopy(input, output, session);
+    const bool explain = wantsExplanation(arguments);
+    if (input == output || storage::sameFile(input, output)) return decipherInPlace(input, output, session, key, explain);
+    return decipherIntoCopy(input, output, session, key, explain);
 }
 
 }  // namespace rsademo::cli

@@ -26,8 +26,10 @@ bool hasSessionKeyFile(const std::string& dataFileName) {
 // the two renames leaves the plain file beside a key whose check word does
 // not fit it, which the next decryption refuses. For a copy the data comes
 // first, so that an older copy keeps its key until the new one is there.
-int encipher(const std::string& input, const std::string& output, bool inPlace, const rsa::PublicKey& key) {
+int encipher(const std::string& input, const std::string& output, bool inPlace, const rsa::PublicKey& key,
+             bool explain) {
     cipher::WrappedSessionKey session = cipher::makeSessionKey(key);
+    const FileLessonStart lesson = explain ? startFileLesson(input, false) : FileLessonStart{};
 
     storage::ReplacementFile data;
     std::string checkWord;
@@ -44,6 +46,7 @@ int encipher(const std::string& input, const std::string& output, bool inPlace, 
     if (result.ok()) result = commit.installLast(inPlace ? data : keyFile);
     if (!result.ok()) return refuse(result);
     writeLine(texts::kDone);
+    if (explain) explainFileEncryption(key, session.key, cipher::sessionKeyFileName(output), lesson, checkWord);
     return 0;
 }
 
@@ -92,7 +95,7 @@ int runEncryptCommand(const Arguments& arguments) {
     if (!(result = storage::checkReplaceable(output, inPlace)).ok()) return refuse(result);
     if (!(result = storage::checkReplaceable(cipher::sessionKeyFileName(output), false)).ok()) return refuse(result);
 
-    return encipher(input, output, inPlace, key);
+    return encipher(input, output, inPlace, key, wantsExplanation(arguments));
 }
 
 }  // namespace rsademo::cli

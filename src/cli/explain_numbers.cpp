@@ -51,8 +51,11 @@ void explainDecryptionOf(const rsa::PrivateKey& key, const mpz_class& c) {
         writeLine(lesson::kOutsideRange);
         return;
     }
-    const rsa::CrtSteps steps = rsa::traceCrt(key, c);
     writeLine("  c = " + shortNumber(c));
+    explainCrt(key, c, rsa::traceCrt(key, c));
+}
+
+void explainCrt(const rsa::PrivateKey& key, const mpz_class& c, const rsa::CrtSteps& steps) {
     writeLine(lesson::kM1 + shortNumber(c) + "^" + shortNumber(key.dp()) + " mod " + shortNumber(key.p()) + " = " +
               shortNumber(steps.m1));
     writeLine(lesson::kM2 + shortNumber(c) + "^" + shortNumber(key.dq()) + " mod " + shortNumber(key.q()) + " = " +
