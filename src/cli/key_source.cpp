@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "cipher/random_source.h"
 #include "cli/console.h"
 #include "cli/explain.h"
 #include "cli/lesson_format.h"
@@ -110,7 +111,7 @@ std::optional<rsa::PrivateKey> generatedKey(const Arguments& arguments) {
             progress.update([=](double) { return keySearchProgressText(tested, length); });
         };
         options.observer.beforeOutput = [&progress] { progress.erase(); };
-        rsa::PrivateKey made = rsa::generateKeyPair(static_cast<std::uint32_t>(bits), options);
+        rsa::PrivateKey made = rsa::generateKeyPair(static_cast<std::uint32_t>(bits), cipher::randomBytes, options);
         options.observer = {};
         return made;
     }();

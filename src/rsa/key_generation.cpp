@@ -153,11 +153,8 @@ PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource, P
 PrivateKey generateKeyPair(std::uint32_t bits, const KeyGenerationObserver& observer) {
     KeyGenerationOptions options;
     options.observer = observer;
-    return generateKeyPair(bits, options);
-}
-
-PrivateKey generateKeyPair(std::uint32_t bits, const KeyGenerationOptions& options) {
     return generateKeyPair(bits, [](int count) { return cipher::randomBytes(count); }, options);
 }
+
 
 }  // namespace rsademo::rsa

@@ -67,6 +67,5 @@ PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource, P
 
 // The same with the process's random byte source and every core.
 PrivateKey generateKeyPair(std::uint32_t bits, const KeyGenerationObserver& observer = {});
-PrivateKey generateKeyPair(std::uint32_t bits, const KeyGenerationOptions& options);
 
 }  // namespace rsademo::rsa
