@@ -265,10 +265,10 @@ TEST(FileChecks, HardLinksWritePermissionAndRemoval) {
     writeFile(folder.file("one"), "x");
     writeFile(folder.file("two"), "x");
     ASSERT_EQ(::link(folder.file("two").c_str(), folder.file("two-again").c_str()), 0);
-    EXPECT_TRUE(checkReplaceable(folder.file("one"), true).ok());
-    EXPECT_TRUE(checkReplaceable(folder.file("absent"), true).ok());
-    EXPECT_EQ(checkReplaceable(folder.file("two"), true).failure, Failure::hardLinked);
-    EXPECT_TRUE(checkReplaceable(folder.file("two"), false).ok()) << "only in place";
+    EXPECT_TRUE(checkReplaceable(folder.file("one"), rsademo::storage::Replacement::inPlace).ok());
+    EXPECT_TRUE(checkReplaceable(folder.file("absent"), rsademo::storage::Replacement::inPlace).ok());
+    EXPECT_EQ(checkReplaceable(folder.file("two"), rsademo::storage::Replacement::inPlace).failure, Failure::hardLinked);
+    EXPECT_TRUE(checkReplaceable(folder.file("two"), rsademo::storage::Replacement::copy).ok()) << "only in place";
 
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to switch to an ordinary user";
     ::chmod(folder.path().c_str(), 0777);
@@ -276,7 +276,7 @@ TEST(FileChecks, HardLinksWritePermissionAndRemoval) {
     ::chmod(folder.file("readonly").c_str(), 0444);
     ASSERT_EQ(::chown(folder.file("readonly").c_str(), 65534, 65534), 0);
     const std::string readonly = folder.file("readonly"), one = folder.file("one");
-    EXPECT_EQ(asOrdinaryUser([&] { return checkReplaceable(readonly, false).failure == Failure::notWritable ? 0 : 1; }), 0);
+    EXPECT_EQ(asOrdinaryUser([&] { return checkReplaceable(readonly, rsademo::storage::Replacement::copy).failure == Failure::notWritable ? 0 : 1; }), 0);
     EXPECT_EQ(asOrdinaryUser([&] { return checkRemovable(one).ok() ? 0 : 1; }), 0) << "a folder open to all";
 
     ::chmod(folder.path().c_str(), 01777);  // sticky: only the owners may remove

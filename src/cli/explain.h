@@ -2,14 +2,10 @@
 // the real numbers, after the command's own lines.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include <gmpxx.h>
 
-#include "cipher/session_key.h"
-
 #include "cli/arguments.h"
+#include "cli/road.h"
 #include "rsa/key_generation.h"
 #include "rsa/private_key.h"
 #include "rsa/public_key.h"
@@ -34,23 +30,12 @@ void explainDecryptionOf(const rsa::PrivateKey& key, const mpz_class& c);
 // The CRT steps on c, as the interactive mode and the file lesson show them.
 void explainCrt(const rsa::PrivateKey& key, const mpz_class& c, const rsa::CrtSteps& steps);
 
-// What a file lesson needs from before the pass, when the input is still as
-// it was: its first bytes and, when deciphering, the session-key file's words.
-struct FileLessonStart {
-    std::vector<unsigned char> before;
-    cipher::SessionKeyText stored;
-};
-FileLessonStart startFileLesson(const std::string& input, bool deciphering);
-
-// After the command's own lines: how the session key was made and wrapped,
-// the check word over the enciphered side, and the start of the keystream
-// on the first bytes of the data.
-void explainFileEncryption(const rsa::PublicKey& key, const cipher::SessionKey& session,
-                           const std::string& sessionKeyFile, const FileLessonStart& start,
-                           const std::string& checkWord);
-// The same backwards, from the session-key file's first word to the key.
-void explainFileDecryption(const rsa::PrivateKey& key, const cipher::SessionKey& session,
-                           const std::string& sessionKeyFile, const FileLessonStart& start,
-                           const std::string& checkWord);
+// Carries out a file road as runRoad does. With `explain`, the road's trace
+// collects the session key, the first bytes of the input before the pass
+// and the check words, and once the road has done its work the lesson
+// follows its lines: how the session key was made and wrapped (or unwrapped),
+// the check word, and the start of the keystream on the first bytes of the
+// data. A refused road shows no lesson.
+int runRoadWithLesson(const Road& road, RoadContext context, bool explain);
 
 }  // namespace rsademo::cli

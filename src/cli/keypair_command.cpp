@@ -30,7 +30,7 @@ int runKeyPairCommand(const Arguments& arguments) {
     writeLine(texts::kPublicKeyFileEcho + shown(publicName));
     storage::ReplacementFile publicFile;
     storage::IoResult result = locks.add({publicName});
-    if (result.ok()) result = storage::checkReplaceable(publicName, false);
+    if (result.ok()) result = storage::checkReplaceable(publicName, storage::Replacement::copy);
     if (result.ok()) result = keyfile::writePublicKey(publicFile, publicName, key.publicKey());
     if (result.ok()) result = commit.install(publicFile);
     if (!result.ok()) return refuse(result);
@@ -41,7 +41,7 @@ int runKeyPairCommand(const Arguments& arguments) {
     // Known only now, so its folder is locked after the first one; the
     // bounded wait keeps two such runs from waiting for each other for ever.
     result = locks.add({privateName});
-    if (result.ok()) result = storage::checkReplaceable(privateName, false);
+    if (result.ok()) result = storage::checkReplaceable(privateName, storage::Replacement::copy);
     if (result.ok()) result = keyfile::writePrivateKey(privateFile, privateName, key);
     if (result.ok()) result = commit.installLast(privateFile);
     if (!result.ok()) return refuse(result);

@@ -93,6 +93,7 @@ inline const std::string kSessionKeyBytes = "Sitzungsschlüssel (zufällige Byte
 inline const std::string kMarker = "Block B: das Markierungsbyte ";
 inline const std::string kMarkerAbove = " über den Schlüsselbytes (Byte 0 zuunterst), ";
 inline const std::string kBlock = "B = ";
+inline const std::string kHexadecimal = " (hexadezimal)";
 inline const std::string kWrapped = "RSA-Schritt: W = Bᵉ mod n = ";
 inline const std::string kHexStored = "W hexadezimal, so steht es in ";
 inline const std::string kColon = ": ";

@@ -44,12 +44,12 @@ void removeLeftoverSecondNames(const std::string& target, const struct stat& st)
 
 }  // namespace
 
-IoResult checkReplaceable(const std::string& path, bool inPlace) {
+IoResult checkReplaceable(const std::string& path, Replacement replacement) {
     std::string target;
     if (!followLinks(path, target)) return IoResult::success();  // the replacement reports the loop
     struct stat st;
     if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return IoResult::success();
-    if (inPlace && st.st_nlink > 1) {
+    if (replacement == Replacement::inPlace && st.st_nlink > 1) {
         removeLeftoverSecondNames(target, st);
         if (::stat(target.c_str(), &st) != 0 || st.st_nlink > 1) return IoResult::fail(Failure::hardLinked, path);
     }

@@ -10,11 +10,15 @@ namespace rsademo::storage {
 
 // Checks made before any work, so that a refusal leaves every file as it was.
 
+// A file replaced by a new one made from another (a copy), or by a new
+// content of its own (in place).
+enum class Replacement { copy, inPlace };
+
 // A file that a run replaces (symbolic links followed): it must be one this
 // user may write, since the rename would otherwise pass over the file's own
 // protection; and in place it must have no other name, which would keep the
 // old content. A file that does not exist yet passes.
-IoResult checkReplaceable(const std::string& path, bool inPlace);
+IoResult checkReplaceable(const std::string& path, Replacement replacement);
 
 // A file that a run removes at its end: the folder must let this user
 // remove it (write permission, and in a folder with the sticky bit the user

@@ -1,0 +1,235 @@
+#include "cli/road.h"
+
+#include <iostream>
+#include <stdexcept>
+
+#include "cipher/check_word.h"
+#include "cipher/file_cipher.h"
+#include "cli/console.h"
+#include "cli/file_steps.h"
+#include "cli/messages.h"
+#include "cli/road_checks.h"
+#include "cli/texts.h"
+#include "storage/two_file_commit.h"
+
+namespace rsademo::cli {
+
+namespace {
+
+using storage::Replacement;
+using Kind = Check::Kind;
+
+// The roads, one row each. Why the steps come in this order:
+//  - Encryption makes its session key only once every check has passed, so
+//    that the random source is not asked for a key that is never used;
+//    decryption reads its key first, so that a wrong key is named before
+//    anything about the data file.
+//  - In place, an encryption installs the session-key file before the data:
+//    a run killed between the two renames leaves the plain file beside a key
+//    whose check word does not fit it, which the next decryption refuses.
+//    For a copy the data comes first, so that an older copy keeps its key
+//    until the new one is there.
+//  - In place, a decryption removes the session-key file last: until the
+//    deciphered content has replaced the enciphered one it is the only way
+//    back to the data. That it can be removed is checked before anything is
+//    deciphered; if the removal fails after all, the enciphered content is
+//    put back.
+//  - Standard output cannot be taken back: the check word is verified in a
+//    pass of its own before the first byte goes out.
+//  - A copy is as private as the file it was made from.
+//  - Files only read share their folder's lock; where a file is replaced or
+//    removed, the folder is locked for this run alone.
+Road buildRoad(Direction direction, const std::string& input, const std::string& output, Destination destination) {
+    const std::string inputKey = cipher::sessionKeyFileName(input);
+    const std::string outputKey = cipher::sessionKeyFileName(output);
+    const bool inPlace = destination == Destination::inPlace;
+    const LockKind inputLock = inPlace ? LockKind::exclusive : LockKind::shared;
+    Road road{direction, destination, input, output, {}, {}, SessionKeyStep::makeForOutput, {},
+              NewFileMode::processDefault, {}};
+    if (direction == Direction::encipher) {
+        road.locks = {{input, inputLock},
+                      {inputKey, LockKind::shared},
+                      {output, LockKind::exclusive},
+                      {outputKey, LockKind::exclusive}};
+        road.checks = {{Kind::keyHidesPlaintext, ""}, {Kind::noSessionKeyFile, input}};
+        if (inPlace) road.checks.push_back({Kind::noSessionKeyFile, output});
+        road.checks.insert(road.checks.end(),
+                           {{Kind::modulusLongEnough, ""},
+                            {Kind::readableInput, input},
+                            {Kind::replaceable, output, inPlace ? Replacement::inPlace : Replacement::copy},
+                            {Kind::replaceable, outputKey, Replacement::copy}});
+        road.sessionKey = SessionKeyStep::makeForOutput;
+        road.newFileMode = NewFileMode::processDefault;
+        road.commit = inPlace ? std::vector<CommitStep>{CommitStep::installSessionKeyFile, CommitStep::installData}
+                              : std::vector<CommitStep>{CommitStep::installData, CommitStep::installSessionKeyFile};
+        return road;
+    }
+
+    road.locks = {{input, inputLock}, {inputKey, inputLock}};
+    if (destination != Destination::standardOutput) road.locks.push_back({output, LockKind::exclusive});
+    road.checks = {{Kind::sessionKeyFilePresent, input}};
+    road.sessionKey = SessionKeyStep::readFromInput;
+    road.checksWithKey = {{Kind::readableInput, input}};
+    switch (destination) {
+        case Destination::inPlace:
+            road.checksWithKey.insert(road.checksWithKey.end(), {{Kind::linkRule, inputKey},
+                                                                 {Kind::replaceable, output, Replacement::inPlace},
+                                                                 {Kind::removable, inputKey}});
+            road.newFileMode = NewFileMode::processDefault;
+            road.commit = {CommitStep::installData, CommitStep::removeSessionKeyFile};
+            break;
+        case Destination::copy:
+            road.checksWithKey.push_back({Kind::replaceable, output, Replacement::copy});
+            road.newFileMode = NewFileMode::sourceMode;
+            road.commit = {CommitStep::installData};
+            break;
+        case Destination::standardOutput:
+            break;
+    }
+    return road;
+}
+
+// A session-key file without a check word (an older one) is taken on trust.
+bool fits(const std::string& stored, const std::string& computed) {
+    return stored.empty() || cipher::sameCheckWord(stored, computed);
+}
+
+// The session key of the road, made or read; an empty key after a refusal.
+struct RoadSession {
+    cipher::SessionKey key;
+    std::string wrappedHex;
+    std::string checkWord;  // the one the file holds
+};
+
+int takeSessionKey(const Road& road, const RoadContext& context, RoadSession& session) {
+    if (road.sessionKey == SessionKeyStep::makeForOutput) {
+        cipher::WrappedSessionKey made = cipher::makeSessionKey(*context.publicKey);
+        session.key = std::move(made.key);
+        session.wrappedHex = std::move(made.hexText);
+    } else {
+        cipher::RecoveredSessionKey read;
+        try {
+            read = cipher::readSessionKey(*context.privateKey, road.input);
+        } catch (const std::invalid_argument&) {
+            return refuse(texts::kFile + shown(cipher::sessionKeyFileName(road.input)) + texts::kNotHex);
+        }
+        if (read.key.empty()) return refuse(texts::kInvalidSessionKey);
+        session.key = std::move(read.key);
+        session.checkWord = std::move(read.checkWord);
+    }
+    if (context.trace && context.trace->sessionKey)
+        context.trace->sessionKey(session.key, cipher::sessionKeyBlock(session.key.bytes()), session.wrappedHex);
+    return 0;
+}
+
+void traceCheckWord(const RoadContext& context, const std::string& computed, const std::string& stored) {
+    if (context.trace && context.trace->checkWord) context.trace->checkWord(computed, stored);
+}
+
+int toStandardOutput(const Road& road, const RoadContext& context, const RoadSession& session) {
+    storage::IoResult result;
+    PassReport checked;
+    if (!session.checkWord.empty()) {
+        result = checkWordOf(road.input, session.key, checked);
+        if (!result.ok()) return refuse(result);
+        traceCheckWord(context, checked.checkWord, session.checkWord);
+        if (!fits(session.checkWord, checked.checkWord)) return refuseCheckWord(road.input);
+    }
+
+    PassReport sent;
+    result = decipherToStandardOutputPass(road.input, session.key, sent);
+    // What went out must be what was checked: the file may have been
+    // changed between the two passes.
+    if (result.ok() && !session.checkWord.empty() &&
+        (sent.input != checked.input || !fits(session.checkWord, sent.checkWord)))
+        result = storage::IoResult::fail(storage::IoResult::Failure::inputChanged, road.input);
+    if (result.ok()) {
+        std::cout << '\n' << std::flush;
+        if (!std::cout) result = storage::IoResult::fail(storage::IoResult::Failure::writeOutput, "");
+    }
+    if (!result.ok()) {
+        std::cout.clear();
+        std::cout << '\n';
+        return refuse(result);
+    }
+    return 0;
+}
+
+int intoFile(const Road& road, const RoadContext& context, const RoadSession& session) {
+    const storage::ModeChoice mode = road.newFileMode == NewFileMode::sourceMode
+                                         ? storage::ModeChoice::keepOr(storage::permissionBitsOf(road.input))
+                                         : storage::ModeChoice::keepOrDefault();
+    storage::ReplacementFile data;
+    PassReport pass;
+    storage::IoResult result = cipherPass(road.input, road.output, mode, session.key, road.direction, data, pass);
+    if (!result.ok()) return refuse(result);
+    traceCheckWord(context, pass.checkWord, session.checkWord);
+
+    storage::ReplacementFile keyFile;
+    if (road.direction == Direction::decipher) {
+        if (!fits(session.checkWord, pass.checkWord)) return refuseCheckWord(road.input);
+    } else {
+        result = cipher::writeSessionKeyFile(keyFile, road.output, session.wrappedHex, pass.checkWord);
+        if (!result.ok()) return refuse(result);
+    }
+    // The content read is to be the content replaced: a change since the
+    // pass would be thrown away by the rename.
+    if (cipher::identityOf(road.input) != pass.input)
+        return refuse(storage::IoResult::fail(storage::IoResult::Failure::inputChanged, road.input));
+
+    storage::FileCommit commit;
+    for (std::size_t k = 0; k < road.commit.size(); ++k) {
+        const bool last = k + 1 == road.commit.size();
+        switch (road.commit[k]) {
+            case CommitStep::installData:
+                result = last ? commit.installLast(data) : commit.install(data);
+                break;
+            case CommitStep::installSessionKeyFile:
+                result = last ? commit.installLast(keyFile) : commit.install(keyFile);
+                break;
+            case CommitStep::removeSessionKeyFile:
+                // A removal cannot be put back, so it is always the last step.
+                result = commit.removeLast(cipher::sessionKeyFileName(road.input));
+                break;
+        }
+        if (!result.ok()) return refuse(result);
+    }
+    writeLine(texts::kDone);
+    return 0;
+}
+
+}  // namespace
+
+Road encryptionRoad(const std::string& input, const std::string& output) {
+    return buildRoad(Direction::encipher, input, output, input == output ? Destination::inPlace : Destination::copy);
+}
+
+Road decryptionRoad(const std::string& input, const std::optional<std::string>& output) {
+    if (!output) return buildRoad(Direction::decipher, input, "", Destination::standardOutput);
+    return buildRoad(Direction::decipher, input, *output, input == *output ? Destination::inPlace : Destination::copy);
+}
+
+storage::IoResult lockRoad(storage::FolderLocks& locks, const Road& road, const std::string& keyFile) {
+    std::vector<std::string> paths{keyFile};
+    for (const LockedPath& locked : road.locks) paths.push_back(locked.path);
+    return locks.add(paths);
+}
+
+int runRoad(const Road& given, const RoadContext& context) {
+    // Two spellings of one file (./a and a, a link and its target) are one
+    // file: reading and truncating it at once would destroy it. Known only
+    // now that the folders are locked.
+    const Road road = given.destination == Destination::copy && storage::sameFile(given.input, given.output)
+                          ? buildRoad(given.direction, given.input, given.output, Destination::inPlace)
+                          : given;
+    for (const Check& check : road.checks)
+        if (int status = runCheck(check, road, context)) return status;
+    RoadSession session;
+    if (int status = takeSessionKey(road, context, session)) return status;
+    for (const Check& check : road.checksWithKey)
+        if (int status = runCheck(check, road, context)) return status;
+    if (road.destination == Destination::standardOutput) return toStandardOutput(road, context, session);
+    return intoFile(road, context, session);
+}
+
+}  // namespace rsademo::cli
