@@ -18,11 +18,11 @@
 #include "cipher/file_cipher.h"
 #include "cipher/piece_pipeline.h"
 #include "storage/replacement_file.h"
+#include "file_pass.h"
 #include "test_support.h"
 
 using rsademo::cipher::Arc4;
 using rsademo::cipher::arc4Crypt;
-using rsademo::cipher::arc4CryptFile;
 using rsademo::cipher::arc4CryptInto;
 using rsademo::cipher::kChunkSize;
 using rsademo::cipher::kPiecesInMemory;
@@ -33,7 +33,6 @@ using rsademo::cipher::readPass;
 using rsademo::cipher::runPipeline;
 using rsademo::storage::ReplacementFile;
 using rsademo::storage::ModeChoice;
-using rsademo::cipher::arc4CryptFileInPlace;
 using rsademo::cipher::arc4CryptFileToStream;
 using rsademo::cipher::fileSize;
 using rsademo::storage::IoResult;
@@ -47,8 +46,10 @@ namespace {
 
 const unsigned char kKey[] = {1, 2, 3, 4, 5, 6, 7, 8};
 
-IoResult inPlace(const std::string& path) { return arc4CryptFileInPlace(path, kKey, sizeof kKey); }
-IoResult copy(const std::string& from, const std::string& to) { return arc4CryptFile(from, to, kKey, sizeof kKey); }
+IoResult inPlace(const std::string& path) { return testing_support::cipherFile(path, path, kKey, sizeof kKey); }
+IoResult copy(const std::string& from, const std::string& to) {
+    return testing_support::cipherFile(from, to, kKey, sizeof kKey);
+}
 
 std::string plainText(std::size_t size) {
     std::vector<unsigned char> bytes = testing_support::patternBytes(size, 11);

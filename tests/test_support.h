@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -96,6 +97,15 @@ inline std::vector<unsigned char> patternBytes(std::size_t count, unsigned seed)
         state = state * 1103515245u + 12345u;
         byte = static_cast<unsigned char>(state >> 16);
     }
+    return bytes;
+}
+
+// Bytes from the system's random device, for tests below the program's own
+// random byte source that want keys unlike those of any other run.
+inline std::vector<unsigned char> deviceBytes(int count) {
+    std::random_device device;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(count));
+    for (auto& byte : bytes) byte = static_cast<unsigned char>(device());
     return bytes;
 }
 

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "rsa/extended_gcd.h"
-#include "rsa/key_generation.h"
 #include "rsa/modular_inverse.h"
 #include "rsa/prime_test.h"
+#include "rsa/public_key.h"
 
 namespace rsademo::rsa {
 
