@@ -28,7 +28,8 @@ inline const std::string kSearchStartExplained =
 inline const std::string kSieved = "  ungerade Zahlen ab dem Start bis zur Primzahl: ";
 inline const std::string kTested = ", davon ohne kleinen Primfaktor und daher im Primzahltest: ";
 inline const std::string kFreshStarts = "Neue Starts, weil p und q zu nah beieinander lagen: ";
-inline const std::string kLengthRetries = "Wiederholungen, weil n zu kurz war: ";
+inline const std::string kLengthRetries =
+    "Wiederholungen, weil n zu kurz war (jedes Mal wird in einem Start ein Bit knapp unter dem obersten gesetzt): ";
 inline const std::string kChosenPrimes = "Gewählte Primzahlen (die kleinere ist p): ";
 
 // Key pair: the numbers
