@@ -21,4 +21,13 @@ void runInteractiveDecryption(const rsa::PrivateKey& privateKey, bool explain = 
 // The program: start-up, dispatch, and the exit status.
 int runProgram(int count, const char* const* words);
 
+// SIGINT, SIGTERM and SIGHUP taken by a thread of their own, which cleans up
+// (storage/signal_cleanup.h); call first thing in main, before any other
+// thread exists. Where the system allows no thread (a limit on processes),
+// the signals keep their default action instead.
+void takeInterruptions();
+// False when they could not be taken: a command that writes files then
+// refuses, since an interruption could not clean up after it.
+bool interruptionsHandled();
+
 }  // namespace rsademo::cli

@@ -26,8 +26,11 @@ int runDecryptCommand(const Arguments& arguments) {
 
     // Every file this run reads, replaces or removes, from the first check on.
     storage::FolderLocks locks;
-    storage::IoResult result = fileMode ? lockRoad(locks, road, keyName) : locks.add({keyName});
-    if (!result.ok()) return refuse(result);
+    if (fileMode) {
+        if (int status = beginRoad(locks, road, keyName)) return status;
+    } else if (storage::IoResult result = locks.add({keyName}); !result.ok()) {
+        return refuse(result);
+    }
 
     if (cipher::fileSize(keyName) == 0) return refuse(texts::kPrivateKeyUnavailable);
     rsa::PrivateKey key(0, 0, 0, 0, 0, 0);

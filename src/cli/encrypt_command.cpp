@@ -19,8 +19,11 @@ int runEncryptCommand(const Arguments& arguments) {
 
     // Every file this run reads or replaces, from the first check on.
     storage::FolderLocks locks;
-    storage::IoResult result = fileMode ? lockRoad(locks, road, keyName) : locks.add({keyName});
-    if (!result.ok()) return refuse(result);
+    if (fileMode) {
+        if (int status = beginRoad(locks, road, keyName)) return status;
+    } else if (storage::IoResult result = locks.add({keyName}); !result.ok()) {
+        return refuse(result);
+    }
 
     if (cipher::fileSize(keyName) == 0) return refuse(texts::kPublicKeyUnavailable);
     rsa::PublicKey key(0, 0);

@@ -57,7 +57,7 @@ std::string faultMessage(rsa::ChosenKeyFault fault, const mpz_class& p, const mp
     return std::string();
 }
 
-std::optional<rsa::PrivateKey> keyFromChosenPrimes(const Arguments& arguments) {
+std::optional<KeyPlan> planChosenPrimes(const Arguments& arguments) {
     const std::optional<mpz_class> p = optionValue(arguments, "--p");
     if (!p) return std::nullopt;
     const std::optional<mpz_class> q = optionValue(arguments, "--q");
@@ -71,10 +71,12 @@ std::optional<rsa::PrivateKey> keyFromChosenPrimes(const Arguments& arguments) {
         refuse(faultMessage(chosen.fault, *p, *q, e ? *e : mpz_class(), phi));
         return std::nullopt;
     }
-    const rsa::PrivateKey& key = *chosen.key;
-    writeLine(texts::kKeyLengthEcho + std::to_string(mpz_sizeinbase(key.publicKey().n().get_mpz_t(), 2)));
-    if (wantsExplanation(arguments)) explainChosenKey(key, chosen.exponentStart);
-    return chosen.key;
+    KeyPlan plan;
+    plan.bits = static_cast<int>(mpz_sizeinbase(chosen.key->publicKey().n().get_mpz_t(), 2));
+    plan.chosen = std::move(chosen.key);
+    plan.exponentStart = chosen.exponentStart;
+    writeLine(texts::kKeyLengthEcho + std::to_string(plan.bits));
+    return plan;
 }
 
 // Every e up to a quarter of the smallest modulus of this length lies below
@@ -84,46 +86,58 @@ bool exponentFitsLength(const mpz_class& e, int bits) {
     return mpz_sizeinbase(e.get_mpz_t(), 2) + 2 <= (length < 32 ? 32 : length);
 }
 
-std::optional<rsa::PrivateKey> generatedKey(const Arguments& arguments) {
-    const int bits = arguments.optionNumber("--size", texts::kKeyLengthPrompt, 32, 0);
-    writeLine(texts::kKeyLengthEcho + std::to_string(bits));
+std::optional<KeyPlan> planGenerated(const Arguments& arguments) {
+    KeyPlan plan;
+    plan.bits = arguments.optionNumber("--size", texts::kKeyLengthPrompt, 32, 0);
+    writeLine(texts::kKeyLengthEcho + std::to_string(plan.bits));
     // Generation rounds the length down to a multiple of 16; what is refused
     // is a length still too long after that.
-    if ((static_cast<unsigned>(bits) & ~15u) > rsa::kMaxKeyBits) {
+    if ((static_cast<unsigned>(plan.bits) & ~15u) > rsa::kMaxKeyBits) {
         writeLine(texts::kKeyLengthTooLong);
         return std::nullopt;
     }
-    rsa::KeyGenerationOptions options;
     if (arguments.hasOption("--e")) {
         const std::optional<mpz_class> e = optionValue(arguments, "--e");
         if (!e) return std::nullopt;
         if (*e <= 1) return refuse(lesson::kExponentTooSmall), std::nullopt;
         if (mpz_even_p(e->get_mpz_t())) return refuse(lesson::kExponentEven), std::nullopt;
-        if (!exponentFitsLength(*e, bits)) return refuse(lesson::kExponentTooLargeForLength), std::nullopt;
-        options.firstExponent = *e;
+        if (!exponentFitsLength(*e, plan.bits)) return refuse(lesson::kExponentTooLargeForLength), std::nullopt;
+        plan.firstExponent = *e;
     }
-    rsa::KeyGenerationRecord record;
-    if (wantsExplanation(arguments)) options.record = &record;
+    return plan;
+}
 
-    rsa::PrivateKey key = [bits, &options] {
+}  // namespace
+
+std::optional<KeyPlan> planNewKey(const Arguments& arguments) {
+    std::optional<KeyPlan> plan = arguments.hasOption("--p") || arguments.hasOption("--q")
+                                      ? planChosenPrimes(arguments)
+                                      : planGenerated(arguments);
+    if (plan) plan->explain = wantsExplanation(arguments);
+    return plan;
+}
+
+rsa::PrivateKey makeNewKey(const KeyPlan& plan) {
+    if (plan.chosen) {
+        if (plan.explain) explainChosenKey(*plan.chosen, plan.exponentStart);
+        return *plan.chosen;
+    }
+    rsa::KeyGenerationOptions options;
+    options.firstExponent = plan.firstExponent;
+    rsa::KeyGenerationRecord record;
+    if (plan.explain) options.record = &record;
+    rsa::PrivateKey key = [&plan, &options] {
         ProgressLine progress;
         options.observer.candidatesTested = [&progress](std::uint64_t tested, std::uint32_t length) {
             progress.update([=](double) { return keySearchProgressText(tested, length); });
         };
         options.observer.beforeOutput = [&progress] { progress.erase(); };
-        rsa::PrivateKey made = rsa::generateKeyPair(static_cast<std::uint32_t>(bits), cipher::randomBytes, options);
+        rsa::PrivateKey made = rsa::generateKeyPair(static_cast<std::uint32_t>(plan.bits), cipher::randomBytes, options);
         options.observer = {};
         return made;
     }();
-    if (options.record) explainGeneratedKey(key, record, options.firstExponent);
+    if (plan.explain) explainGeneratedKey(key, record, plan.firstExponent);
     return key;
-}
-
-}  // namespace
-
-std::optional<rsa::PrivateKey> keyForNewPair(const Arguments& arguments) {
-    if (arguments.hasOption("--p") || arguments.hasOption("--q")) return keyFromChosenPrimes(arguments);
-    return generatedKey(arguments);
 }
 
 }  // namespace rsademo::cli

@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/key_file_question.h"
 #include "cli/key_source.h"
 #include "cli/messages.h"
 #include "cli/texts.h"
@@ -12,35 +13,63 @@
 
 namespace rsademo::cli {
 
+namespace {
 
-// The public-key file is complete before the private-key name is asked, as
-// it always was. Both files are one pair, though: if the private half cannot
-// be written (or the run ends before), the public-key file is put back as it
-// was, or removed if it is new, so no public key is left without its private one.
+// Locks the folders of key files whose names are known, checks that they
+// may be replaced, and asks before one that holds something is replaced.
+int prepareKeyFiles(storage::FolderLocks& locks, const std::vector<std::string>& names) {
+    if (names.empty()) return 0;
+    storage::IoResult result = locks.add(names);
+    for (const std::string& name : names)
+        if (result.ok()) result = storage::checkReplaceable(name, storage::Replacement::copy);
+    if (!result.ok()) return refuse(result);
+    if (!mayReplaceKeyFiles(names)) return refuse(texts::kNothingChanged);
+    return 0;
+}
+
+}  // namespace
+
+// The two key files are one pair: the public-key file is written and on the
+// disk before the private-key name is asked, as it always was, but both take
+// their names only once the private key is complete too, so a run that ends
+// before (killed at the prompt, a private key that cannot be written) leaves
+// the old pair as it was, never a new public key beside an old private one.
+// Names given as options are locked, checked and asked about before the
+// minutes of generation, so that a refusal does not come after them.
 int runKeyPairCommand(const Arguments& arguments) {
-    const std::optional<rsa::PrivateKey> made = keyForNewPair(arguments);
-    if (!made) return 1;
-    const rsa::PrivateKey& key = *made;
+    if (!interruptionsHandled()) return refuse(texts::kNoThread);
+    const std::optional<KeyPlan> plan = planNewKey(arguments);
+    if (!plan) return 1;
 
     storage::FolderLocks locks;
-    storage::FileCommit commit;
+    const bool publicGiven = arguments.hasValue("--public");
+    const bool privateGiven = arguments.hasValue("--private");
+    std::vector<std::string> given;
+    if (publicGiven) given.push_back(arguments.optionText("--public", texts::kPublicKeyFilePrompt));
+    if (privateGiven) given.push_back(arguments.optionText("--private", texts::kPrivateKeyFilePrompt));
+    if (int status = prepareKeyFiles(locks, given)) return status;
+
+    const rsa::PrivateKey key = makeNewKey(*plan);
+
     const std::string publicName = arguments.optionText("--public", texts::kPublicKeyFilePrompt);
     writeLine(texts::kPublicKeyFileEcho + shown(publicName));
+    if (!publicGiven)
+        if (int status = prepareKeyFiles(locks, {publicName})) return status;
     storage::ReplacementFile publicFile;
-    storage::IoResult result = locks.add({publicName});
-    if (result.ok()) result = storage::checkReplaceable(publicName, storage::Replacement::copy);
-    if (result.ok()) result = keyfile::writePublicKey(publicFile, publicName, key.publicKey());
-    if (result.ok()) result = commit.install(publicFile);
+    storage::IoResult result = keyfile::writePublicKey(publicFile, publicName, key.publicKey());
     if (!result.ok()) return refuse(result);
 
     const std::string privateName = arguments.optionText("--private", texts::kPrivateKeyFilePrompt);
     writeLine(texts::kPrivateKeyFileEcho + shown(privateName));
-    storage::ReplacementFile privateFile;
     // Known only now, so its folder is locked after the first one; the
     // bounded wait keeps two such runs from waiting for each other for ever.
-    result = locks.add({privateName});
-    if (result.ok()) result = storage::checkReplaceable(privateName, storage::Replacement::copy);
-    if (result.ok()) result = keyfile::writePrivateKey(privateFile, privateName, key);
+    if (!privateGiven && privateName != publicName)
+        if (int status = prepareKeyFiles(locks, {privateName})) return status;
+    storage::ReplacementFile privateFile;
+    result = keyfile::writePrivateKey(privateFile, privateName, key);
+
+    storage::FileCommit commit;
+    if (result.ok()) result = commit.install(publicFile);
     if (result.ok()) result = commit.installLast(privateFile);
     if (!result.ok()) return refuse(result);
     writeLine(texts::kKeyPairDone);

@@ -5,6 +5,7 @@
 
 #include "cipher/check_word.h"
 #include "cipher/file_cipher.h"
+#include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/file_steps.h"
 #include "cli/messages.h"
@@ -37,6 +38,12 @@ using Kind = Check::Kind;
 //  - Standard output cannot be taken back: the check word is verified in a
 //    pass of its own before the first byte goes out.
 //  - A copy is as private as the file it was made from.
+//  - Standard output is checked first of all, before the key file is read:
+//    were it one of the road's files, every line written, a refusal too,
+//    would change it.
+//  - In place, the data is replaced and its only key removed: a session-key
+//    file without a check word is deciphered so only when the user agrees,
+//    asked once every check has passed.
 //  - Files only read share their folder's lock; where a file is replaced or
 //    removed, the folder is locked for this run alone.
 Road buildRoad(Direction direction, const std::string& input, const std::string& output, Destination destination) {
@@ -44,22 +51,23 @@ Road buildRoad(Direction direction, const std::string& input, const std::string&
     const std::string outputKey = cipher::sessionKeyFileName(output);
     const bool inPlace = destination == Destination::inPlace;
     const LockKind inputLock = inPlace ? LockKind::exclusive : LockKind::shared;
-    Road road{direction, destination, input, output, {}, {}, SessionKeyStep::makeForOutput, {},
-              NewFileMode::processDefault, {}};
+    Road road{direction, destination, input, output, {}, {{Kind::standardOutputElsewhere, ""}}, {},
+              SessionKeyStep::makeForOutput, {}, false, NewFileMode::processDefault, {}};
     if (direction == Direction::encipher) {
         road.locks = {{input, inputLock},
                       {inputKey, LockKind::shared},
                       {output, LockKind::exclusive},
                       {outputKey, LockKind::exclusive}};
         road.checks = {{Kind::keyHidesPlaintext, ""}, {Kind::noSessionKeyFile, input}};
-        if (inPlace) road.checks.push_back({Kind::noSessionKeyFile, output});
+        if (inPlace) road.checks.insert(road.checks.end(), {{Kind::noSessionKeyFile, output},
+                                                            {Kind::notTheOwnPrivateKey, input}});
         road.checks.insert(road.checks.end(),
                            {{Kind::modulusLongEnough, ""},
                             {Kind::readableInput, input},
                             {Kind::replaceable, output, inPlace ? Replacement::inPlace : Replacement::copy},
                             {Kind::replaceable, outputKey, Replacement::copy}});
         road.sessionKey = SessionKeyStep::makeForOutput;
-        road.newFileMode = NewFileMode::processDefault;
+        road.newFileMode = inPlace ? NewFileMode::processDefault : NewFileMode::sourceMode;
         road.commit = inPlace ? std::vector<CommitStep>{CommitStep::installSessionKeyFile, CommitStep::installData}
                               : std::vector<CommitStep>{CommitStep::installData, CommitStep::installSessionKeyFile};
         return road;
@@ -75,6 +83,7 @@ Road buildRoad(Direction direction, const std::string& input, const std::string&
             road.checksWithKey.insert(road.checksWithKey.end(), {{Kind::linkRule, inputKey},
                                                                  {Kind::replaceable, output, Replacement::inPlace},
                                                                  {Kind::removable, inputKey}});
+            road.askWithoutCheckWord = true;
             road.newFileMode = NewFileMode::processDefault;
             road.commit = {CommitStep::installData, CommitStep::removeSessionKeyFile};
             break;
@@ -113,6 +122,8 @@ int takeSessionKey(const Road& road, const RoadContext& context, RoadSession& se
         } catch (const std::invalid_argument&) {
             return refuse(texts::kFile + shown(cipher::sessionKeyFileName(road.input)) + texts::kNotHex);
         }
+        if (read.damaged)
+            return refuse(texts::kFile + shown(cipher::sessionKeyFileName(road.input)) + texts::kSessionKeyFileDamaged);
         if (read.key.empty()) return refuse(texts::kInvalidSessionKey);
         session.key = std::move(read.key);
         session.checkWord = std::move(read.checkWord);
@@ -209,10 +220,17 @@ Road decryptionRoad(const std::string& input, const std::optional<std::string>& 
     return buildRoad(Direction::decipher, input, *output, input == *output ? Destination::inPlace : Destination::copy);
 }
 
-storage::IoResult lockRoad(storage::FolderLocks& locks, const Road& road, const std::string& keyFile) {
+int beginRoad(storage::FolderLocks& locks, const Road& road, const std::string& keyFile) {
+    if (!interruptionsHandled()) return refuse(texts::kNoThread);
     std::vector<std::string> paths{keyFile};
     for (const LockedPath& locked : road.locks) paths.push_back(locked.path);
-    return locks.add(paths);
+    storage::IoResult result = locks.add(paths);
+    if (!result.ok()) return refuse(result);
+    RoadContext context;
+    context.keyFile = keyFile;
+    for (const Check& check : road.checksOnLock)
+        if (int status = runCheck(check, road, context)) return status;
+    return 0;
 }
 
 int runRoad(const Road& given, const RoadContext& context) {
@@ -228,6 +246,9 @@ int runRoad(const Road& given, const RoadContext& context) {
     if (int status = takeSessionKey(road, context, session)) return status;
     for (const Check& check : road.checksWithKey)
         if (int status = runCheck(check, road, context)) return status;
+    if (road.askWithoutCheckWord && session.checkWord.empty() &&
+        !askYesNo(texts::kFile + shown(cipher::sessionKeyFileName(road.input)) + texts::kNoCheckWordAfter))
+        return refuse(texts::kNothingChanged);
     if (road.destination == Destination::standardOutput) return toStandardOutput(road, context, session);
     return intoFile(road, context, session);
 }

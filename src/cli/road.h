@@ -42,6 +42,8 @@ struct Check {
         replaceable,            // `path` may be replaced (see `replacement`)
         linkRule,               // `path` is no link planted in a shared folder
         removable,              // `path` may be removed at the end
+        notTheOwnPrivateKey,    // `path` is not the private half of the public key in use
+        standardOutputElsewhere,  // standard output is none of the road's files, nor its key file
     };
     Kind kind;
     std::string path;
@@ -64,9 +66,13 @@ struct Road {
     std::string input;
     std::string output;  // empty on standard output
     std::vector<LockedPath> locks;
+    std::vector<Check> checksOnLock;   // once locked, before the key file is read
     std::vector<Check> checks;         // before the session key
     SessionKeyStep sessionKey;
     std::vector<Check> checksWithKey;  // once the session key is known
+    // A session-key file of the older one-word form cannot be checked: ask
+    // before anything that cannot be taken back.
+    bool askWithoutCheckWord = false;
     NewFileMode newFileMode;
     std::vector<CommitStep> commit;
 };
@@ -97,11 +103,13 @@ struct RoadContext {
     RoadTrace* trace = nullptr;
 };
 
-// The folders of the key file and of every file of the road, in one step, so
-// that they are taken in one fixed order.
-storage::IoResult lockRoad(storage::FolderLocks& locks, const Road& road, const std::string& keyFile);
+// Locks the folders of the key file and of every file of the road, in one
+// step, so that they are taken in one fixed order, and runs the checks that
+// come before the key file is read. Returns 0, or the exit status of a
+// refusal whose message has been printed.
+int beginRoad(storage::FolderLocks& locks, const Road& road, const std::string& keyFile);
 
-// Carries out the road under the locks that lockRoad took: the checks, the
+// Carries out the road under the locks that beginRoad took: the checks, the
 // session key, the pass, the commit. Returns the exit status; every refusal
 // has printed its message.
 int runRoad(const Road& road, const RoadContext& context);

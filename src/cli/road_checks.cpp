@@ -1,10 +1,16 @@
 #include "cli/road_checks.h"
 
+#include <sys/stat.h>
+
+#include <iostream>
+#include <vector>
+
 #include "cipher/file_cipher.h"
 #include "cipher/session_key.h"
 #include "cli/console.h"
 #include "cli/messages.h"
 #include "cli/texts.h"
+#include "keyfile/key_files.h"
 #include "storage/file_checks.h"
 #include "storage/link_rule.h"
 
@@ -17,6 +23,30 @@ bool hasSessionKeyFile(const std::string& dataFileName) {
 }
 
 int refuseIfFailed(const storage::IoResult& result) { return result.ok() ? 0 : refuse(result); }
+
+// The file of the road (or its key file) that standard output is, if any;
+// empty when none.
+std::string fileOnStandardOutput(const Road& road, const std::string& keyFile) {
+    struct stat out;
+    if (::fstat(1, &out) != 0 || !S_ISREG(out.st_mode)) return {};
+    std::vector<std::string> paths{keyFile};
+    for (const LockedPath& locked : road.locks) paths.push_back(locked.path);
+    for (const std::string& path : paths) {
+        struct stat st;
+        if (!path.empty() && ::stat(path.c_str(), &st) == 0 && st.st_dev == out.st_dev && st.st_ino == out.st_ino)
+            return path;
+    }
+    return {};
+}
+
+// True when the file holds a private key whose modulus is the public key's.
+bool isPrivateKeyOf(const std::string& path, const rsa::PublicKey& publicKey) {
+    try {
+        return keyfile::readPrivateKey(path).publicKey().n() == publicKey.n();
+    } catch (const keyfile::KeyFileError&) {
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -46,8 +76,19 @@ int runCheck(const Check& check, const Road& road, const RoadContext& context) {
             return refuseIfFailed(storage::checkLinkRule(check.path));
         case Check::Kind::removable:
             return refuseIfFailed(storage::checkRemovable(check.path));
+        case Check::Kind::notTheOwnPrivateKey:
+            if (!isPrivateKeyOf(check.path, *context.publicKey)) return 0;
+            return refuse(texts::kFile + shown(check.path) + texts::kOwnPrivateKey);
+        case Check::Kind::standardOutputElsewhere: {
+            const std::string file = fileOnStandardOutput(road, context.keyFile);
+            if (file.empty()) return 0;
+            // Not on standard output, of all places: the message would be
+            // written into the very file it protects.
+            std::cerr << texts::kStandardOutputIsFileBefore << shown(file) << texts::kStandardOutputIsFileAfter
+                      << std::endl;
+            return 1;
+        }
     }
-    (void)road;
     return 0;
 }
 
