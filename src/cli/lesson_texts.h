@@ -38,8 +38,6 @@ inline const std::string kBitsOpen = " (";
 inline const std::string kBitsClose = " Bit)";
 inline const std::string kPhi = "φ(n) = (p − 1)(q − 1) = ";
 inline const std::string kWhyE = "Warum e: e muss teilerfremd zu φ(n) sein, also ggT(e, φ(n)) = 1.";
-inline const std::string kGcdOf = "  ggT(";
-inline const std::string kGcdIs = ", φ(n)) = ";
 inline const std::string kNextE = "  → nicht teilerfremd, e + 2 wird versucht";
 inline const std::string kEChosen = "  → e = ";
 inline const std::string kDTitle =
