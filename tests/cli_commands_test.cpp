@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -485,4 +486,121 @@ TEST(Cli, MessagesNameTheRightThing) {
         "Schlüssellänge: 16399\nDie Bitlänge soll ein Vielfaches von 16 sein!\nNeue Schlüssellänge: 16384\n";
     EXPECT_EQ(result.out.substr(0, start.size()), start);
     EXPECT_EQ(result.out.find("höchstens"), std::string::npos);
+}
+
+// Every key pair is new: the random source's bytes make the primes, so two
+// runs, even within the same second, never give the same key.
+TEST(Cli, EveryKeyPairIsNew) {
+    Workspace space;
+    for (const std::string name : {"a", "b"}) {
+        auto result = runProgram({"--new", "--size", "128", "--public", name + ".pub", "--private", name + ".priv"}, "",
+                                 space.folder.path());
+        ASSERT_EQ(result.status, 0) << result.out;
+    }
+    EXPECT_NE(space.read("a.pub"), space.read("b.pub"));
+    EXPECT_NE(space.read("a.priv"), space.read("b.priv"));
+}
+
+namespace {
+
+// A run whose standard output and standard error go where the test says,
+// standard output read slowly, so that the pass takes seconds and a progress
+// line would be drawn. What arrived on each side, and the exit status.
+struct SlowReader {
+    std::string out, err;
+    int status = -1;
+};
+
+SlowReader runReadSlowly(const std::vector<std::string>& arguments, const Workspace& space, int outFd, int outRead,
+                         int errFd, int errRead) {
+    SlowReader seen;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int none = ::open("/dev/null", O_RDONLY);
+        ::dup2(none, 0);
+        ::dup2(outFd, 1);
+        ::dup2(errFd, 2);
+        if (::chdir(space.folder.path().c_str()) != 0) ::_exit(126);
+        std::vector<char*> argv{const_cast<char*>(RSADEMO_BINARY)};
+        for (const std::string& word : arguments) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(outFd);
+    if (errFd != outFd) ::close(errFd);
+    if (errRead != outRead) ::fcntl(errRead, F_SETFL, O_NONBLOCK);
+    char buffer[64 << 10];
+    auto drain = [&](int fd, std::string& into, std::size_t most) {
+        ssize_t got = ::read(fd, buffer, most);
+        if (got > 0) into.append(buffer, static_cast<std::size_t>(got));
+        return got;
+    };
+    // About 6 MiB a second, so that the pass takes seconds; a read of 0 (or
+    // EIO from a terminal whose other side is closed) is the end.
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (seconds > 60) break;
+        if (static_cast<double>(seen.out.size()) > seconds * (6 << 20)) {
+            ::usleep(2000);
+            continue;
+        }
+        if (drain(outRead, seen.out, sizeof buffer) <= 0) break;
+        if (errRead != outRead) drain(errRead, seen.err, sizeof buffer);
+    }
+    seen.status = testing_support::waitBounded(child, 60);
+    if (errRead != outRead)
+        while (drain(errRead, seen.err, sizeof buffer) > 0) {
+        }
+    return seen;
+}
+
+struct Terminal {
+    Terminal() {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
+        slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    }
+    ~Terminal() {
+        if (slave >= 0) ::close(slave);
+        if (master >= 0) ::close(master);
+    }
+    int master = -1;
+    int slave = -1;
+};
+
+}  // namespace
+
+// Deciphered data on a terminal: the progress line stays away, since it
+// would fall among the data; with standard output elsewhere it shows on the
+// terminal of standard error.
+TEST(Cli, NoFileProgressLineAmongDataOnTheTerminal) {
+    Workspace space;
+    writeFile(space.folder.file("big"), std::string(16 << 20, 'x'));
+    ASSERT_EQ(runProgram({"--encrypt", "--public", "key512.pub", "--input", "big", "--output", "big.enc"}, "",
+                         space.folder.path()).status, 0);
+    const std::vector<std::string> decrypt = {"--decrypt", "--private", "key512.priv", "--input", "big.enc"};
+    const std::string data(16 << 20, 'x');
+    const std::string progress = " MiB von ";
+    {
+        Terminal terminal;
+        if (terminal.slave < 0) GTEST_SKIP() << "no pseudo-terminal can be opened here";
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        SlowReader seen = runReadSlowly(decrypt, space, ends[1], ends[0], terminal.slave, terminal.master);
+        terminal.slave = -1;  // closed once the run had it
+        ::close(ends[0]);
+        EXPECT_EQ(seen.status, 0);
+        EXPECT_TRUE(seen.out == data + "\n") << seen.out.size() << " bytes of output";
+        EXPECT_NE(seen.err.find(progress), std::string::npos) << "standard output elsewhere: " << seen.err;
+    }
+    {
+        Terminal terminal;
+        SlowReader seen = runReadSlowly(decrypt, space, terminal.slave, terminal.master, terminal.slave, terminal.master);
+        terminal.slave = -1;
+        EXPECT_EQ(seen.status, 0);
+        EXPECT_EQ(seen.out.find(progress), std::string::npos) << "a progress line among the data";
+        EXPECT_TRUE(seen.out == data + "\r\n") << seen.out.size() << " bytes of output";
+    }
 }

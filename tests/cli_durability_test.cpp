@@ -476,3 +476,22 @@ TEST(Cli, ReplacedFilesKeepTheirOwner) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
     expectModeAndOwnerKept(true);
 }
+
+// A run killed in its commit can leave a second name of the old content
+// (".name.alt-..."). The next in-place run removes such a name only where it
+// still names the same file; a file, or a link, of such a name that is
+// something else stays as it is.
+TEST(Cli, ALeftOverSecondNameGoesOnlyWhereItNamesTheFile) {
+    Workspace space;
+    const std::string redundant = ".message.enc.alt-1-a", other = ".message.enc.alt-2-b", link = ".message.enc.alt-3-c";
+    ASSERT_EQ(::link(space.folder.file("message.enc").c_str(), space.folder.file(redundant).c_str()), 0);
+    writeFile(space.folder.file(other), "eine andere Datei");
+    ASSERT_EQ(::symlink("message.enc", space.folder.file(link).c_str()), 0);
+    auto result = runProgram({"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "message.enc"},
+                             "", space.folder.path());
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(space.read("message.enc"), readFile(dataPath("message.txt")));
+    EXPECT_FALSE(space.exists(redundant));
+    EXPECT_EQ(space.read(other), "eine andere Datei");
+    EXPECT_TRUE(space.exists(link));
+}

@@ -283,6 +283,7 @@ TEST(KeyFiles, KeysAreBoundedAndConsistent) {
 
 // Files that are no regular files are not opened for reading at all, and a
 // sparse file of a gigabyte is refused by its size, before any of it is read.
+// A FIFO opened for reading would wait for a writer: bounded, that fails here.
 TEST(KeyFiles, OnlySmallRegularFilesAreRead) {
     using Kind = KeyFileError::Kind;
     ScratchFolder folder;
@@ -290,8 +291,10 @@ TEST(KeyFiles, OnlySmallRegularFilesAreRead) {
     writeFile(folder.file("sparse"), "");
     ASSERT_EQ(::truncate(folder.file("sparse").c_str(), 1L << 30), 0);
     for (const std::string& path : {folder.file("fifo"), std::string("/dev/zero"), folder.path()}) {
-        expectRefused([&] { readPublicKey(path); }, Kind::unreadable, path);
-        expectRefused([&] { readPrivateKey(path); }, Kind::unreadable, path);
+        testing_support::finishesInTime(path.c_str(), [&] {
+            expectRefused([&] { readPublicKey(path); }, Kind::unreadable, path);
+            expectRefused([&] { readPrivateKey(path); }, Kind::unreadable, path);
+        }, 10);
     }
     expectRefused([&] { readPublicKey(folder.file("sparse")); }, Kind::unusable, "sparse");
     expectRefused([&] { readPrivateKey(folder.file("sparse")); }, Kind::unusable, "sparse");

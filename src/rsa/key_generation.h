@@ -58,7 +58,8 @@ PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource,
                            const KeyGenerationOptions& options = {});
 
 // The same with the primes found by `search`, which must give the first
-// probable prime at or above each candidate.
+// probable prime at or above each candidate. Only the tests call it: the
+// one-thread reference that the threads' keys are compared against.
 PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource, PrimeSearch search);
 
 }  // namespace rsademo::rsa
