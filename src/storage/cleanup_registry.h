@@ -15,6 +15,12 @@ std::unique_lock<std::recursive_mutex> holdCleanupLock();
 
 void trackTemporary(const std::string& path);
 void untrackTemporary(const std::string& path);
+// A private folder of this run's (mode 0700) whose whole content is
+// temporary: an interruption removes what is in it, then the folder.
+void trackTemporaryFolder(const std::string& path);
+void untrackTemporaryFolder(const std::string& path);
+// Removes the files in such a folder (it holds no folders), then the folder.
+void removeFolderWithContent(const std::string& path);
 void trackCommit(FileCommit* commit);
 void untrackCommit(FileCommit* commit);
 
