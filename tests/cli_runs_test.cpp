@@ -412,15 +412,16 @@ TEST(CliRuns, AnInputChangedDuringTheRun) {
     if (!straceWorks()) GTEST_SKIP() << "strace is missing or may not trace here";
     const std::string changed = " wurde während der Verarbeitung verändert!\n";
     {
-        // The first fsync is the enciphered data's, after the last read:
-        // held there, the run is between its pass and its commit.
+        // The second and third fsync (the enciphered data's and the session
+        // key's, after the last read; the first may be the folder's) are
+        // held: the run is between its pass and its commit.
         Workspace space;
         const std::string big(3 << 20, 'x');
         writeFile(space.file("big"), big);
         RunResult result;
         std::thread run([&] {
             result = runProgram({"--encrypt", "--input", "big", "--output", "big", "--public", "key512.pub"},
-                                underStrace(space, {"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1500000:when=1"}));
+                                underStrace(space, {"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1000000:when=2..3"}));
         });
         EXPECT_TRUE(waitFor([&] { return temporaryComplete(space, "big", big.size()); }));
         overwriteInPlace(space.file("big"));

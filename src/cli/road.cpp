@@ -20,7 +20,10 @@ namespace {
 using storage::Replacement;
 using Kind = Check::Kind;
 
-// The roads, one row each. Why the steps come in this order:
+// The roads, one row each: the files and how their folders are locked, the
+// checks once locked, before the session key and with it, the session-key
+// step, whether to ask without a check word, the bits of a new file, and the
+// commit. Why the steps come in this order:
 //  - Encryption makes its session key only once every check has passed, so
 //    that the random source is not asked for a key that is never used;
 //    decryption reads its key first, so that a wrong key is named before
@@ -47,55 +50,49 @@ using Kind = Check::Kind;
 //  - Files only read share their folder's lock; where a file is replaced or
 //    removed, the folder is locked for this run alone.
 Road buildRoad(Direction direction, const std::string& input, const std::string& output, Destination destination) {
+    using L = LockKind;
+    using R = Replacement;
     const std::string inputKey = cipher::sessionKeyFileName(input);
     const std::string outputKey = cipher::sessionKeyFileName(output);
-    const bool inPlace = destination == Destination::inPlace;
-    const LockKind inputLock = inPlace ? LockKind::exclusive : LockKind::shared;
-    Road road{direction, destination, input, output, {}, {{Kind::standardOutputElsewhere, ""}}, {},
-              SessionKeyStep::makeForOutput, {}, false, NewFileMode::processDefault, {}};
-    if (direction == Direction::encipher) {
-        road.locks = {{input, inputLock},
-                      {inputKey, LockKind::shared},
-                      {output, LockKind::exclusive},
-                      {outputKey, LockKind::exclusive}};
-        road.checks = {{Kind::keyHidesPlaintext, ""}, {Kind::noSessionKeyFile, input}};
-        if (inPlace) road.checks.insert(road.checks.end(), {{Kind::noSessionKeyFile, output},
-                                                            {Kind::notTheOwnPrivateKey, input}});
-        road.checks.insert(road.checks.end(),
-                           {{Kind::modulusLongEnough, ""},
-                            {Kind::readableInput, input},
-                            {Kind::replaceable, output, inPlace ? Replacement::inPlace : Replacement::copy},
-                            {Kind::replaceable, outputKey, Replacement::copy}});
-        road.sessionKey = SessionKeyStep::makeForOutput;
-        road.newFileMode = inPlace ? NewFileMode::processDefault : NewFileMode::sourceMode;
-        road.commit = inPlace ? std::vector<CommitStep>{CommitStep::installSessionKeyFile, CommitStep::installData}
-                              : std::vector<CommitStep>{CommitStep::installData, CommitStep::installSessionKeyFile};
-        return road;
-    }
+    const std::vector<Check> onLock = {{Kind::standardOutputElsewhere, ""}};
+    const Check hides{Kind::keyHidesPlaintext, ""}, longEnough{Kind::modulusLongEnough, ""};
+    const Check readable{Kind::readableInput, input}, keyThere{Kind::sessionKeyFilePresent, input};
 
-    road.locks = {{input, inputLock}, {inputKey, inputLock}};
-    if (destination != Destination::standardOutput) road.locks.push_back({output, LockKind::exclusive});
-    road.checks = {{Kind::sessionKeyFilePresent, input}};
-    road.sessionKey = SessionKeyStep::readFromInput;
-    road.checksWithKey = {{Kind::readableInput, input}};
-    switch (destination) {
-        case Destination::inPlace:
-            road.checksWithKey.insert(road.checksWithKey.end(), {{Kind::linkRule, inputKey},
-                                                                 {Kind::replaceable, output, Replacement::inPlace},
-                                                                 {Kind::removable, inputKey}});
-            road.askWithoutCheckWord = true;
-            road.newFileMode = NewFileMode::processDefault;
-            road.commit = {CommitStep::installData, CommitStep::removeSessionKeyFile};
-            break;
-        case Destination::copy:
-            road.checksWithKey.push_back({Kind::replaceable, output, Replacement::copy});
-            road.newFileMode = NewFileMode::sourceMode;
-            road.commit = {CommitStep::installData};
-            break;
-        case Destination::standardOutput:
-            break;
-    }
-    return road;
+    if (direction == Direction::encipher && destination == Destination::inPlace)
+        return {direction, destination, input, output,
+                {{input, L::exclusive}, {inputKey, L::shared}, {output, L::exclusive}, {outputKey, L::exclusive}},
+                onLock,
+                {hides, {Kind::noSessionKeyFile, input}, {Kind::noSessionKeyFile, output},
+                 {Kind::notTheOwnPrivateKey, input}, longEnough, readable, {Kind::replaceable, output, R::inPlace},
+                 {Kind::replaceable, outputKey, R::copy}},
+                SessionKeyStep::makeForOutput, {}, false, NewFileMode::processDefault,
+                {CommitStep::installSessionKeyFile, CommitStep::installData}};
+    if (direction == Direction::encipher)
+        return {direction, destination, input, output,
+                {{input, L::shared}, {inputKey, L::shared}, {output, L::exclusive}, {outputKey, L::exclusive}},
+                onLock,
+                {hides, {Kind::noSessionKeyFile, input}, longEnough, readable, {Kind::replaceable, output, R::copy},
+                 {Kind::replaceable, outputKey, R::copy}},
+                SessionKeyStep::makeForOutput, {}, false, NewFileMode::sourceMode,
+                {CommitStep::installData, CommitStep::installSessionKeyFile}};
+    if (destination == Destination::inPlace)
+        return {direction, destination, input, output,
+                {{input, L::exclusive}, {inputKey, L::exclusive}, {output, L::exclusive}},
+                onLock, {keyThere}, SessionKeyStep::readFromInput,
+                {readable, {Kind::linkRule, inputKey}, {Kind::replaceable, output, R::inPlace},
+                 {Kind::removable, inputKey}},
+                true, NewFileMode::processDefault,
+                {CommitStep::installData, CommitStep::removeSessionKeyFile}};
+    if (destination == Destination::copy)
+        return {direction, destination, input, output,
+                {{input, L::shared}, {inputKey, L::shared}, {output, L::exclusive}},
+                onLock, {keyThere}, SessionKeyStep::readFromInput,
+                {readable, {Kind::replaceable, output, R::copy}},
+                false, NewFileMode::sourceMode, {CommitStep::installData}};
+    return {direction, destination, input, "",
+            {{input, L::shared}, {inputKey, L::shared}},
+            onLock, {keyThere}, SessionKeyStep::readFromInput, {readable},
+            false, NewFileMode::processDefault, {}};
 }
 
 // A session-key file without a check word (an older one) is taken on trust.
