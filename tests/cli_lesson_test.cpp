@@ -214,9 +214,9 @@ TEST(CliLesson, TextbookLessonShowsTheNumbersWorkedOutElsewhere) {
     EXPECT_TRUE(has(encryption.out, "  c = " + t.c)) << encryption.out;
     // e = 17 = 10001 by hand: 65, then squared 992, 1232, 1547, 789, and 789 * 65 mod 3233 = 2790.
     EXPECT_TRUE(has(encryption.out, "e binär: 10001")) << encryption.out;
-    for (const char* row : {"    4 │    1 │           1 │        65", "    3 │    0 │         992 │         –",
-                            "    2 │    0 │        1232 │         –", "    1 │    0 │        1547 │         –",
-                            "    0 │    1 │         789 │      2790"})
+    for (const char* row : {"       4 │   1 │           1 │        65", "       3 │   0 │         992 │         –",
+                            "       2 │   0 │        1232 │         –", "       1 │   0 │        1547 │         –",
+                            "       0 │   1 │         789 │      2790"})
         EXPECT_TRUE(has(encryption.out, row)) << row << "\n" << encryption.out;
 
     const auto decryption = space.run({"--decrypt", "--private", "priv", "--explain"}, t.c + " end");

@@ -65,8 +65,8 @@ inline const std::string kExponentBinary = "e binär: ";
 inline const std::string kSquareMultiply =
     "Quadrieren und Multiplizieren: für jedes Bit von e, vom höchsten an, wird der Wert quadriert und bei einer 1 "
     "mit m multipliziert (alles mod n); der Wert beginnt bei 1.";
-inline const std::string kBit = "Bit";
-inline const std::string kBitValue = "Wert";
+inline const std::string kBit = "Stelle";
+inline const std::string kBitValue = "Bit";
 inline const std::string kSquared = "Wert² mod n";
 inline const std::string kTimesBase = "· m mod n";
 inline const std::string kResultC = "  c = ";
