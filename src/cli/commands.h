@@ -17,8 +17,9 @@ int runFactorCommand(const Arguments& arguments);
 
 // Numbers typed on the console, encrypted or decrypted one by one until a
 // stop word or the end of input.
-void runInteractiveEncryption(const rsa::PublicKey& publicKey);
-void runInteractiveDecryption(const rsa::PrivateKey& privateKey);
+// With `explain`, each number's steps follow its result.
+void runInteractiveEncryption(const rsa::PublicKey& publicKey, bool explain = false);
+void runInteractiveDecryption(const rsa::PrivateKey& privateKey, bool explain = false);
 
 // The program: start-up, dispatch, and the exit status.
 int runProgram(int count, const char* const* words);

@@ -3,6 +3,8 @@
 #include "cipher/file_cipher.h"
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/explain.h"
+#include "cli/lesson_texts.h"
 #include "cli/messages.h"
 #include "cli/road.h"
 #include "cli/texts.h"
@@ -20,6 +22,7 @@ int runDecryptCommand(const Arguments& arguments) {
             ? std::optional<std::string>(arguments.optionText("--output", texts::kPlaceholderPrompt))
             : std::nullopt;
     const Road road = decryptionRoad(input, output);
+    if (fileMode && !output && wantsExplanation(arguments)) return refuse(lesson::kExplainNeedsOutput);
 
     // Every file this run reads, replaces or removes, from the first check on.
     storage::FolderLocks locks;
@@ -39,13 +42,13 @@ int runDecryptCommand(const Arguments& arguments) {
 
     if (!fileMode) {
         locks.release();
-        runInteractiveDecryption(key);
+        runInteractiveDecryption(key, wantsExplanation(arguments));
         return 0;
     }
     RoadContext context;
     context.keyFile = keyName;
     context.privateKey = &key;
-    return runRoad(road, context);
+    return runRoadWithLesson(road, context, wantsExplanation(arguments));
 }
 
 }  // namespace rsademo::cli

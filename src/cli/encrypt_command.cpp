@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/explain.h"
 #include "cli/messages.h"
 #include "cli/road.h"
 #include "cli/texts.h"
@@ -34,13 +35,13 @@ int runEncryptCommand(const Arguments& arguments) {
 
     if (!fileMode) {
         locks.release();
-        runInteractiveEncryption(key);
+        runInteractiveEncryption(key, wantsExplanation(arguments));
         return 0;
     }
     RoadContext context;
     context.keyFile = keyName;
     context.publicKey = &key;
-    return runRoad(road, context);
+    return runRoadWithLesson(road, context, wantsExplanation(arguments));
 }
 
 }  // namespace rsademo::cli

@@ -3,12 +3,10 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/key_file_question.h"
+#include "cli/key_source.h"
 #include "cli/messages.h"
-#include "cli/progress_line.h"
 #include "cli/texts.h"
-#include "cipher/random_source.h"
 #include "keyfile/key_files.h"
-#include "rsa/key_generation.h"
 #include "storage/file_checks.h"
 #include "storage/folder_lock.h"
 #include "storage/two_file_commit.h"
@@ -29,18 +27,6 @@ int prepareKeyFiles(storage::FolderLocks& locks, const std::vector<std::string>&
     return 0;
 }
 
-rsa::PrivateKey generate(int bits) {
-    ProgressLine progress;
-    rsa::KeyGenerationObserver observer;
-    observer.candidatesTested = [&progress](std::uint64_t tested, std::uint32_t length) {
-        progress.update([=](double) { return keySearchProgressText(tested, length); });
-    };
-    observer.beforeOutput = [&progress] { progress.erase(); };
-    rsa::KeyGenerationOptions options;
-    options.observer = observer;
-    return rsa::generateKeyPair(static_cast<std::uint32_t>(bits), cipher::randomBytes, options);
-}
-
 }  // namespace
 
 // The two key files are one pair: the public-key file is written and on the
@@ -52,14 +38,8 @@ rsa::PrivateKey generate(int bits) {
 // minutes of generation, so that a refusal does not come after them.
 int runKeyPairCommand(const Arguments& arguments) {
     if (!interruptionsHandled()) return refuse(texts::kNoThread);
-    const int bits = arguments.optionNumber("--size", texts::kKeyLengthPrompt, 32, 0);
-    writeLine(texts::kKeyLengthEcho + std::to_string(bits));
-    // Generation rounds the length down to a multiple of 16; what is refused
-    // is a length still too long after that.
-    if ((static_cast<unsigned>(bits) & ~15u) > rsa::kMaxKeyBits) {
-        writeLine(texts::kKeyLengthTooLong);
-        return 1;
-    }
+    const std::optional<KeyPlan> plan = planNewKey(arguments);
+    if (!plan) return 1;
 
     storage::FolderLocks locks;
     const bool publicGiven = arguments.hasValue("--public");
@@ -69,7 +49,7 @@ int runKeyPairCommand(const Arguments& arguments) {
     if (privateGiven) given.push_back(arguments.optionText("--private", texts::kPrivateKeyFilePrompt));
     if (int status = prepareKeyFiles(locks, given)) return status;
 
-    const rsa::PrivateKey key = generate(bits);
+    const rsa::PrivateKey key = makeNewKey(*plan);
 
     const std::string publicName = arguments.optionText("--public", texts::kPublicKeyFilePrompt);
     writeLine(texts::kPublicKeyFileEcho + shown(publicName));
