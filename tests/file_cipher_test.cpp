@@ -17,6 +17,7 @@
 #include "cipher/arc4.h"
 #include "cipher/file_cipher.h"
 #include "cipher/piece_pipeline.h"
+#include "storage/paths.h"
 #include "storage/replacement_file.h"
 #include "test_support.h"
 

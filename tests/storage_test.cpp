@@ -18,7 +18,7 @@
 #include "storage/file_checks.h"
 #include "storage/folder_lock.h"
 #include "storage/replacement_file.h"
-#include "storage/two_file_commit.h"
+#include "storage/file_commit.h"
 #include "test_support.h"
 
 using rsademo::storage::checkRemovable;

@@ -12,8 +12,9 @@
 #include "keyfile/key_files.h"
 #include "storage/file_checks.h"
 #include "storage/folder_lock.h"
-#include "storage/two_file_commit.h"
-#include "storage/link_rule.h"
+#include "storage/file_commit.h"
+#include "storage/links.h"
+#include "storage/paths.h"
 
 namespace rsademo::cli {
 

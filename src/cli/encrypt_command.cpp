@@ -8,7 +8,8 @@
 #include "keyfile/key_files.h"
 #include "storage/file_checks.h"
 #include "storage/folder_lock.h"
-#include "storage/two_file_commit.h"
+#include "storage/paths.h"
+#include "storage/file_commit.h"
 
 namespace rsademo::cli {
 

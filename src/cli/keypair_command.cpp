@@ -9,7 +9,7 @@
 #include "rsa/key_generation.h"
 #include "storage/file_checks.h"
 #include "storage/folder_lock.h"
-#include "storage/two_file_commit.h"
+#include "storage/file_commit.h"
 
 namespace rsademo::cli {
 

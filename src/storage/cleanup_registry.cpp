@@ -3,9 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
-
-#include "storage/two_file_commit.h"
 
 namespace rsademo::storage {
 
@@ -13,7 +12,8 @@ namespace {
 
 std::recursive_mutex cleanupMutex;
 std::vector<std::string> temporaries;
-std::vector<FileCommit*> commits;
+std::vector<std::pair<std::uint64_t, UndoStep>> undoSteps;
+std::uint64_t lastUndoId = 0;
 bool wasInterrupted = false;
 
 }  // namespace
@@ -31,14 +31,17 @@ void untrackTemporary(const std::string& path) {
     if (found != temporaries.end()) temporaries.erase(found);
 }
 
-void trackCommit(FileCommit* commit) {
+std::uint64_t trackUndo(UndoStep undo) {
     auto lock = holdCleanupLock();
-    commits.push_back(commit);
+    undoSteps.emplace_back(++lastUndoId, std::move(undo));
+    return lastUndoId;
 }
 
-void untrackCommit(FileCommit* commit) {
+void untrackUndo(std::uint64_t id) {
     auto lock = holdCleanupLock();
-    commits.erase(std::remove(commits.begin(), commits.end(), commit), commits.end());
+    undoSteps.erase(std::remove_if(undoSteps.begin(), undoSteps.end(),
+                                   [id](const std::pair<std::uint64_t, UndoStep>& step) { return step.first == id; }),
+                    undoSteps.end());
 }
 
 bool interrupted() {
@@ -52,7 +55,7 @@ void undoForInterruption() {
     for (const std::string& path : temporaries) (void)::unlink(path.c_str());
     temporaries.clear();
     // The newest commit first, each putting back its own steps newest first.
-    for (auto commit = commits.rbegin(); commit != commits.rend(); ++commit) (*commit)->rollbackLocked();
+    for (auto step = undoSteps.rbegin(); step != undoSteps.rend(); ++step) step->second();
 }
 
 }  // namespace rsademo::storage

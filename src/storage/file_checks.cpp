@@ -7,7 +7,8 @@
 
 #include <cerrno>
 
-#include "storage/replacement_file.h"
+#include "storage/links.h"
+#include "storage/paths.h"
 
 namespace rsademo::storage {
 

@@ -10,7 +10,8 @@
 #include <thread>
 #include <tuple>
 
-#include "storage/replacement_file.h"
+#include "storage/links.h"
+#include "storage/paths.h"
 
 namespace rsademo::storage {
 

@@ -9,7 +9,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "storage/link_rule.h"
+#include "storage/links.h"
+#include "storage/paths.h"
 
 namespace rsademo::storage {
 
@@ -25,55 +26,9 @@ mode_t defaultMode() {
 
 }  // namespace
 
-std::string folderOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-void syncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    // Some file systems cannot sync a folder; the rename itself has happened.
-    (void)::fsync(fd);
-    ::close(fd);
-}
-
-bool followLinks(const std::string& path, std::string& target, std::string* refusedLink) {
-    std::string current = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat st;
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            target = current;
-            return true;
-        }
-        if (!mayFollowLink(current, st)) {
-            if (refusedLink) *refusedLink = current;
-            return false;
-        }
-        std::vector<char> text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-        ssize_t length = ::readlink(current.c_str(), text.data(), text.size());
-        if (length < 0 || static_cast<std::size_t>(length) >= text.size()) return false;
-        std::string link(text.data(), static_cast<std::size_t>(length));
-        current = (!link.empty() && link[0] == '/') ? link : folderOf(current) + "/" + link;
-    }
-    return false;
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 ReplacementFile::~ReplacementFile() { discard(); }
 
+// The removal and its untracking under one hold of the cleanup lock.
 void ReplacementFile::discard() {
     auto lock = holdCleanupLock();
     if (fd_ >= 0) ::close(fd_);
@@ -185,6 +140,7 @@ IoResult ReplacementFile::finish() {
 
 IoResult ReplacementFile::install() {
     if (direct_) return IoResult::success();
+    // The rename and the untracking under one hold of the cleanup lock.
     auto lock = holdCleanupLock();
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) return IoResult::fail(Failure::replaceOutput, path_);
     untrackTemporary(temporary_);

@@ -68,20 +68,4 @@ private:
     gid_t group_ = 0;
 };
 
-// The path that a chain of symbolic links ends in; the path itself when it is
-// no link. False for a chain that does not end (a loop), and for a link that
-// the rule for shared folders forbids to follow (storage/link_rule.h), which
-// is then named in `refusedLink`.
-bool followLinks(const std::string& path, std::string& target, std::string* refusedLink = nullptr);
-
-// The folder part of a path: "." for a bare name, "/" for a name under the root.
-std::string folderOf(const std::string& path);
-std::string nameOf(const std::string& path);
-
-// Flushes a folder's entries (after a rename) to the disk, where it can.
-void syncFolder(const std::string& folder);
-
-// True when both paths exist and denote one file (the same inode).
-bool sameFile(const std::string& a, const std::string& b);
-
 }  // namespace rsademo::storage

@@ -1,4 +1,4 @@
-#include "storage/two_file_commit.h"
+#include "storage/file_commit.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "storage/cleanup_registry.h"
+#include "storage/paths.h"
 
 namespace rsademo::storage {
 
@@ -31,13 +32,14 @@ bool linkBeside(const std::string& target, std::string& backup) {
 
 }  // namespace
 
-FileCommit::FileCommit() { trackCommit(this); }
+FileCommit::FileCommit() : undoId_(trackUndo([this] { rollbackLocked(); })) {}
 
 FileCommit::~FileCommit() {
     rollback();
-    untrackCommit(this);
+    untrackUndo(undoId_);
 }
 
+// Each step below holds the cleanup lock from its check to its last change.
 IoResult FileCommit::rename(ReplacementFile& file, bool keepOld) {
     auto lock = holdCleanupLock();
     if (interrupted() || !open_) return IoResult::fail(Failure::replaceOutput, file.path());
@@ -92,6 +94,7 @@ void FileCommit::rollback() {
     rollbackLocked();
 }
 
+// With the cleanup lock held, by rollback() or by an interruption.
 void FileCommit::rollbackLocked() {
     for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
         // The old content takes its name back in one step; a file that was

@@ -21,4 +21,9 @@ bool mayFollowLink(const std::string& linkPath, const struct stat& link);
 // rule forbids to follow; succeeds for anything else, a missing file included.
 IoResult checkLinkRule(const std::string& path);
 
+// The path that a chain of symbolic links ends in; the path itself when it is
+// no link. False for a chain that does not end (a loop), and for a link that
+// the rule above forbids to follow, which is then named in `refusedLink`.
+bool followLinks(const std::string& path, std::string& target, std::string* refusedLink = nullptr);
+
 }  // namespace rsademo::storage

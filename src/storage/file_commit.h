@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ public:
     void rollback();
 
 private:
-    friend void undoForInterruption();
+    // These two run with the cleanup lock held; rollbackLocked is also the
+    // step that an interruption runs (storage/cleanup_registry.h).
     void rollbackLocked();
     IoResult rename(ReplacementFile& file, bool keepOld);
 
@@ -49,6 +51,7 @@ private:
     };
     std::vector<Step> steps_;
     bool open_ = true;
+    std::uint64_t undoId_;
 };
 
 }  // namespace rsademo::storage
