@@ -178,7 +178,7 @@ TEST(Cli, KeyPairFilesThatCannotBeWritten) {
     auto result = runProgram({"--new", "--size", "64", "--public", "nowhere/pub", "--private", "priv"}, "",
                              space.folder.path());
     const std::string suffix =
-        "Public-Key-Dateiname: nowhere/pub\nDie Datei nowhere/pub kann nicht angelegt werden!\n";
+        "Public-Key-Dateiname: nowhere/pub\nDie Datei nowhere/pub kann nicht angelegt werden! (Grund: nicht vorhanden)\n";
     EXPECT_EQ(result.out.substr(result.out.size() - suffix.size()), suffix);
     EXPECT_EQ(result.status, 1);
     EXPECT_FALSE(space.exists("priv"));
@@ -332,7 +332,7 @@ TEST(Cli, Encryption) {
          nullptr, unchanged},
         {"output folder missing", {"--encrypt", "--input", "plain.txt", "--output", "nowhere/x", "--public",
                                    "key512.pub"}, "",
-         kRandom512 + "Die Datei nowhere/x kann nicht angelegt werden!\n", 1, nullptr, unchanged},
+         kRandom512 + "Die Datei nowhere/x kann nicht angelegt werden! (Grund: nicht vorhanden)\n", 1, nullptr, unchanged},
     });
 }
 
@@ -397,7 +397,7 @@ TEST(Cli, Decryption) {
          "Die Datei gone ist nicht vorhanden oder keine lesbare Datei!\n", 1,
          put("gone.schluessel", readFile(dataPath("message.enc.schluessel")))},
         {"output folder missing", with({"--output", "nowhere/x"}), "",
-         "Die Datei nowhere/x kann nicht angelegt werden!\n", 1, nullptr, unchanged},
+         "Die Datei nowhere/x kann nicht angelegt werden! (Grund: nicht vorhanden)\n", 1, nullptr, unchanged},
         {"a device as output stays a device", with({"--output", "/dev/null"}), "", "Fertig!\n", 0, nullptr,
          [](const Workspace& s) {
              unchanged(s);
@@ -997,7 +997,7 @@ TEST(Cli, TwoFilesBothOrNeither) {
     runExact({
         {"encryption into a copy whose key cannot be installed",
          {"--encrypt", "--input", "plain.txt", "--output", longName, "--public", "key512.pub"}, "",
-         kRandom512 + "Die Datei " + longName + ".schluessel kann nicht ersetzt werden!\n", 1,
+         kRandom512 + "Die Datei " + longName + ".schluessel kann nicht ersetzt werden! (Grund: Name zu lang)\n", 1,
          [&longName](Workspace& s) { writeFile(s.folder.file(longName), "old copy"); },
          [&longName](const Workspace& s) {
              unchanged(s);
@@ -1014,7 +1014,7 @@ TEST(Cli, TwoFilesBothOrNeither) {
                                  space.folder.path());
         EXPECT_EQ(result.status, 1);
         const std::string suffix =
-            "Private-Key-Dateiname: nowhere/priv\nDie Datei nowhere/priv kann nicht angelegt werden!\n";
+            "Private-Key-Dateiname: nowhere/priv\nDie Datei nowhere/priv kann nicht angelegt werden! (Grund: nicht vorhanden)\n";
         EXPECT_EQ(result.out.substr(result.out.size() - std::min(result.out.size(), suffix.size())), suffix);
         EXPECT_TRUE(snapshot(space) == before) << (existed ? "put back" : "removed");
     }
@@ -1095,7 +1095,7 @@ TEST(Cli, WritePermissionAndTheStickyFolder) {
         {"another user's public-key file", {"--new", "--size", "64", "--public", "key512.pub", "--private", "p"},
          "Die Datei key512.pub ist schreibgeschützt!\n", [](Workspace&) {}},
         {"a session-key file that cannot be removed (sticky folder)", decryptionRoads("message.enc")[0],
-         "Die Datei message.enc.schluessel kann nicht gelöscht werden!\n",
+         "Die Datei message.enc.schluessel kann nicht gelöscht werden! (Grund: keine Berechtigung)\n",
          [](Workspace& s) { ASSERT_EQ(::chown(s.folder.file("message.enc").c_str(), 65534, 65534), 0); }, 01777},
     };
     for (const Case& c : cases) {
@@ -1349,11 +1349,11 @@ TEST(Cli, FailuresOfTheSystemAreNamed) {
         bool onStandardOutput;  // only calls on standard output fail
     } cases[] = {
         {"a rename fails, decryption into a copy", renames, "error=EACCES", toCopy,
-         "Die Datei copy kann nicht ersetzt werden!\n", false},
+         "Die Datei copy kann nicht ersetzt werden! (Grund: keine Berechtigung)\n", false},
         {"a rename fails, decryption in place", renames, "error=EPERM", inPlace,
-         "Die Datei message.enc kann nicht ersetzt werden!\n", false},
+         "Die Datei message.enc kann nicht ersetzt werden! (Grund: keine Berechtigung)\n", false},
         {"the sync fails, decryption into a copy", "fsync,fdatasync", "error=EIO", toCopy,
-         "Die Datei copy konnte nicht vollständig geschrieben werden!\n", false},
+         "Die Datei copy konnte nicht vollständig geschrieben werden! (Grund: Ein-/Ausgabefehler)\n", false},
         {"the first write to standard output fails", "write", "error=EIO:when=1", toOutput,
          "\nDie Ausgabe konnte nicht vollständig geschrieben werden!\n", true},
     };
@@ -1656,7 +1656,7 @@ TEST(Cli, MessagesNameTheRightThing) {
              {{"--new", "--size", "64", "--public", "pub", "--private", ""},
               "Private-Key-Dateiname: \nKein Dateiname angegeben!\n"},
              {{"--new", "--size", "64", "--public", "pub", "--private", "nowhere/priv"},
-              "Private-Key-Dateiname: nowhere/priv\nDie Datei nowhere/priv kann nicht angelegt werden!\n"},
+              "Private-Key-Dateiname: nowhere/priv\nDie Datei nowhere/priv kann nicht angelegt werden! (Grund: nicht vorhanden)\n"},
          }) {
         auto result = runProgram(arguments, "", space.folder.path());
         const std::size_t tail = std::min(result.out.size(), end.size());

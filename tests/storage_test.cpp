@@ -28,6 +28,7 @@ using rsademo::storage::FolderLocks;
 using rsademo::storage::IoResult;
 using rsademo::storage::ModeChoice;
 using rsademo::storage::ReplacementFile;
+using rsademo::storage::Target;
 using testing_support::permissionBits;
 using testing_support::readFile;
 using testing_support::ScratchFolder;
@@ -57,7 +58,7 @@ int asOrdinaryUser(const std::function<int()>& body) {
 
 IoResult prepared(ReplacementFile& file, const std::string& path, const std::string& content,
                   ModeChoice mode = ModeChoice::keepOrDefault()) {
-    IoResult result = file.open(path, mode);
+    IoResult result = file.open(path, Target::keyFile, mode);
     if (result.ok()) result = file.write(content.data(), content.size());
     if (result.ok()) result = file.finish();
     return result;
@@ -216,7 +217,7 @@ TEST(FileCommit, ARemovalThatFailsPutsTheDataBack) {
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"data", "key"}));
 }
 
-TEST(ReplacementFile, OwnerOnlyUntilCompleteThenTheFinalBits) {
+TEST(ReplacementFile, OwnerOnlyUntilNamedThenTheFinalBits) {
     ScratchFolder folder;
     writeFile(folder.file("old"), "x");
     ::chmod(folder.file("old").c_str(), 0644);
@@ -231,13 +232,14 @@ TEST(ReplacementFile, OwnerOnlyUntilCompleteThenTheFinalBits) {
     };
     for (const Case& c : cases) {
         ReplacementFile file;
-        ASSERT_TRUE(file.open(folder.file(c.name), c.mode).ok());
+        ASSERT_TRUE(file.open(folder.file(c.name), Target::keyFile, c.mode).ok());
         ASSERT_TRUE(file.write("secret", 6).ok());
         std::vector<std::string> temporaries = hidden(folder);
         ASSERT_EQ(temporaries.size(), 1u) << c.name;
         EXPECT_EQ(permissionBits(folder.file(temporaries[0])), 0600u) << c.name << ": while it is written";
         ASSERT_TRUE(file.finish().ok());
-        EXPECT_EQ(permissionBits(folder.file(temporaries[0])), c.final) << c.name << ": once complete";
+        // A kill now leaves a temporary that nobody else may read.
+        EXPECT_EQ(permissionBits(folder.file(temporaries[0])), 0600u) << c.name << ": complete, not yet named";
         ASSERT_TRUE(file.install().ok());
         EXPECT_EQ(permissionBits(folder.file(c.name)), c.final) << c.name;
     }
@@ -265,10 +267,10 @@ TEST(FileChecks, HardLinksWritePermissionAndRemoval) {
     writeFile(folder.file("one"), "x");
     writeFile(folder.file("two"), "x");
     ASSERT_EQ(::link(folder.file("two").c_str(), folder.file("two-again").c_str()), 0);
-    EXPECT_TRUE(checkReplaceable(folder.file("one"), true).ok());
-    EXPECT_TRUE(checkReplaceable(folder.file("absent"), true).ok());
-    EXPECT_EQ(checkReplaceable(folder.file("two"), true).failure, Failure::hardLinked);
-    EXPECT_TRUE(checkReplaceable(folder.file("two"), false).ok()) << "only in place";
+    EXPECT_TRUE(checkReplaceable(folder.file("one"), Target::dataInPlace).ok());
+    EXPECT_TRUE(checkReplaceable(folder.file("absent"), Target::dataInPlace).ok());
+    EXPECT_EQ(checkReplaceable(folder.file("two"), Target::dataInPlace).failure, Failure::hardLinked);
+    EXPECT_TRUE(checkReplaceable(folder.file("two"), Target::dataCopy).ok()) << "only in place";
 
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to switch to an ordinary user";
     ::chmod(folder.path().c_str(), 0777);
@@ -276,7 +278,7 @@ TEST(FileChecks, HardLinksWritePermissionAndRemoval) {
     ::chmod(folder.file("readonly").c_str(), 0444);
     ASSERT_EQ(::chown(folder.file("readonly").c_str(), 65534, 65534), 0);
     const std::string readonly = folder.file("readonly"), one = folder.file("one");
-    EXPECT_EQ(asOrdinaryUser([&] { return checkReplaceable(readonly, false).failure == Failure::notWritable ? 0 : 1; }), 0);
+    EXPECT_EQ(asOrdinaryUser([&] { return checkReplaceable(readonly, Target::dataCopy).failure == Failure::notWritable ? 0 : 1; }), 0);
     EXPECT_EQ(asOrdinaryUser([&] { return checkRemovable(one).ok() ? 0 : 1; }), 0) << "a folder open to all";
 
     ::chmod(folder.path().c_str(), 01777);  // sticky: only the owners may remove
@@ -295,7 +297,7 @@ TEST(Interruption, TemporariesGoAndCommitsArePutBack) {
     EXPECT_EQ(inChild([&folder] {
                   ReplacementFile key, data;
                   if (!prepared(key, folder.file("key"), "new key").ok()) return 1;
-                  if (!data.open(folder.file("data"), ModeChoice::keepOrDefault()).ok()) return 2;
+                  if (!data.open(folder.file("data"), Target::dataCopy, ModeChoice::keepOrDefault()).ok()) return 2;
                   FileCommit commit;
                   if (!commit.install(key).ok()) return 3;
                   rsademo::storage::undoForInterruption();

@@ -65,7 +65,8 @@ SessionKeyText parseSessionKeyText(const std::string& content) {
 storage::IoResult writeSessionKeyFile(storage::ReplacementFile& file, const std::string& dataFileName,
                                       const std::string& hexText, const std::string& checkWord) {
     const std::string text = sessionKeyText(hexText, checkWord);
-    storage::IoResult result = file.open(sessionKeyFileName(dataFileName), storage::ModeChoice::keepOrDefault());
+    storage::IoResult result =
+        file.open(sessionKeyFileName(dataFileName), storage::Target::keyFile, storage::ModeChoice::keepOrDefault());
     if (result.ok()) result = file.write(text.data(), text.size());
     if (result.ok()) result = file.finish();
     return result;

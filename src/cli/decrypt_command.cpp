@@ -32,13 +32,14 @@ bool fits(const cipher::RecoveredSessionKey& session, const std::string& checkWo
 int decipherInPlace(const std::string& input, const std::string& output, const cipher::RecoveredSessionKey& session) {
     const std::string keyFileName = cipher::sessionKeyFileName(input);
     storage::IoResult result = storage::checkLinkRule(keyFileName);
-    if (result.ok()) result = storage::checkReplaceable(output, true);
+    if (result.ok()) result = storage::checkReplaceable(output, storage::Target::dataInPlace);
     if (result.ok()) result = storage::checkRemovable(keyFileName);
     if (!result.ok()) return refuse(result);
 
     storage::ReplacementFile data;
     std::string checkWord;
-    result = cipherPass(input, output, storage::ModeChoice::keepOrDefault(), session.key, true, data, checkWord);
+    result = cipherPass(input, output, storage::Target::dataInPlace, storage::ModeChoice::keepOrDefault(), session.key,
+                        true, data, checkWord);
     if (!result.ok()) return refuse(result);
     if (!fits(session, checkWord)) return refuseCheckWord(input);
 
@@ -50,15 +51,18 @@ int decipherInPlace(const std::string& input, const std::string& output, const c
     return 0;
 }
 
-// A new copy gets the permission bits of the enciphered file.
+// A new copy gets the permission bits of the enciphered file, and a copy
+// that replaces a file is never more open than the enciphered one.
 int decipherIntoCopy(const std::string& input, const std::string& output, const cipher::RecoveredSessionKey& session) {
-    storage::IoResult result = storage::checkReplaceable(output, false);
+    storage::IoResult result = storage::checkReplaceable(output, storage::Target::dataCopy);
     if (!result.ok()) return refuse(result);
 
     storage::ReplacementFile data;
     std::string checkWord;
-    result = cipherPass(input, output, storage::ModeChoice::keepOr(storage::permissionBitsOf(input)), session.key,
-                        true, data, checkWord);
+    const mode_t sourceBits = storage::permissionBitsOf(input);
+    result = cipherPass(input, output, storage::Target::dataCopy,
+                        storage::ModeChoice::keepOr(sourceBits).narrowedTo(sourceBits), session.key, true, data,
+                        checkWord);
     if (!result.ok()) return refuse(result);
     if (!fits(session, checkWord)) return refuseCheckWord(input);
 
@@ -104,12 +108,17 @@ int runDecryptCommand(const Arguments& arguments) {
     const std::string keyFileName = cipher::sessionKeyFileName(input);
 
     // Every file this run reads, replaces or removes, from the first check on.
-    storage::FolderLocks locks;
-    storage::IoResult result = !fileMode ? locks.add({keyName})
-                               : toFile  ? locks.add({keyName, input, keyFileName, output})
-                                         : locks.add({keyName, input, keyFileName});
+    // In place the input is replaced and its session-key file removed; a
+    // copy replaces only the output; standard output replaces nothing.
+    const bool inPlace = toFile && (input == output || storage::sameFile(input, output));
+    storage::FolderLocks locks(consoleLockObserver());
+    storage::IoResult result = !fileMode ? locks.add({}, {keyName})
+                               : inPlace ? locks.add({input, keyFileName, output}, {keyName})
+                               : toFile  ? locks.add({output}, {keyName, input, keyFileName})
+                                         : locks.add({}, {keyName, input, keyFileName});
     if (!result.ok()) return refuse(result);
 
+    if (!(result = storage::checkLinkRule(keyName)).ok()) return refuse(result);
     if (cipher::fileSize(keyName) == 0) return refuse(texts::kPrivateKeyUnavailable);
     rsa::PrivateKey key(0, 0, 0, 0, 0, 0);
     try {
@@ -123,6 +132,7 @@ int runDecryptCommand(const Arguments& arguments) {
         runInteractiveDecryption(key);
         return 0;
     }
+    if (!(result = storage::checkLinkRule(keyFileName)).ok()) return refuse(result);
     if (cipher::fileSize(keyFileName) == 0) {
         writeLine(shown(input) + texts::kSessionKeyFileMissing);
         return refuse(texts::kSessionKeyFileExplained);
@@ -136,9 +146,10 @@ int runDecryptCommand(const Arguments& arguments) {
     }
     if (session.key.empty()) return refuse(texts::kInvalidSessionKey);
 
+    if (!(result = storage::checkLinkRule(input)).ok()) return refuse(result);
     if (!cipher::isReadableFile(input)) return refuse(texts::kFile + shown(input) + texts::kInputMissing);
     if (!toFile) return decipherToStandardOutput(input, session);
-    if (input == output || storage::sameFile(input, output)) return decipherInPlace(input, output, session);
+    if (inPlace) return decipherInPlace(input, output, session);
     return decipherIntoCopy(input, output, session);
 }
 

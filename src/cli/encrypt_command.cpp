@@ -32,7 +32,8 @@ int encipher(const std::string& input, const std::string& output, bool inPlace, 
     storage::ReplacementFile data;
     std::string checkWord;
     storage::IoResult result =
-        cipherPass(input, output, storage::ModeChoice::keepOrDefault(), session.key, false, data, checkWord);
+        cipherPass(input, output, inPlace ? storage::Target::dataInPlace : storage::Target::dataCopy,
+                   storage::ModeChoice::keepOrDefault(), session.key, false, data, checkWord);
     if (!result.ok()) return refuse(result);
 
     storage::ReplacementFile keyFile;
@@ -56,12 +57,15 @@ int runEncryptCommand(const Arguments& arguments) {
     const std::string output = fileMode ? arguments.optionText("--output", texts::kPlaceholderPrompt) : "";
 
     // Every file this run reads or replaces, from the first check on.
-    storage::FolderLocks locks;
-    storage::IoResult result = fileMode ? locks.add({keyName, input, cipher::sessionKeyFileName(input), output,
-                                                     cipher::sessionKeyFileName(output)})
-                                        : locks.add({keyName});
+    // Replaced: the output and its session-key file (the input, in place);
+    // only read: the key and the input.
+    storage::FolderLocks locks(consoleLockObserver());
+    storage::IoResult result =
+        fileMode ? locks.add({output, cipher::sessionKeyFileName(output)}, {keyName, input, cipher::sessionKeyFileName(input)})
+                 : locks.add({}, {keyName});
     if (!result.ok()) return refuse(result);
 
+    if (!(result = storage::checkLinkRule(keyName)).ok()) return refuse(result);
     if (cipher::fileSize(keyName) == 0) return refuse(texts::kPublicKeyUnavailable);
     rsa::PublicKey key(0, 0);
     try {
@@ -88,9 +92,12 @@ int runEncryptCommand(const Arguments& arguments) {
         return refuse(texts::kAlreadyEncryptedBefore + shown(output) + texts::kAlreadyEncryptedAfter);
     if (cipher::sessionKeyLength(mpz_sizeinbase(key.n().get_mpz_t(), 2)) < 1)
         return refuse(texts::kModulusTooShort);
+    if (!(result = storage::checkLinkRule(input)).ok()) return refuse(result);
     if (!cipher::isReadableFile(input)) return refuse(texts::kFile + shown(input) + texts::kInputMissing);
-    if (!(result = storage::checkReplaceable(output, inPlace)).ok()) return refuse(result);
-    if (!(result = storage::checkReplaceable(cipher::sessionKeyFileName(output), false)).ok()) return refuse(result);
+    const storage::Target data = inPlace ? storage::Target::dataInPlace : storage::Target::dataCopy;
+    if (!(result = storage::checkReplaceable(output, data)).ok()) return refuse(result);
+    if (!(result = storage::checkReplaceable(cipher::sessionKeyFileName(output), storage::Target::keyFile)).ok())
+        return refuse(result);
 
     return encipher(input, output, inPlace, key);
 }

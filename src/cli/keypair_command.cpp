@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/file_steps.h"
 #include "cli/messages.h"
 #include "cli/progress_line.h"
 #include "cli/texts.h"
@@ -37,13 +38,13 @@ int runKeyPairCommand(const Arguments& arguments) {
         return rsa::generateKeyPair(static_cast<std::uint32_t>(bits), observer);
     }();
 
-    storage::FolderLocks locks;
+    storage::FolderLocks locks(consoleLockObserver());
     storage::FileCommit commit;
     const std::string publicName = arguments.optionText("--public", texts::kPublicKeyFilePrompt);
     writeLine(texts::kPublicKeyFileEcho + shown(publicName));
     storage::ReplacementFile publicFile;
     storage::IoResult result = locks.add({publicName});
-    if (result.ok()) result = storage::checkReplaceable(publicName, false);
+    if (result.ok()) result = storage::checkReplaceable(publicName, storage::Target::keyFile);
     if (result.ok()) result = keyfile::writePublicKey(publicFile, publicName, key.publicKey());
     if (result.ok()) result = commit.install(publicFile);
     if (!result.ok()) return refuse(result);
@@ -54,7 +55,7 @@ int runKeyPairCommand(const Arguments& arguments) {
     // Known only now, so its folder is locked after the first one; the
     // bounded wait keeps two such runs from waiting for each other for ever.
     result = locks.add({privateName});
-    if (result.ok()) result = storage::checkReplaceable(privateName, false);
+    if (result.ok()) result = storage::checkReplaceable(privateName, storage::Target::keyFile);
     if (result.ok()) result = keyfile::writePrivateKey(privateFile, privateName, key);
     if (result.ok()) result = commit.installLast(privateFile);
     if (!result.ok()) return refuse(result);

@@ -1,7 +1,5 @@
 #include "storage/cleanup_registry.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -11,25 +9,14 @@ namespace rsademo::storage {
 namespace {
 
 std::recursive_mutex cleanupMutex;
-std::vector<std::string> temporaries;
 std::vector<std::pair<std::uint64_t, UndoStep>> undoSteps;
 std::uint64_t lastUndoId = 0;
 bool wasInterrupted = false;
+bool committing = false;
 
 }  // namespace
 
 std::unique_lock<std::recursive_mutex> holdCleanupLock() { return std::unique_lock<std::recursive_mutex>(cleanupMutex); }
-
-void trackTemporary(const std::string& path) {
-    auto lock = holdCleanupLock();
-    temporaries.push_back(path);
-}
-
-void untrackTemporary(const std::string& path) {
-    auto lock = holdCleanupLock();
-    auto found = std::find(temporaries.begin(), temporaries.end(), path);
-    if (found != temporaries.end()) temporaries.erase(found);
-}
 
 std::uint64_t trackUndo(UndoStep undo) {
     auto lock = holdCleanupLock();
@@ -49,12 +36,25 @@ bool interrupted() {
     return wasInterrupted;
 }
 
+void passCommitPoint() {
+    auto lock = holdCleanupLock();
+    committing = true;
+}
+
+void leaveCommitPoint(bool done) {
+    auto lock = holdCleanupLock();
+    if (!done) committing = false;
+}
+
+bool pastCommitPoint() {
+    auto lock = holdCleanupLock();
+    return committing;
+}
+
 void undoForInterruption() {
     auto lock = holdCleanupLock();
     wasInterrupted = true;
-    for (const std::string& path : temporaries) (void)::unlink(path.c_str());
-    temporaries.clear();
-    // The newest commit first, each putting back its own steps newest first.
+    // The newest first: a commit puts back its own steps newest first.
     for (auto step = undoSteps.rbegin(); step != undoSteps.rend(); ++step) step->second();
 }
 

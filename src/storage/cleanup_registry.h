@@ -7,14 +7,11 @@
 
 namespace rsademo::storage {
 
-// What an interrupted run has to undo: the temporary files it made and the
-// undo steps of the commits it has begun. Every change to the files on disk
+// What an interrupted run has to undo: the undo steps of the temporary files
+// it made and of the commits it has begun. Every change to the files on disk
 // that these stand for happens while this lock is held, so an interruption,
 // which takes the same lock, sees each step either done or not begun.
 std::unique_lock<std::recursive_mutex> holdCleanupLock();
-
-void trackTemporary(const std::string& path);
-void untrackTemporary(const std::string& path);
 
 // An undo step runs with the cleanup lock held (by undoForInterruption), so
 // it must not wait for anything that another thread does under that lock.
@@ -26,8 +23,16 @@ void untrackUndo(std::uint64_t id);
 // True once an interruption has been taken; no commit starts after that.
 bool interrupted();
 
-// Runs with the cleanup lock held: removes every temporary file, runs the
-// undo steps of unfinished commits, newest first, and marks the run as
+// The commit point: the last step of a commit has begun. From here on an
+// interruption is not taken, so that the run ends as the files are, done;
+// leaveCommitPoint(false) gives it back when that last step fails after all.
+// Both with the cleanup lock held.
+void passCommitPoint();
+void leaveCommitPoint(bool done);
+bool pastCommitPoint();
+
+// Runs with the cleanup lock held: runs every undo step, newest first (so a
+// commit is put back before the temporaries go), and marks the run as
 // interrupted. The process ends after it.
 void undoForInterruption();
 
