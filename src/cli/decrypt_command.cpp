@@ -15,6 +15,7 @@
 #include "storage/file_commit.h"
 #include "storage/links.h"
 #include "storage/paths.h"
+#include "storage/small_file.h"
 
 namespace rsademo::cli {
 
@@ -138,6 +139,14 @@ int runDecryptCommand(const Arguments& arguments) {
         return refuse(texts::kSessionKeyFileExplained);
     }
 
+    // A file that cannot be read is no file without a hexadecimal number.
+    {
+        std::string content;
+        int error = 0;
+        if (storage::readSmallFile(keyFileName, content, storage::kSmallFileCap, &error) ==
+            storage::SmallFileRead::readFailed)
+            return refuse(storage::IoResult::fail(storage::IoResult::Failure::readInput, keyFileName, error));
+    }
     cipher::RecoveredSessionKey session;
     try {
         session = cipher::readSessionKey(key, input);

@@ -1,6 +1,9 @@
 #include "storage/cleanup_registry.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,7 @@ std::vector<std::pair<std::uint64_t, UndoStep>> undoSteps;
 std::uint64_t lastUndoId = 0;
 bool wasInterrupted = false;
 bool committing = false;
+std::atomic<bool> signalPending{false};
 
 }  // namespace
 
@@ -41,9 +45,20 @@ void passCommitPoint() {
     committing = true;
 }
 
+void letSignalGo() { signalPending = false; }
+
 void leaveCommitPoint(bool done) {
     auto lock = holdCleanupLock();
     if (!done) committing = false;
+}
+
+void noteSignal() { signalPending = true; }
+
+bool yieldToSignal(std::unique_lock<std::recursive_mutex>& lock) {
+    if (!signalPending || committing) return false;
+    lock.unlock();
+    // The thread that took the signal ends the process.
+    for (;;) ::pause();
 }
 
 bool pastCommitPoint() {

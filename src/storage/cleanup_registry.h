@@ -28,6 +28,14 @@ bool interrupted();
 // leaveCommitPoint(false) gives it back when that last step fails after all.
 // Both with the cleanup lock held.
 void passCommitPoint();
+// Told by the thread that takes signals, before it waits for the lock: a
+// commit step that sees it before the commit point waits for the end instead.
+void noteSignal();
+void letSignalGo();
+// With the cleanup lock held: gives it back and waits for an interruption
+// noted by noteSignal to end the process; false when none is pending, or
+// when the commit point is passed.
+bool yieldToSignal(std::unique_lock<std::recursive_mutex>& lock);
 void leaveCommitPoint(bool done);
 bool pastCommitPoint();
 

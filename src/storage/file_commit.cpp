@@ -90,6 +90,7 @@ IoResult FileCommit::failed(IoResult result) {
 // Each step below holds the cleanup lock from its check to its last change.
 IoResult FileCommit::rename(ReplacementFile& file, bool last) {
     auto lock = holdCleanupLock();
+    yieldToSignal(lock);
     if (interrupted() || !open_) return IoResult::fail(Failure::replaceOutput, file.path());
     if (file.direct()) return IoResult::success();
     const Place& place = file.place();
@@ -129,7 +130,11 @@ IoResult FileCommit::rename(ReplacementFile& file, bool last) {
             return failed(IoResult::fail(Failure::replaceOutput, file.path(), error));
         }
     }
-    if (last) passCommitPoint();
+    if (last) {
+        // A signal that came while the journal was written is still before the point.
+        yieldToSignal(lock);
+        passCommitPoint();
+    }
     if (int error = file.renameIntoPlace()) {
         if (!step.backup.empty()) (void)::unlinkat(folder.fd(), step.backup.c_str(), 0);
         if (last) leaveCommitPoint(false);
@@ -141,8 +146,9 @@ IoResult FileCommit::rename(ReplacementFile& file, bool last) {
 
 IoResult FileCommit::install(ReplacementFile& file) { return rename(file, false); }
 
+// Not under one hold of the lock: a signal that came before may still be
+// taken between the steps; one after the commit point is let go.
 IoResult FileCommit::installLast(ReplacementFile& file) {
-    auto lock = holdCleanupLock();
     IoResult result = rename(file, true);
     if (result.ok()) complete();
     return result;
@@ -150,6 +156,7 @@ IoResult FileCommit::installLast(ReplacementFile& file) {
 
 IoResult FileCommit::removeLast(const std::string& path) {
     auto lock = holdCleanupLock();
+    yieldToSignal(lock);
     if (interrupted() || !open_) return IoResult::fail(Failure::removeFile, path);
     Place place;
     IoResult walked = walkTo(path, place, LastLink::keep);
@@ -169,6 +176,7 @@ IoResult FileCommit::removeLast(const std::string& path) {
             return failed(IoResult::fail(Failure::removeFile, path, error));
         }
     }
+    yieldToSignal(lock);
     passCommitPoint();
     if (::unlinkat(place.folderFd(), place.name.c_str(), 0) != 0 && errno != ENOENT) {
         const int error = errno;

@@ -36,8 +36,10 @@ void handleInterruptions(void (*beforeExit)()) {
             // Taken only between two commit steps. Past the commit point the
             // work is as good as done: the signal is let go, and the run ends
             // as it would have, with the status of what it did.
+            noteSignal();
             lock = holdCleanupLock();
             if (!pastCommitPoint()) break;
+            letSignalGo();
             lock.unlock();
         }
         // The lock is never given back: the process ends while holding it,
