@@ -237,6 +237,16 @@ TEST(SharedFolders, RegularFilesMadeInAdvance) {
              EXPECT_EQ(s.read("S/out"), s.read("message.txt"));
              EXPECT_EQ(testing_support::permissionBits(s.path("S/out")), 0600u);
          }},
+        {"the session key of a 0600 secret, over an empty 0666 name: as closed as the secret",
+         [](Workspace& s) {
+             ASSERT_EQ(::chmod(s.path("plain.txt").c_str(), 0600), 0);
+             fileOf(s, "plain.txt.schluessel", 0);
+         },
+         encryptInPlace("plain.txt"), kRandom512 + "Fertig!\n", 0, false,
+         [](const Workspace& s) {
+             EXPECT_EQ(testing_support::permissionBits(s.path("plain.txt.schluessel")), 0600u);
+             EXPECT_EQ(testing_support::permissionBits(s.path("plain.txt")), 0600u);
+         }},
         {"as an ordinary user: a stranger's session-key file in 1777",
          [](Workspace& s) {
              makeFolder(s, "S", 01777);
@@ -457,6 +467,9 @@ TEST(EndsOfRuns, ASignalBeforeAndAfterTheCommitPoint) {
             ::dup2(out, 1);
             ::dup2(err, 2);
             if (::chdir(space.folder.path().c_str()) != 0) ::_exit(126);
+            // The leak checker cannot work under ptrace.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
             const std::string inject = "inject=renameat:delay_enter=1500000:when=" + std::to_string(c.heldRename);
             ::execlp("strace", "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat,rt_sigtimedwait", "-e", inject.c_str(),
                      RSADEMO_BINARY, "--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output",

@@ -37,7 +37,9 @@ int encipher(const std::string& input, const std::string& output, bool inPlace, 
     if (!result.ok()) return refuse(result);
 
     storage::ReplacementFile keyFile;
-    result = cipher::writeSessionKeyFile(keyFile, output, session.hexText, checkWord);
+    // The key to a secret is never more open than the secret.
+    result = cipher::writeSessionKeyFile(keyFile, output, session.hexText, checkWord,
+                                         storage::ModeChoice::keepOrDefault().narrowedTo(storage::permissionBitsOf(input)));
     if (!result.ok()) return refuse(result);
 
     storage::FileCommit commit;
