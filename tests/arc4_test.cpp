@@ -5,12 +5,11 @@
 
 #include "cipher/arc4.h"
 #include "cipher/file_cipher.h"
+#include "file_pass.h"
 #include "test_support.h"
 
 using rsademo::cipher::Arc4;
 using rsademo::cipher::arc4Crypt;
-using rsademo::cipher::arc4CryptFile;
-using rsademo::cipher::arc4CryptFileInPlace;
 using rsademo::cipher::arc4CryptFileToStream;
 using rsademo::cipher::kChunkSize;
 using testing_support::readFile;
@@ -99,19 +98,19 @@ TEST(Arc4Files, EveryWayGivesTheBytesOfOneCall) {
         const std::string expected = enciphered(plain);
         writeFile(folder.file("plain"), plain);
 
-        ASSERT_TRUE(arc4CryptFile(folder.file("plain"), folder.file("copy"), kKey.data(), kKey.size()).ok());
+        ASSERT_TRUE(testing_support::cipherFile(folder.file("plain"), folder.file("copy"), kKey.data(), kKey.size()).ok());
         EXPECT_TRUE(readFile(folder.file("copy")) == expected) << "copy, size " << size;
         EXPECT_TRUE(readFile(folder.file("plain")) == plain) << "input untouched, size " << size;
 
         writeFile(folder.file("inplace"), plain);
-        ASSERT_TRUE(arc4CryptFileInPlace(folder.file("inplace"), kKey.data(), kKey.size()).ok());
+        ASSERT_TRUE(testing_support::cipherFile(folder.file("inplace"), folder.file("inplace"), kKey.data(), kKey.size()).ok());
         EXPECT_TRUE(readFile(folder.file("inplace")) == expected) << "in place, size " << size;
 
         std::ostringstream out;
         ASSERT_TRUE(arc4CryptFileToStream(folder.file("plain"), out, kKey.data(), kKey.size()).ok());
         EXPECT_TRUE(out.str() == expected) << "stream, size " << size;
 
-        ASSERT_TRUE(arc4CryptFileInPlace(folder.file("inplace"), kKey.data(), kKey.size()).ok());
+        ASSERT_TRUE(testing_support::cipherFile(folder.file("inplace"), folder.file("inplace"), kKey.data(), kKey.size()).ok());
         EXPECT_TRUE(readFile(folder.file("inplace")) == plain) << "twice, size " << size;
     }
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"copy", "inplace", "plain"}));

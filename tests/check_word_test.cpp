@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "cipher/check_word.h"
 
 using rsademo::cipher::CheckWord;
 using rsademo::cipher::isCheckWord;
+using rsademo::cipher::sameCheckWord;
 using rsademo::cipher::SessionKey;
 
 namespace {
@@ -52,4 +56,22 @@ TEST(CheckWord, Form) {
     EXPECT_FALSE(isCheckWord(std::string(65, 'a')));
     EXPECT_FALSE(isCheckWord(std::string(63, 'a') + "g"));
     EXPECT_FALSE(isCheckWord(""));
+}
+
+// Every digit counts: a word that differs from the file's in any one digit,
+// the last ones included, is another word; the case of the digits is not.
+TEST(CheckWord, SameWordTakesEveryDigit) {
+    const std::string word = kTextWord;
+    std::string upper = word;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(sameCheckWord(word, word));
+    EXPECT_TRUE(sameCheckWord(word, upper));
+    for (std::size_t at : {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{31}, std::size_t{63}}) {
+        std::string other = word;
+        other[at] = other[at] == '0' ? '1' : '0';
+        EXPECT_FALSE(sameCheckWord(word, other)) << "digit " << at;
+    }
+    EXPECT_FALSE(sameCheckWord(word, word.substr(0, 8)));
+    EXPECT_FALSE(sameCheckWord(word, word + "0"));
+    EXPECT_FALSE(sameCheckWord("", ""));
 }

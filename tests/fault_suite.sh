@@ -22,23 +22,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); }
-fail() { echo "FEHLER: $*"; failed=$((failed + 1)); }
-skip() { echo "übersprungen: $*"; }
-expect() {  # expect NAME COMMAND...
-  local name=$1
-  shift
-  if "$@"; then pass; else fail "$name"; fi
-}
-# finish: the summary; status 77 when nothing could be checked.
-finish() {
-  echo "fault_suite $part: $passed passed, $failed failed"
-  [ "$failed" -eq 0 ] || exit 1
-  [ "$passed" -gt 0 ] || exit 77
-  exit 0
-}
+# shellcheck source=harness.sh
+. "$(dirname "$0")/harness.sh"
 
 cp "$data/key512.pub" "$data/key512.priv" "$work/"
 pub="$work/key512.pub"
@@ -344,4 +329,4 @@ case "$part" in
   changes) part_changes ;;
   *) echo "unbekannter Teil: $part"; exit 2 ;;
 esac
-finish
+finish "fault_suite $part"

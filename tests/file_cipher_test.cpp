@@ -19,11 +19,11 @@
 #include "cipher/piece_pipeline.h"
 #include "storage/paths.h"
 #include "storage/replacement_file.h"
+#include "file_pass.h"
 #include "test_support.h"
 
 using rsademo::cipher::Arc4;
 using rsademo::cipher::arc4Crypt;
-using rsademo::cipher::arc4CryptFile;
 using rsademo::cipher::arc4CryptInto;
 using rsademo::cipher::kChunkSize;
 using rsademo::cipher::kPiecesInMemory;
@@ -34,11 +34,11 @@ using rsademo::cipher::readPass;
 using rsademo::cipher::runPipeline;
 using rsademo::storage::ReplacementFile;
 using rsademo::storage::ModeChoice;
-using rsademo::cipher::arc4CryptFileInPlace;
 using rsademo::cipher::arc4CryptFileToStream;
 using rsademo::cipher::fileSize;
 using rsademo::storage::IoResult;
 using rsademo::storage::sameFile;
+using testing_support::finishesInTime;
 using testing_support::readFile;
 using testing_support::ScratchFolder;
 using testing_support::writeFile;
@@ -48,8 +48,10 @@ namespace {
 
 const unsigned char kKey[] = {1, 2, 3, 4, 5, 6, 7, 8};
 
-IoResult inPlace(const std::string& path) { return arc4CryptFileInPlace(path, kKey, sizeof kKey); }
-IoResult copy(const std::string& from, const std::string& to) { return arc4CryptFile(from, to, kKey, sizeof kKey); }
+IoResult inPlace(const std::string& path) { return testing_support::cipherFile(path, path, kKey, sizeof kKey); }
+IoResult copy(const std::string& from, const std::string& to) {
+    return testing_support::cipherFile(from, to, kKey, sizeof kKey);
+}
 
 std::string plainText(std::size_t size) {
     std::vector<unsigned char> bytes = testing_support::patternBytes(size, 11);
@@ -60,22 +62,6 @@ std::string plainText(std::size_t size) {
 std::string enciphered(std::string data) {
     arc4Crypt(reinterpret_cast<unsigned char*>(data.data()), data.size(), kKey, sizeof kKey);
     return data;
-}
-
-// Runs `body` on a thread of its own and ends the whole test program when it
-// has not returned within a minute: a pass that hangs must fail the suite,
-// not stall it.
-template <class Body>
-void finishesInTime(const char* what, Body body) {
-    std::packaged_task<void()> task(body);
-    std::future<void> done = task.get_future();
-    std::thread runner(std::move(task));
-    if (done.wait_for(std::chrono::seconds(60)) == std::future_status::timeout) {
-        std::fprintf(stderr, "%s: still running after 60 s, it hangs\n", what);
-        std::_Exit(1);
-    }
-    runner.join();
-    done.get();
 }
 
 // What a pass showed its observers.
@@ -392,6 +378,9 @@ struct StageFaults {
     // The last stage holds its failing piece until the first stage has
     // failed further on, so that the later failure happens first in time.
     bool lastWaitsForFirst = false;
+    // The other way round: the first stage holds its failing piece until the
+    // last stage has failed at an earlier one, so the later failure comes last.
+    bool firstWaitsForLast = false;
 };
 
 struct PipelineRun {
@@ -404,9 +393,11 @@ struct PipelineRun {
 PipelineRun runTenPieces(std::size_t pieceCount, const StageFaults& faults) {
     PipelineRun run;
     std::atomic<bool> firstFailed{false};
+    std::atomic<bool> lastFailed{false};
+    std::atomic<bool> firstHolding{false};
     const std::size_t pieces = 10, pieceSize = 3;
     auto stage = [&](std::size_t k) -> PieceStage {
-        return [&run, &faults, &firstFailed, k, pieces, pieceSize, pieceCount](Piece& piece) {
+        return [&run, &faults, &firstFailed, &lastFailed, &firstHolding, k, pieces, pieceSize, pieceCount](Piece& piece) {
             run.seen[k].push_back(piece.index);
             if (k == 0 && piece.index == pieces) return IoResult::success();  // the end
             if (k == 0) {
@@ -420,6 +411,22 @@ PipelineRun runTenPieces(std::size_t pieceCount, const StageFaults& faults) {
             if (k == 2) run.lastBytes.append(reinterpret_cast<const char*>(piece.data), piece.length);
             if (piece.index != faults.failAt[k]) return IoResult::success();
             if (k == 0) firstFailed = true;
+            // The first stage can hold a piece that far ahead only with enough pieces held.
+            const bool firstHolds = faults.firstWaitsForLast && faults.failAt[0] < faults.failAt[2] + pieceCount;
+            if (k == 0 && firstHolds) {
+                firstHolding = true;
+                for (int wait = 0; wait < 10000 && !lastFailed; ++wait)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                EXPECT_TRUE(lastFailed);
+                // The last stage's failure is recorded once it has returned.
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            if (k == 2 && firstHolds) {
+                for (int wait = 0; wait < 10000 && !firstHolding; ++wait)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                EXPECT_TRUE(firstHolding);
+                lastFailed = true;
+            }
             // The first stage can be that far ahead only with enough pieces held.
             if (k == 2 && faults.lastWaitsForFirst && faults.failAt[0] < piece.index + pieceCount) {
                 for (int wait = 0; wait < 10000 && !firstFailed; ++wait)
@@ -454,6 +461,7 @@ TEST(PiecePipeline, TheFirstFailureInStreamOrderEndsTheStream) {
         {"writer at 9, the last piece", {{kNever, kNever, 9}}, "stage 2", 10},
         {"writer at 3 before reader at 5", {{5, kNever, 3}}, "stage 2", 4},
         {"writer at 3 before reader at 5, which fails first", {{5, kNever, 3}, kNever, true}, "stage 2", 4},
+        {"reader at 5 after writer at 3, which fails first", {{5, kNever, 3}, kNever, false, true}, "stage 2", 4},
         {"reader at 3 before writer at 5", {{3, kNever, 5}}, "stage 0", 3},
         {"one piece: reader before middle", {{4, 4, kNever}}, "stage 0", 4},
         {"middle throws at 5", {{kNever, kNever, kNever}, 5}, "throws", 5},

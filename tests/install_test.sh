@@ -9,15 +9,8 @@ build=$(realpath "$1")
 source=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-skipped=0
-expect() {
-  local name=$1
-  shift
-  if "$@"; then passed=$((passed + 1)); else echo "FEHLER: $name"; failed=$((failed + 1)); fi
-}
-skip() { echo "übersprungen: $*"; skipped=$((skipped + 1)); }
+# shellcheck source=harness.sh
+. "$(dirname "$0")/harness.sh"
 help_of() {  # help_of PROGRAM: its help page, invoked as rsademo
   (exec -a rsademo "$1" < /dev/null)
 }
@@ -120,6 +113,4 @@ else
   fi
 fi
 
-echo "install_test: $passed passed, $failed failed, $skipped skipped"
-[ "$failed" -eq 0 ] || exit 1
-[ "$skipped" -eq 0 ] || exit 77
+finish install_test

@@ -23,10 +23,25 @@ using namespace std::string_literals;
 
 namespace {
 
+// A key file written and put in place, as the key-pair command does with each.
+rsademo::storage::IoResult installPublicKey(const std::string& path, const PublicKey& key) {
+    rsademo::storage::ReplacementFile file;
+    rsademo::storage::IoResult result = writePublicKey(file, path, key);
+    if (result.ok()) result = file.install();
+    return result;
+}
+
+rsademo::storage::IoResult installPrivateKey(const std::string& path, const PrivateKey& key) {
+    rsademo::storage::ReplacementFile file;
+    rsademo::storage::IoResult result = writePrivateKey(file, path, key);
+    if (result.ok()) result = file.install();
+    return result;
+}
+
 const PrivateKey& generatedKey() {
     static const PrivateKey key = [] {
         testing_support::CapturedOutput quiet;
-        return rsademo::rsa::generateKeyPair(512);
+        return rsademo::rsa::generateKeyPair(512, testing_support::deviceBytes);
     }();
     return key;
 }
@@ -69,8 +84,8 @@ TEST(ParseNumber, RejectsWhatIsNoNumber) {
 TEST(KeyFiles, ExactLayout) {
     ScratchFolder folder;
     PrivateKey key(17, 3233, 2753, 53, 61, 38);
-    ASSERT_TRUE(writePublicKey(folder.file("pub"), key.publicKey()).ok());
-    ASSERT_TRUE(writePrivateKey(folder.file("priv"), key).ok());
+    ASSERT_TRUE(installPublicKey(folder.file("pub"), key.publicKey()).ok());
+    ASSERT_TRUE(installPrivateKey(folder.file("priv"), key).ok());
     EXPECT_EQ(readFile(folder.file("pub")), "e: 17\nn: 3233");
     EXPECT_EQ(readFile(folder.file("priv")), kSmallPrivate);
 }
@@ -78,8 +93,8 @@ TEST(KeyFiles, ExactLayout) {
 TEST(KeyFiles, WrittenKeysReadBackTheSame) {
     ScratchFolder folder;
     const PrivateKey& key = generatedKey();
-    ASSERT_TRUE(writePublicKey(folder.file("pub"), key.publicKey()).ok());
-    ASSERT_TRUE(writePrivateKey(folder.file("priv"), key).ok());
+    ASSERT_TRUE(installPublicKey(folder.file("pub"), key.publicKey()).ok());
+    ASSERT_TRUE(installPrivateKey(folder.file("priv"), key).ok());
     EXPECT_EQ(readPublicKey(folder.file("pub")), key.publicKey());
     PrivateKey back = readPrivateKey(folder.file("priv"));
     EXPECT_EQ(back, key);
@@ -95,30 +110,30 @@ TEST(KeyFiles, WrittenKeysReadBackTheSame) {
 TEST(KeyFiles, ReplacingAFileLeavesNothingOfTheOld) {
     ScratchFolder folder;
     writeFile(folder.file("pub"), std::string(5000, '9'));
-    ASSERT_TRUE(writePublicKey(folder.file("pub"), PublicKey(17, 3233)).ok());
+    ASSERT_TRUE(installPublicKey(folder.file("pub"), PublicKey(17, 3233)).ok());
     EXPECT_EQ(readFile(folder.file("pub")), "e: 17\nn: 3233");
 }
 
 TEST(KeyFiles, PrivateKeyFileIsForItsOwnerOnly) {
     ScratchFolder folder;
     const PrivateKey& key = generatedKey();
-    ASSERT_TRUE(writePrivateKey(folder.file("new"), key).ok());
+    ASSERT_TRUE(installPrivateKey(folder.file("new"), key).ok());
     EXPECT_EQ(testing_support::permissionBits(folder.file("new")), 0600u);
     writeFile(folder.file("old"), "x");
     ::chmod(folder.file("old").c_str(), 0644);
-    ASSERT_TRUE(writePrivateKey(folder.file("old"), key).ok());
+    ASSERT_TRUE(installPrivateKey(folder.file("old"), key).ok());
     EXPECT_EQ(testing_support::permissionBits(folder.file("old")), 0600u);
     // A public-key file keeps the bits of the file it replaces.
     writeFile(folder.file("pub"), "x");
     ::chmod(folder.file("pub").c_str(), 0640);
-    ASSERT_TRUE(writePublicKey(folder.file("pub"), key.publicKey()).ok());
+    ASSERT_TRUE(installPublicKey(folder.file("pub"), key.publicKey()).ok());
     EXPECT_EQ(testing_support::permissionBits(folder.file("pub")), 0640u);
 }
 
 TEST(KeyFiles, WriterReportsAFileItCannotWrite) {
     ScratchFolder folder;
-    EXPECT_FALSE(writePublicKey(folder.file("missing/pub"), PublicKey(17, 3233)).ok());
-    EXPECT_FALSE(writePrivateKey(folder.path(), generatedKey()).ok());
+    EXPECT_FALSE(installPublicKey(folder.file("missing/pub"), PublicKey(17, 3233)).ok());
+    EXPECT_FALSE(installPrivateKey(folder.path(), generatedKey()).ok());
     EXPECT_EQ(folder.names(), std::vector<std::string>{});
 }
 
@@ -268,6 +283,7 @@ TEST(KeyFiles, KeysAreBoundedAndConsistent) {
 
 // Files that are no regular files are not opened for reading at all, and a
 // sparse file of a gigabyte is refused by its size, before any of it is read.
+// A FIFO opened for reading would wait for a writer: bounded, that fails here.
 TEST(KeyFiles, OnlySmallRegularFilesAreRead) {
     using Kind = KeyFileError::Kind;
     ScratchFolder folder;
@@ -275,8 +291,10 @@ TEST(KeyFiles, OnlySmallRegularFilesAreRead) {
     writeFile(folder.file("sparse"), "");
     ASSERT_EQ(::truncate(folder.file("sparse").c_str(), 1L << 30), 0);
     for (const std::string& path : {folder.file("fifo"), std::string("/dev/zero"), folder.path()}) {
-        expectRefused([&] { readPublicKey(path); }, Kind::unreadable, path);
-        expectRefused([&] { readPrivateKey(path); }, Kind::unreadable, path);
+        testing_support::finishesInTime(path.c_str(), [&] {
+            expectRefused([&] { readPublicKey(path); }, Kind::unreadable, path);
+            expectRefused([&] { readPrivateKey(path); }, Kind::unreadable, path);
+        }, 10);
     }
     expectRefused([&] { readPublicKey(folder.file("sparse")); }, Kind::unusable, "sparse");
     expectRefused([&] { readPrivateKey(folder.file("sparse")); }, Kind::unusable, "sparse");

@@ -13,27 +13,17 @@ for tool in openssl bc xxd; do
   fi
 done
 . "$contrib/keyfile-values.sh"
+# shellcheck source=harness.sh
+. "$(dirname "$0")/harness.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-passed=0
-failed=0
-check() {  # check NAME COMMAND...: one test case
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    echo "FEHLER: $name"
-    failed=$((failed + 1))
-  fi
-}
 
 # --- a key made by rsademo, read by OpenSSL
 "$program" --new --size 1024 --public pub.txt --private priv.txt > /dev/null
 "$contrib/privkey-to-pem.sh" priv.txt > priv.pem
 "$contrib/pubkey-to-pem.sh" pub.txt > pub.pem
-check "openssl rsa -check" sh -c 'openssl rsa -check -noout -in priv.pem | grep -qx "RSA key ok"'
+expect "openssl rsa -check" sh -c 'openssl rsa -check -noout -in priv.pem | grep -qx "RSA key ok"'
 
 # Raw RSA of one number by OpenSSL and by the interactive mode.
 n=$(keyfile_values pub.txt 2 | sed -n 2p)
@@ -44,7 +34,7 @@ printf '%0*s' $((2 * bytes)) "$hex" | tr ' ' 0 | xxd -r -p > m.bin
 openssl pkeyutl -encrypt -pubin -inkey pub.pem -pkeyopt rsa_padding_mode:none -in m.bin -out c.bin
 from_openssl=$(bc_calc "ibase=16; $(xxd -p c.bin | tr -d '\n' | tr a-f A-F)")
 from_rsademo=$(echo "$m end" | "$program" --encrypt --public pub.txt | sed -n 3p | tr -d ' ')
-check "raw encryption equals OpenSSL's" test "$from_openssl" = "$from_rsademo"
+expect "raw encryption equals OpenSSL's" test "$from_openssl" = "$from_rsademo"
 
 # OpenSSL unwraps a session key: marker 0xa5, then 125 key bytes for 1024 bits.
 printf 'Daten\n' > data
@@ -52,14 +42,14 @@ printf 'Daten\n' > data
 printf '%0*s' $((2 * bytes)) "$(cut -d' ' -f1 < data.schluessel | tr a-f A-F | tr -d '\n')" | tr ' ' 0 | xxd -r -p > w.bin
 openssl pkeyutl -decrypt -inkey priv.pem -pkeyopt rsa_padding_mode:none -in w.bin -out block.bin
 block=$(xxd -p block.bin | tr -d '\n' | sed 's/^\(00\)*//')
-check "session block has the marker" test "${block:0:2}" = "a5"
-check "session block holds 125 key bytes" test $(( ${#block} / 2 - 1 )) -eq 125
+expect "session block has the marker" test "${block:0:2}" = "a5"
+expect "session block holds 125 key bytes" test $(( ${#block} / 2 - 1 )) -eq 125
 # The check word is OpenSSL's HMAC-SHA-256 over the enciphered file, keyed
 # with SHA-256 over the label and the key bytes (key byte 0 lowest in the block).
 printf '%s' "${block:2}" | fold -w2 | tac | tr -d '\n' | xxd -r -p > sessionkey.bin
 mackey=$({ printf 'rsademo Pruefwort 1'; cat sessionkey.bin; } | openssl dgst -sha256 -binary | xxd -p -c 64)
 word=$(openssl mac -digest SHA256 -macopt "hexkey:$mackey" -in data HMAC | tr A-F a-f)
-check "check word equals OpenSSL's HMAC" test "$(cut -d' ' -f2 < data.schluessel)" = "$word"
+expect "check word equals OpenSSL's HMAC" test "$(cut -d' ' -f2 < data.schluessel)" = "$word"
 
 # --- a key made by OpenSSL, used by rsademo (its p is usually above q)
 openssl genrsa -traditional -out ossl.pem 1024 2> /dev/null
@@ -72,11 +62,10 @@ printf 'e:\n%s\nn:\n%s\nd:\n%s\np:\n%s\nq:\n%s\nu:\n%s' "$oe" "$on" "$od" "$op" 
 head -c 100000 /dev/urandom > original
 cp original work
 "$program" --encrypt --input work --output work --public ossl.pub > /dev/null
-check "enciphered under OpenSSL's key" sh -c '! cmp -s original work'
+expect "enciphered under OpenSSL's key" sh -c '! cmp -s original work'
 "$program" --decrypt --input work --output work --private ossl.priv > /dev/null
-check "deciphered with OpenSSL's key" cmp -s original work
-check "OpenSSL's key in the interactive mode" test "$(echo "$m end" | "$program" --encrypt --public ossl.pub |
+expect "deciphered with OpenSSL's key" cmp -s original work
+expect "OpenSSL's key in the interactive mode" test "$(echo "$m end" | "$program" --encrypt --public ossl.pub |
   sed -n 3p | tr -d ' ' | { read -r c; echo "$c end" | "$program" --decrypt --private ossl.priv | sed -n 3p | tr -d ' '; })" = "$m"
 
-echo "openssl_interop: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish openssl_interop

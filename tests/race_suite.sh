@@ -78,29 +78,14 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-passed=0
-failed=0
-skipped=0
-pass() { passed=$((passed + 1)); }
-fail() { echo "FEHLER: $*"; failed=$((failed + 1)); }
-skip() { echo "übersprungen: $*"; skipped=$((skipped + 1)); }
-expect() {  # expect NAME COMMAND...
-  local name=$1
-  shift
-  if "$@"; then pass; else fail "$name"; fi
-}
-finish() {
-  echo "race_suite: $passed passed, $failed failed, $skipped skipped (RACE_SEED=$seed)"
-  [ "$failed" -eq 0 ] || exit 1
-  [ "$skipped" -eq 0 ] || exit 77
-  exit 0
-}
+# shellcheck source=harness.sh
+. "$(dirname "$0")/harness.sh"
 
 echo "race_suite: RACE_SEED=$seed"
 free_mib=$(( $(df -Pk "$work" | awk 'NR == 2 {print $4}') / 1024 ))
 if [ "$free_mib" -lt $((12 * mib)) ]; then
   skip "Wettläufe und Absturzfenster: nur $free_mib MiB frei in $work, gebraucht werden $((12 * mib)) MiB"
-  finish
+  finish race_suite "RACE_SEED=$seed"
 fi
 
 # start TAG COMMAND...: in the background, bounded, with no input; sets pid.
@@ -163,7 +148,7 @@ state_of() {
 cd "$work" || exit 2
 if ! timeout -k 2 60 "$program" --new --size 1024 --public pub --private priv < /dev/null > /dev/null 2>&1; then
   fail "a key pair for the races"
-  finish
+  finish race_suite "RACE_SEED=$seed"
 fi
 head -c $((mib * 1024 * 1024)) /dev/urandom > P1
 head -c $((mib * 1024 * 1024)) /dev/urandom > P2
@@ -175,7 +160,7 @@ cp E check/e
 cp K check/e.schluessel
 if cmp -s E P1 || ! (cd check && [ "$(state_of e)" = enc:P1 ]); then
   fail "the material: P1 enciphered and deciphered again"
-  finish
+  finish race_suite "RACE_SEED=$seed"
 fi
 rm -rf check
 
@@ -431,4 +416,4 @@ case $part in
   all) run_races; run_crashes ;;
   *) echo "race_suite: races, crash oder all, nicht $part"; exit 2 ;;
 esac
-finish
+finish race_suite "RACE_SEED=$seed"

@@ -283,7 +283,7 @@ TEST(RsaOperations, DerivedExponentsAndUsability) {
 TEST(KeyGeneration, GeneratedKeysAreSound) {
     for (std::uint32_t bits : {32u, 48u, 64u, 256u, 512u, 1024u}) {
         CapturedOutput output;
-        PrivateKey key = generateKeyPair(bits);
+        PrivateKey key = generateKeyPair(bits, testing_support::deviceBytes);
         expectSoundKey(key, bits);
         EXPECT_NE(output.text().find("\nGröße von N: "), std::string::npos);
     }

@@ -3,13 +3,14 @@
 #include <stdexcept>
 
 #include "storage/replacement_file.h"
+#include "cipher/random_source.h"
 #include "cipher/session_key.h"
 #include "rsa/key_generation.h"
 #include "test_support.h"
 
 using rsademo::cipher::kSessionKeyMarker;
 using rsademo::cipher::makeSessionKey;
-using rsademo::cipher::recoverSessionKey;
+using rsademo::cipher::readSessionKey;
 using rsademo::storage::ReplacementFile;
 using rsademo::cipher::sessionKeyBlock;
 using rsademo::cipher::sessionKeyFileName;
@@ -29,7 +30,7 @@ const PrivateKey& keyOf(std::uint32_t bits) {
     auto found = keys.find(bits);
     if (found == keys.end()) {
         CapturedOutput quiet;
-        found = keys.emplace(bits, rsademo::rsa::generateKeyPair(bits)).first;
+        found = keys.emplace(bits, rsademo::rsa::generateKeyPair(bits, rsademo::cipher::randomBytes)).first;
     }
     return found->second;
 }
@@ -78,13 +79,13 @@ TEST(SessionKey, WrapWriteReadUnwrap) {
         const std::string text = readFile(folder.file("data.schluessel"));
         EXPECT_EQ(text, wrapped.hexText);
         EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos) << text;
-        EXPECT_EQ(recoverSessionKey(key, folder.file("data")).bytes(), wrapped.key.bytes()) << bits;
+        EXPECT_EQ(readSessionKey(key, folder.file("data")).key.bytes(), wrapped.key.bytes()) << bits;
 
         // Upper case, surrounding white space and a second word read the same.
         std::string upper = text;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         writeFile(folder.file("data.schluessel"), "\n  " + upper + " \n deadbeef\n");
-        EXPECT_EQ(recoverSessionKey(key, folder.file("data")).bytes(), wrapped.key.bytes()) << bits;
+        EXPECT_EQ(readSessionKey(key, folder.file("data")).key.bytes(), wrapped.key.bytes()) << bits;
     }
 }
 
@@ -95,17 +96,17 @@ TEST(SessionKey, WrongKeyOrDamagedFileGivesNoKey) {
     CapturedOutput output;
     auto wrapped = makeSessionKey(right.publicKey());
     writeFile(folder.file("data.schluessel"), wrapped.hexText);
-    EXPECT_TRUE(recoverSessionKey(wrong, folder.file("data")).empty());
+    EXPECT_TRUE(readSessionKey(wrong, folder.file("data")).key.empty());
 
     std::string damaged = wrapped.hexText;
     damaged[damaged.size() / 2] = damaged[damaged.size() / 2] == '0' ? '1' : '0';
     writeFile(folder.file("data.schluessel"), damaged);
-    EXPECT_TRUE(recoverSessionKey(right, folder.file("data")).empty());
+    EXPECT_TRUE(readSessionKey(right, folder.file("data")).key.empty());
 
     // A number not below the modulus: the notice, then no key.
     writeFile(folder.file("data.schluessel"), right.publicKey().n().get_str(16));
     CapturedOutput notice;
-    EXPECT_TRUE(recoverSessionKey(right, folder.file("data")).empty());
+    EXPECT_TRUE(readSessionKey(right, folder.file("data")).key.empty());
     EXPECT_EQ(notice.text(), "Geheimtext zu groß!");
 }
 
@@ -114,7 +115,7 @@ TEST(SessionKey, TextThatIsNoHexNumberThrows) {
     ScratchFolder folder;
     for (const char* text : {"xyz", "0x12", "  \n ", "12-3"}) {
         writeFile(folder.file("data.schluessel"), text);
-        EXPECT_THROW(recoverSessionKey(key, folder.file("data")), std::invalid_argument) << text;
+        EXPECT_THROW(readSessionKey(key, folder.file("data")).key, std::invalid_argument) << text;
     }
 }
 

@@ -4,16 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 #include "storage/cleanup_registry.h"
 #include "storage/commit_journal.h"
@@ -310,6 +313,48 @@ TEST(Interruption, TemporariesGoAndCommitsArePutBack) {
               0);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"key"});
     EXPECT_EQ(readFile(folder.file("key")), "old key");
+}
+
+// Folders are locked in one order, that of their device and inode numbers,
+// whatever the order of the files: two runs that want the same two folders
+// then never hold one each while waiting for the other. So while the later
+// folder is busy, the earlier one is held already.
+TEST(FolderLocks, TakenInOneOrderWhateverTheOrderGiven) {
+    ScratchFolder folder;
+    std::string earlier = folder.file("a"), later = folder.file("b");
+    ASSERT_EQ(::mkdir(earlier.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(later.c_str(), 0700), 0);
+    struct stat a {}, b {};
+    ASSERT_EQ(::stat(earlier.c_str(), &a), 0);
+    ASSERT_EQ(::stat(later.c_str(), &b), 0);
+    if (std::tie(b.st_dev, b.st_ino) < std::tie(a.st_dev, a.st_ino)) std::swap(earlier, later);
+    // Whether another open of the folder is refused its lock now.
+    auto isHeld = [](const std::string& path) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+        return held;
+    };
+    for (bool laterFirst : {true, false}) {
+        FolderLocks busy;
+        ASSERT_TRUE(busy.add({later + "/x"}).ok());
+        std::vector<std::string> files = {earlier + "/y", later + "/y"};
+        if (laterFirst) std::swap(files[0], files[1]);
+        IoResult result;
+        std::thread waiter([&] {
+            FolderLocks locks;
+            result = locks.add(files, 5000ms);
+        });
+        bool earlierHeld = false;
+        for (int wait = 0; wait < 200 && !earlierHeld; ++wait) {
+            std::this_thread::sleep_for(10ms);
+            earlierHeld = isHeld(earlier);
+        }
+        busy.release();
+        waiter.join();
+        EXPECT_TRUE(earlierHeld) << (laterFirst ? "later folder given first" : "earlier folder given first");
+        EXPECT_TRUE(result.ok());
+    }
 }
 
 // ---------------------------------------------------------------------------

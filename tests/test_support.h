@@ -4,12 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <future>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmpxx.h>
@@ -99,10 +104,35 @@ inline std::vector<unsigned char> patternBytes(std::size_t count, unsigned seed)
     return bytes;
 }
 
+// Bytes from the system's random device, for tests below the program's own
+// random byte source that want keys unlike those of any other run.
+inline std::vector<unsigned char> deviceBytes(int count) {
+    std::random_device device;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(count));
+    for (auto& byte : bytes) byte = static_cast<unsigned char>(device());
+    return bytes;
+}
+
 inline mpz_class powMod(const mpz_class& base, const mpz_class& exponent, const mpz_class& modulus) {
     mpz_class result;
     mpz_powm(result.get_mpz_t(), base.get_mpz_t(), exponent.get_mpz_t(), modulus.get_mpz_t());
     return result;
+}
+
+// Runs `body` on a thread of its own and ends the whole test program when it
+// has not returned within `seconds`: a call that hangs must fail the test at
+// once, not stall the suite until its bound.
+template <class Body>
+void finishesInTime(const char* what, Body body, int seconds = 60) {
+    std::packaged_task<void()> task(body);
+    std::future<void> done = task.get_future();
+    std::thread runner(std::move(task));
+    if (done.wait_for(std::chrono::seconds(seconds)) == std::future_status::timeout) {
+        std::fprintf(stderr, "%s: still running after %d s, it hangs\n", what, seconds);
+        std::_Exit(1);
+    }
+    runner.join();
+    done.get();
 }
 
 inline std::string dataPath(const std::string& name) { return std::string(RSADEMO_TEST_DATA) + "/" + name; }

@@ -30,7 +30,4 @@ private:
 // Enciphers (or deciphers: it is the same) a buffer in place.
 void arc4Crypt(unsigned char* data, std::size_t length, const unsigned char* key, std::size_t keyLength);
 
-// Overwrites memory in a way the compiler may not drop as a dead store.
-void wipe(void* data, std::size_t length, unsigned char value);
-
 }  // namespace rsademo::cipher

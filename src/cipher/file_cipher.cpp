@@ -138,21 +138,6 @@ storage::IoResult readPass(const std::string& inputPath, const PassObservers& ob
                        [](const unsigned char*, std::size_t) { return storage::IoResult::success(); });
 }
 
-storage::IoResult arc4CryptFile(const std::string& inputPath, const std::string& outputPath, const unsigned char* key,
-                       std::size_t keyLength) {
-    Arc4 cipher(key, keyLength);
-    storage::ReplacementFile output;
-    storage::IoResult result = output.open(outputPath, storage::Target::dataCopy, storage::ModeChoice::keepOrDefault());
-    if (result.ok()) result = arc4CryptInto(inputPath, output, cipher);
-    if (result.ok()) result = output.finish();
-    if (result.ok()) result = output.install();
-    return result;
-}
-
-storage::IoResult arc4CryptFileInPlace(const std::string& path, const unsigned char* key, std::size_t keyLength) {
-    return arc4CryptFile(path, path, key, keyLength);
-}
-
 storage::IoResult arc4CryptFileToStream(const std::string& inputPath, std::ostream& out, const unsigned char* key,
                                std::size_t keyLength, const PassObservers& observers) {
     Arc4 cipher(key, keyLength);

@@ -49,14 +49,6 @@ storage::IoResult arc4CryptInto(const std::string& inputPath, storage::Replaceme
 // the check word of a file is verified this way before any of it is used.
 storage::IoResult readPass(const std::string& inputPath, const PassObservers& observers);
 
-// The enciphered content of `inputPath` replaces `outputPath` in one step; on
-// failure the output stays as it was. Input and output may be the same file.
-storage::IoResult arc4CryptFile(const std::string& inputPath, const std::string& outputPath, const unsigned char* key,
-                       std::size_t keyLength);
-
-// The file's content replaced by its enciphered content, in one step.
-storage::IoResult arc4CryptFileInPlace(const std::string& path, const unsigned char* key, std::size_t keyLength);
-
 // The enciphered content of `inputPath` written to `out`, one piece at a time.
 // A failure of `out` is reported with an empty path.
 storage::IoResult arc4CryptFileToStream(const std::string& inputPath, std::ostream& out, const unsigned char* key,

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "cipher/arc4.h"
+#include "cipher/wipe.h"
 
 namespace rsademo::cipher {
 

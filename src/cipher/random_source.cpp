@@ -66,7 +66,6 @@ void seedRandomFromTime() {
 }
 
 void setRandomDevicePaths(const RandomDevicePaths& newPaths) { paths() = newPaths; }
-const RandomDevicePaths& randomDevicePaths() { return paths(); }
 
 unsigned char fallbackByte(int randValue) {
     return static_cast<unsigned char>(static_cast<unsigned>(randValue) >> 23 & 0xFF);

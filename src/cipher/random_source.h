@@ -18,7 +18,6 @@ struct RandomDevicePaths {
     std::string nonBlocking = "/dev/urandom";
 };
 void setRandomDevicePaths(const RandomDevicePaths& paths);
-const RandomDevicePaths& randomDevicePaths();
 
 // count random bytes: every eighth from the blocking device, the others from
 // the non-blocking one, with rand() standing in for a device that cannot be

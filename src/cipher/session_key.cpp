@@ -3,7 +3,7 @@
 #include <sstream>
 #include <memory>
 
-#include "cipher/arc4.h"
+#include "cipher/wipe.h"
 #include "cipher/check_word.h"
 #include "cipher/random_source.h"
 #include "keyfile/parse_number.h"
@@ -107,10 +107,6 @@ RecoveredSessionKey readSessionKey(const rsa::PrivateKey& privateKey, const std:
     mpz_class wrapped = keyfile::parseHexNumber(text.wrapped);
     mpz_class block = privateKey.decrypt(wrapped);
     return {unpackSessionKey(block, mpz_sizeinbase(privateKey.publicKey().n().get_mpz_t(), 2)), text.checkWord};
-}
-
-SessionKey recoverSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName) {
-    return readSessionKey(privateKey, dataFileName).key;
 }
 
 }  // namespace rsademo::cipher

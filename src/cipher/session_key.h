@@ -81,12 +81,10 @@ storage::IoResult writeSessionKeyFile(storage::ReplacementFile& file, const std:
 SessionKey unpackSessionKey(const mpz_class& block, std::size_t modulusBits);
 
 // The first word of the session-key file of `dataFileName`, parsed in base 16,
-// unwrapped with the private key. Throws std::invalid_argument("mpz_set_str")
-// when the word is no hexadecimal number. An empty result means the marker
-// test failed: the key does not belong to the file, or the file is damaged.
-SessionKey recoverSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName);
-
-// The same, with the check word that the file holds (empty when none).
+// unwrapped with the private key, and the check word that the file holds
+// (empty when none). Throws std::invalid_argument("mpz_set_str") when the
+// word is no hexadecimal number. An empty key means the marker test failed:
+// the key does not belong to the file, or the file is damaged.
 struct RecoveredSessionKey {
     SessionKey key;
     std::string checkWord;

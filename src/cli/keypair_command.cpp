@@ -6,6 +6,7 @@
 #include "cli/messages.h"
 #include "cli/progress_line.h"
 #include "cli/texts.h"
+#include "cipher/random_source.h"
 #include "keyfile/key_files.h"
 #include "rsa/key_generation.h"
 #include "storage/file_checks.h"
@@ -35,7 +36,9 @@ int runKeyPairCommand(const Arguments& arguments) {
             progress.update([=](double) { return keySearchProgressText(tested, length); });
         };
         observer.beforeOutput = [&progress] { progress.erase(); };
-        return rsa::generateKeyPair(static_cast<std::uint32_t>(bits), observer);
+        rsa::KeyGenerationOptions options;
+        options.observer = observer;
+        return rsa::generateKeyPair(static_cast<std::uint32_t>(bits), cipher::randomBytes, options);
     }();
 
     storage::FolderLocks locks(consoleLockObserver());

@@ -8,7 +8,6 @@
 #include "storage/replacement_file.h"
 #include "storage/small_file.h"
 #include "keyfile/parse_number.h"
-#include "rsa/key_generation.h"
 
 namespace rsademo::keyfile {
 
@@ -19,13 +18,6 @@ storage::IoResult writeWhole(storage::ReplacementFile& file, const std::string& 
     storage::IoResult result = file.open(path, storage::Target::keyFile, mode);
     if (result.ok()) result = file.write(text.data(), text.size());
     if (result.ok()) result = file.finish();
-    return result;
-}
-
-storage::IoResult writeAndInstall(const std::string& path, const std::string& text, storage::ModeChoice mode) {
-    storage::ReplacementFile file;
-    storage::IoResult result = writeWhole(file, path, text, mode);
-    if (result.ok()) result = file.install();
     return result;
 }
 
@@ -69,14 +61,6 @@ std::string privateKeyFileText(const rsa::PrivateKey& key) {
     text << "e:\n" << key.publicKey().e() << "\nn:\n" << key.publicKey().n() << "\nd:\n" << key.d() << "\np:\n"
          << key.p() << "\nq:\n" << key.q() << "\nu:\n" << key.u();
     return text.str();
-}
-
-storage::IoResult writePublicKey(const std::string& path, const rsa::PublicKey& key) {
-    return writeAndInstall(path, publicKeyFileText(key), kPublicMode);
-}
-
-storage::IoResult writePrivateKey(const std::string& path, const rsa::PrivateKey& key) {
-    return writeAndInstall(path, privateKeyFileText(key), kPrivateMode);
 }
 
 storage::IoResult writePublicKey(storage::ReplacementFile& file, const std::string& path, const rsa::PublicKey& key) {

@@ -15,17 +15,13 @@ namespace rsademo::keyfile {
 // Decimal numbers, no line break at the end. Readers take every second word,
 // so the labels and the kind of white space do not matter.
 
-// Both writers replace the file in one step (a temporary file renamed over
-// it), so a failed write leaves the old file as it was. They tell what
-// failed: the file could not be created, written or put in place.
-storage::IoResult writePublicKey(const std::string& path, const rsa::PublicKey& key);
-
-// The private-key file is readable and writable by its owner only, from the
-// moment it exists, whether it is new or replaces an older file.
-storage::IoResult writePrivateKey(const std::string& path, const rsa::PrivateKey& key);
-
-// The same into a replacement file that is finished but not installed, for
-// a caller that installs it together with another file.
+// Both writers fill a replacement file for `path` and finish it; the caller
+// installs it (the key-pair command, together with the other file), so a
+// failed write leaves the old file as it was. They tell what failed: the file
+// could not be created or written. A public-key file keeps the mode of the
+// file it replaces; the private-key file is readable and writable by its
+// owner only, from the moment it exists, whether it is new or replaces an
+// older file.
 storage::IoResult writePublicKey(storage::ReplacementFile& file, const std::string& path, const rsa::PublicKey& key);
 storage::IoResult writePrivateKey(storage::ReplacementFile& file, const std::string& path, const rsa::PrivateKey& key);
 

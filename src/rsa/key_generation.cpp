@@ -5,7 +5,6 @@
 #include <memory>
 #include <utility>
 
-#include "cipher/random_source.h"
 #include "rsa/extended_gcd.h"
 #include "rsa/prime_search_pool.h"
 
@@ -140,12 +139,6 @@ PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource, P
     KeyGenerationOptions options;
     options.search = search;
     return generateKeyPair(bits, randomSource, options);
-}
-
-PrivateKey generateKeyPair(std::uint32_t bits, const KeyGenerationObserver& observer) {
-    KeyGenerationOptions options;
-    options.observer = observer;
-    return generateKeyPair(bits, [](int count) { return cipher::randomBytes(count); }, options);
 }
 
 }  // namespace rsademo::rsa

@@ -13,10 +13,6 @@ namespace rsademo::rsa {
 // bytes. The program passes the random byte source; tests pass fixed bytes.
 using ByteSource = std::function<std::vector<unsigned char>(int count)>;
 
-// The largest modulus length that generateKeyPair is asked for by the program;
-// longer keys would take hours and are refused before any random byte is drawn.
-inline constexpr std::uint32_t kMaxKeyBits = 16384;
-
 // Who wants to hear how the search goes; both are called on the thread that
 // called generateKeyPair, and either may be left empty.
 struct KeyGenerationObserver {
@@ -47,10 +43,8 @@ PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource,
                            const KeyGenerationOptions& options = {});
 
 // The same with the primes found by `search`, which must give the first
-// probable prime at or above each candidate.
+// probable prime at or above each candidate. Only the tests call it: the
+// one-thread reference that the threads' keys are compared against.
 PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource, PrimeSearch search);
-
-// The same with the process's random byte source and every core.
-PrivateKey generateKeyPair(std::uint32_t bits, const KeyGenerationObserver& observer = {});
 
 }  // namespace rsademo::rsa

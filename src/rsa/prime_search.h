@@ -10,7 +10,8 @@ namespace rsademo::rsa {
 // that GMP's probable-prime test (50 rounds) accepts.
 using PrimeSearch = void (*)(mpz_class& candidate);
 
-// Tests every candidate with GMP.
+// Tests every candidate with GMP. Only the tests call it: the plain reference
+// that the sieved search and the threads are compared against.
 void searchPrimePlain(mpz_class& candidate);
 
 // The same primes, faster: candidates with a small prime factor (other than

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <cstdint>
+
 #include <gmpxx.h>
 
 namespace rsademo::rsa {
+
+// The longest modulus a key may have: the program generates none longer
+// (that would take hours, and is refused before any random byte is drawn),
+// and a key file with a longer one is refused as hostile.
+inline constexpr std::uint32_t kMaxKeyBits = 16384;
 
 // The public half of a key pair: raw RSA, m^e mod n, with no message encoding.
 class PublicKey {

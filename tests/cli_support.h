@@ -1,0 +1,324 @@
+// What the tests of the whole program share: a workspace of test files,
+// snapshots of a folder, hostile inputs, runs in the background, and the one
+// runner that checks a run against what it must give.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmpxx.h>
+
+#include "process_runner.h"
+#include "test_support.h"
+
+namespace cli_support {
+
+using testing_support::dataPath;
+using testing_support::readFile;
+using testing_support::runProgram;
+using testing_support::ScratchFolder;
+using testing_support::writeFile;
+
+inline const std::string kLengthPrompt = "Geben sie die Schlüssellänge in Bit ein (ca. 1024 bis 4096): ";
+inline const std::string kPublicPrompt = "Geben sie den Namen für die öffentliche Schlüsseldatei an: ";
+inline const std::string kPrivatePrompt = "Geben sie den Namen für die private Schlüsseldatei an: ";
+inline const std::string kInputEnded = "\nDie Eingabe ist zu Ende, ohne dass ein Wert angegeben wurde.\n";
+inline const std::string kDone = "Schlüsselpaar erfolgreich generiert!\n";
+inline const std::string kHeader =
+    "~Interaktiver Modus~Beenden mit 'quit', 'exit' oder 'end'\n"
+    "Gib Zahlen ein, die durch RSA verschlüsselt werden sollen…\n";
+// The random source's lines for the 61 session-key bytes of a 512-bit key.
+inline const std::string kRandom512 =
+    "\nGeneriere Zufall: Bewegen Sie die Maus, tippen Sie, arbeiten Sie mit dem PC und benutzen Sie die "
+    "Festplatte.\n********\n";
+
+// A scratch folder holding copies of the test keys and data.
+struct Workspace {
+    ScratchFolder folder;
+    Workspace() {
+        for (const char* name : {"key512.pub", "key512.priv", "other512.priv", "small.pub", "small.priv",
+                                 "message.txt", "message.enc", "message.enc.schluessel"})
+            writeFile(folder.file(name), readFile(dataPath(name)));
+        writeFile(folder.file("plain.txt"), "Ein kleiner Text.\n");
+    }
+    std::string read(const std::string& name) const { return readFile(folder.file(name)); }
+    bool exists(const std::string& name) const {
+        struct stat st {};
+        return ::lstat(folder.file(name).c_str(), &st) == 0;
+    }
+};
+
+inline void unchanged(const Workspace& space) {
+    EXPECT_EQ(space.read("message.enc"), readFile(dataPath("message.enc")));
+    EXPECT_EQ(space.read("message.enc.schluessel"), readFile(dataPath("message.enc.schluessel")));
+    EXPECT_EQ(space.read("plain.txt"), "Ein kleiner Text.\n");
+}
+
+using Snapshot = std::map<std::string, std::string>;
+
+// Every name in the folder and its subfolders with its content; a link, a
+// pipe or a file too large to read whole is recorded by what it is instead.
+inline void record(const std::string& folder, const std::string& prefix, Snapshot& files) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = prefix + entry.path().filename().string();
+        struct stat st {};
+        ::lstat(entry.path().c_str(), &st);
+        if (S_ISLNK(st.st_mode)) {
+            files[name] = "<link to " + std::filesystem::read_symlink(entry.path()).string() + ">";
+        } else if (S_ISDIR(st.st_mode)) {
+            files[name] = "<folder>";
+            record(entry.path().string(), name + "/", files);
+        } else if (!S_ISREG(st.st_mode)) {
+            files[name] = "<special>";
+        } else if (st.st_size > (1 << 20)) {
+            files[name] = "<" + std::to_string(st.st_size) + " bytes, changed " + std::to_string(st.st_mtim.tv_sec) +
+                          "." + std::to_string(st.st_mtim.tv_nsec) + ">";
+        } else {
+            files[name] = readFile(entry.path().string());
+        }
+    }
+}
+
+inline Snapshot snapshot(const Workspace& space) {
+    Snapshot files;
+    record(space.folder.path(), "", files);
+    return files;
+}
+
+inline std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> result;
+    for (std::string word; in >> word;) result.push_back(word);
+    return result;
+}
+
+// The key512 private-key file with value `index` (0 = e ... 5 = u) replaced.
+inline std::string privateWith(int index, const std::string& value) {
+    std::vector<std::string> w = words(readFile(dataPath("key512.priv")));
+    w[static_cast<std::size_t>(2 * index + 1)] = value;
+    std::string text;
+    for (std::size_t k = 0; k < w.size(); k += 2) text += w[k] + "\n" + w[k + 1] + (k + 2 < w.size() ? "\n" : "");
+    return text;
+}
+
+struct Invocation {
+    std::vector<std::string> arguments;
+    std::string input;
+};
+
+// What a run's standard output must be: the whole of it, or a message of
+// some wording (the malformed-input tables, whose texts other tests pin).
+enum class Output { exact, aMessage };
+
+// One run of the program and what it must give.
+struct RunCase {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string output;  // the whole of standard output, for Output::exact
+    int status = 0;
+    std::function<void(Workspace&)> prepare = nullptr;
+    std::function<void(const Workspace&)> check = nullptr;
+    Output outputIs = Output::exact;
+    // A refusal (status 1) leaves every file in the workspace as it was.
+    bool refusalChangesNothing = false;
+    int boundMilliseconds = 60000;
+};
+
+// Runs the case in a fresh workspace: the status, standard output, nothing on
+// standard error, within the bound; with Output::aMessage a refusal is a whole
+// line and never says "Fertig!".
+inline void expectRun(const RunCase& c) {
+    Workspace space;
+    if (c.prepare) c.prepare(space);
+    const Snapshot before = snapshot(space);
+    auto result = runProgram(c.arguments, c.input, space.folder.path(), "rsademo", c.boundMilliseconds);
+    std::string command;
+    for (const std::string& word : c.arguments) command += word + " ";
+    const std::string what = c.name + ": " + command;
+    EXPECT_FALSE(result.timedOut) << what;
+    EXPECT_EQ(result.status, c.status) << what << "\n" << result.out;
+    EXPECT_EQ(result.err, "") << what;
+    if (c.outputIs == Output::exact) {
+        EXPECT_EQ(result.out, c.output) << what;
+    } else {
+        EXPECT_FALSE(result.out.empty()) << what;
+        if (c.status == 1 && !result.out.empty()) {
+            EXPECT_EQ(result.out.back(), '\n') << what;
+            EXPECT_EQ(result.out.find("Fertig!"), std::string::npos) << what;
+        }
+    }
+    if (c.refusalChangesNothing && c.status == 1) {
+        EXPECT_TRUE(snapshot(space) == before) << what;
+    }
+    if (c.check) c.check(space);
+}
+
+// A table of cases, one after the other.
+inline void expectRuns(const std::vector<RunCase>& cases) {
+    for (const RunCase& c : cases) expectRun(c);
+}
+
+
+inline const std::string kMismatch =
+    " passt nicht zum Prüfwort ihres Sitzungsschlüssels: falscher Private-Key, oder die Datei wurde nach dem "
+    "Verschlüsseln verändert!\n";
+
+// The three roads of a decryption of `name`.
+inline std::vector<std::vector<std::string>> decryptionRoads(const std::string& name) {
+    const std::vector<std::string> base = {"--decrypt", "--private", "key512.priv", "--input", name};
+    std::vector<std::vector<std::string>> roads(3, base);
+    roads[0].insert(roads[0].end(), {"--output", name});
+    roads[1].insert(roads[1].end(), {"--output", "copy"});
+    return roads;
+}
+
+inline void encipherInPlace(const Workspace& space, const std::string& name) {
+    ASSERT_EQ(runProgram({"--encrypt", "--input", name, "--output", name, "--public", "key512.pub"}, "",
+                         space.folder.path()).status, 0);
+}
+
+// A program started in the background, with a standard input kept open.
+struct Started {
+    pid_t pid = -1;
+    int input = -1;
+    std::string out;
+};
+
+inline Started start(const std::vector<std::string>& command, const std::string& folder, const ScratchFolder& io) {
+    int in[2];
+    if (::pipe(in) != 0) return {};
+    Started started;
+    started.out = io.file("out");
+    started.pid = ::fork();
+    if (started.pid == 0) {
+        int out = ::open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = ::open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(in[0], 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::close(in[1]);
+        if (::chdir(folder.c_str()) != 0) ::_exit(126);
+        std::vector<char*> argv;
+        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    started.input = in[1];
+    return started;
+}
+
+// Waits at most `seconds` for the end; a program still running then is
+// killed and the result is -1.
+inline int finish(Started& started, int seconds = 30) {
+    const int status = testing_support::waitBounded(started.pid, seconds);
+    ::close(started.input);
+    return status;
+}
+
+// Waits, boundedly, until `ready` holds.
+inline bool waitFor(const std::function<bool()>& ready, int seconds = 20) {
+    for (int waited = 0; waited < seconds * 1000; ++waited) {
+        if (ready()) return true;
+        ::usleep(1000);
+    }
+    return false;
+}
+
+// Why a run as an ordinary user cannot be made here; empty when it can.
+inline std::string noOrdinaryUser() {
+    if (::geteuid() != 0) return "only root can start a run as another user";
+    if (std::system("command -v setpriv > /dev/null 2>&1") != 0) return "setpriv is missing";
+    return "";
+}
+
+inline testing_support::RunResult runAsNobody(const std::vector<std::string>& arguments, const std::string& folder) {
+    testing_support::RunOptions options;
+    options.folder = folder;
+    options.wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    return runProgram(arguments, options);
+}
+
+inline uid_t ownerOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_uid;
+}
+
+// Refusals of hostile input come at once; this bound only keeps a run that
+// would hang (a FIFO opened for reading, minutes of arithmetic) from holding
+// up the suite, and leaves room for the sanitizer build.
+constexpr int kPromptly = 10000;
+
+inline std::function<void(Workspace&)> fifo(const std::string& name) {
+    return [name](Workspace& s) { ASSERT_EQ(::mkfifo(s.folder.file(name).c_str(), 0600), 0); };
+}
+
+inline std::function<void(Workspace&)> linkTo(const std::string& name, const std::string& target) {
+    return [name, target](Workspace& s) { ASSERT_EQ(::symlink(target.c_str(), s.folder.file(name).c_str()), 0); };
+}
+
+inline std::function<void(Workspace&)> sparseGigabyte(const std::string& name) {
+    return [name](Workspace& s) {
+        writeFile(s.folder.file(name), "");
+        ASSERT_EQ(::truncate(s.folder.file(name).c_str(), 1L << 30), 0);
+    };
+}
+
+inline std::function<void(Workspace&)> content(const std::string& name, const std::string& text) {
+    return [name, text](Workspace& s) { writeFile(s.folder.file(name), text); };
+}
+
+// `text` followed by blanks up to `size` bytes.
+inline std::string padded(const std::string& text, std::size_t size) { return text + std::string(size - text.size(), ' '); }
+
+inline mpz_class key512(int index) { return mpz_class(words(readFile(dataPath("key512.priv")))[static_cast<std::size_t>(2 * index + 1)]); }
+
+inline mpz_class powerOfTwo(unsigned long exponent) {
+    mpz_class result;
+    mpz_ui_pow_ui(result.get_mpz_t(), 2, exponent);
+    return result;
+}
+
+struct Hostile {
+    const char* name;
+    std::function<void(Workspace&)> prepare;
+    std::string message;
+};
+
+constexpr uid_t kOtherUser = 65534;  // nobody
+
+// A sticky folder that everyone may write to, like /tmp, owned by `owner`.
+inline void sharedFolder(Workspace& s, const std::string& name, mode_t mode = 01777, uid_t owner = 0) {
+    ASSERT_EQ(::mkdir(s.folder.file(name).c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(s.folder.file(name).c_str(), mode), 0);
+    ASSERT_EQ(::chown(s.folder.file(name).c_str(), owner, owner), 0);
+}
+
+// A symbolic link as another user would plant it.
+inline void plant(Workspace& s, const std::string& name, const std::string& target, uid_t owner = kOtherUser) {
+    ASSERT_EQ(::symlink(target.c_str(), s.folder.file(name).c_str()), 0);
+    ASSERT_EQ(::lchown(s.folder.file(name).c_str(), owner, owner), 0);
+}
+
+inline std::string plantedMessage(const std::string& link) {
+    return "Die Datei " + link +
+           " ist ein symbolischer Verweis eines anderen Benutzers in einem gemeinsam beschreibbaren Ordner; ihm wird "
+           "nicht gefolgt!\n";
+}
+
+}  // namespace cli_support
