@@ -12,7 +12,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <algorithm>
 #include <map>
+#include <sstream>
 #include <thread>
 #include <tuple>
 
@@ -372,6 +374,14 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
          [live](const Workspace& s) {
              EXPECT_EQ(hiddenNames(s), ".plain.txt.neu-" + live + "-0 ") << "only the live process's stays";
          }},
+        {"second names of a process that is gone: the redundant one goes, old content stays",
+         [gone](Workspace& s) {
+             writeFile(s.path("w"), "jetzt");
+             ASSERT_EQ(::link(s.path("w").c_str(), s.path(".w.alt-" + gone + "-0").c_str()), 0);
+             writeFile(s.path(".w.alt-" + gone + "-1"), "alter Inhalt");
+         },
+         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, kRandom512 + "Fertig!\n",
+         0, false, [gone](const Workspace& s) { EXPECT_EQ(hiddenNames(s), ".w.alt-" + gone + "-1 "); }},
         {"an in-place encryption cut off after its first rename: undone",
          [gone](Workspace& s) {
              writeFile(s.path("w"), "Klartext");
@@ -425,12 +435,18 @@ bool straceInjects() {
     return works;
 }
 
-// The traced program: the one child of the strace process.
+// The traced program: the child of the strace process that runs it (strace
+// may start a helper first), once it does.
 pid_t tracedChild(pid_t strace) {
+    const std::string program = std::filesystem::canonical(RSADEMO_BINARY).string();
     for (int tries = 0; tries < 2000; ++tries) {
-        const std::string children =
-            readFile("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children");
-        if (!children.empty()) return static_cast<pid_t>(std::stol(children));
+        std::istringstream children(
+            readFile("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children"));
+        for (pid_t child = 0; children >> child;) {
+            std::error_code ignored;
+            if (std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", ignored).string() == program)
+                return child;
+        }
         ::usleep(1000);
     }
     return -1;
@@ -534,4 +550,52 @@ TEST(Locks, ReadersShareWritersWait) {
     drain.join();
     EXPECT_EQ(inPlace.out, kRandom512 + "Fertig!\n");
     EXPECT_EQ(inPlace.status, 0);
+}
+
+// The file system turns read-only between the two renames of an in-place
+// encryption (strace makes every call after the first rename fail as on a
+// read-only file system): the rollback cannot remove the new session-key file
+// either. The run says which file is new and that the next run undoes it;
+// the next run, once the file system can be written again, does.
+TEST(EndsOfRuns, ARollbackThatFailsIsToldAndUndoneByTheNextRun) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    Workspace space;
+    writeFile(space.path("w"), "Klartext");
+    ScratchFolder io;
+    const pid_t strace = ::fork();
+    if (strace == 0) {
+        ::setpgid(0, 0);
+        int out = ::open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = ::open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        if (::chdir(space.folder.path().c_str()) != 0) ::_exit(126);
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+        // The renames: the journal, the session-key file, then the journal
+        // again, which fails; so does every removal.
+        ::execlp("strace", "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat,unlinkat", "-e",
+                 "inject=renameat:error=EROFS:when=3+", "-e", "inject=unlinkat:error=EROFS", RSADEMO_BINARY,
+                 "--encrypt", "--public", "key512.pub", "--input", "w", "--output", "w", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const pid_t program = tracedChild(strace);
+    ASSERT_GT(program, 0);
+    EXPECT_EQ(testing_support::waitBounded(strace, 20), 1);
+    EXPECT_EQ(readFile(io.file("out")),
+              kRandom512 +
+                  "Die Datei w.schluessel ist neu und konnte nicht wieder entfernt werden (Grund: Dateisystem nur "
+                  "lesbar). Der nächste Aufruf in diesem Ordner macht das rückgängig.\n");
+    EXPECT_EQ(readFile(io.file("err")), "");
+    EXPECT_EQ(space.read("w"), "Klartext") << "the data are still the plain original";
+    EXPECT_TRUE(std::filesystem::exists(space.path("w.schluessel")));
+
+    const RunResult result = run({"--decrypt", "--private", "key512.priv", "--input", "w", "--output", "w"}, space);
+    EXPECT_EQ(result.out, "Ein abgebrochener Aufruf (Prozess " + std::to_string(program) +
+                              ") im Ordner . wurde rückgängig gemacht.\nw.schluessel ist nicht vorhanden!\nDiese Datei "
+                              "enthält den verschlüsselten ARC4-Schlüssel der Datei!\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(hiddenNames(space), "") << "nothing of the cut-off run left";
+    EXPECT_FALSE(std::filesystem::exists(space.path("w.schluessel")));
+    EXPECT_EQ(space.read("w"), "Klartext");
 }

@@ -86,7 +86,12 @@ std::string describeFailure(const storage::IoResult& result);
 
 }  // namespace
 
-std::string describe(const storage::IoResult& result) { return withReason(describeFailure(result), result.error); }
+std::string describe(const storage::IoResult& result) {
+    // The reason belongs to the failed step, before what the next run does.
+    if (result.failure == storage::IoResult::Failure::rollbackFailed && !result.path.empty())
+        return withReason(describeFailure(result), result.error) + texts::kRollbackNextRun;
+    return withReason(describeFailure(result), result.error);
+}
 
 namespace {
 
@@ -117,8 +122,7 @@ std::string describeFailure(const storage::IoResult& result) {
         case Failure::rollbackFailed:
             return texts::kFile + name +
                    (result.keptAs.empty() ? texts::kRollbackNewOnly
-                                          : texts::kRollbackNewFile + texts::kRollbackOldKeptAs + shown(result.keptAs)) +
-                   texts::kRollbackNextRun;
+                                          : texts::kRollbackNewFile + texts::kRollbackOldKeptAs + shown(result.keptAs));
     }
     return {};
 }

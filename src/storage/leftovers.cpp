@@ -83,9 +83,10 @@ void finish(const CommitJournal& journal, const std::vector<std::shared_ptr<Open
             (void)::unlinkat(dir, step.name.c_str(), 0);
             continue;
         }
-        if (!step.temporary.empty() && isNewContent(dir, step.temporary, step) &&
-            ::renameat(dir, step.temporary.c_str(), dir, step.name.c_str()) == 0)
-            (void)::fchmodat(dir, step.name.c_str(), step.mode, 0);
+        if (!step.temporary.empty() && isNewContent(dir, step.temporary, step))
+            (void)::renameat(dir, step.temporary.c_str(), dir, step.name.c_str());
+        // Killed between its rename and its final bits, it is still 0600.
+        if (isNewContent(dir, step.name, step)) (void)::fchmodat(dir, step.name.c_str(), step.mode, 0);
     }
     for (const CommitJournal::Step& step : journal.steps)
         if (!step.backup.empty()) (void)::unlinkat(folders[step.folder]->fd(), step.backup.c_str(), 0);
@@ -160,13 +161,21 @@ std::vector<Recovered> clearLeftovers(const std::shared_ptr<OpenFolder>& folder,
         (void)::unlinkat(folder->fd(), name.c_str(), 0);
         done.push_back({journal.finish ? Recovered::Outcome::finished : Recovered::Outcome::undone, folderPath, pid});
     }
-    // Temporaries of runs that are gone and left no journal to finish.
+    // Temporaries of runs that are gone and left no journal to finish, and
+    // second names that still hold the very file they were made for (a kill
+    // before the journal named them). Any other second name may be the only
+    // old content left: it stays.
     for (const std::string& name : namesIn(*folder)) {
-        const pid_t pid = leftoverProcess(name, "neu-");
         struct stat st;
-        if (pid <= 0 || pid == ::getpid() || kept.count(pid) || processAlive(pid) || !ownRegular(folder->fd(), name, st))
+        if (!ownRegular(folder->fd(), name, st)) continue;
+        if (pid_t pid = leftoverProcess(name, "neu-")) {
+            if (pid != ::getpid() && !kept.count(pid) && !processAlive(pid)) (void)::unlinkat(folder->fd(), name.c_str(), 0);
             continue;
-        (void)::unlinkat(folder->fd(), name.c_str(), 0);
+        }
+        const pid_t pid = leftoverProcess(name, "alt-");
+        if (pid <= 0 || pid == ::getpid() || kept.count(pid) || processAlive(pid)) continue;
+        const std::string target = name.substr(1, name.rfind(".alt-") - 1);
+        if (!target.empty() && sameInode(folder->fd(), name, target)) (void)::unlinkat(folder->fd(), name.c_str(), 0);
     }
     if (folder->readable()) (void)::fsync(folder->fd());
     return done;
