@@ -202,7 +202,8 @@ TEST(Cli, RunsInOneFolderTakeTurns) {
     const Snapshot before = snapshot(space);
     auto refused = runProgram(decryptionRoads("message.enc")[0], "", space.folder.path());
     EXPECT_EQ(refused.out, "Die Datei key512.priv wird gerade von einem anderen Aufruf bearbeitet; bitte später erneut "
-                           "versuchen!\n");
+                           "versuchen! (Ordner ., gesperrt von Prozess " +
+                               std::to_string(longHolder.pid) + ")\n");
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(snapshot(space) == before);
     ::close(longHolder.input);  // the end of input ends the holder, which takes its public key back

@@ -112,7 +112,10 @@ TEST(FolderLocks, AChildsLockExcludesAndDiesWithIt) {
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     ASSERT_EQ(c, 'y');
     FolderLocks mine;
-    EXPECT_EQ(mine.add({folder.file("y")}, 50ms).failure, Failure::locked);
+    const IoResult busy = mine.add({folder.file("y")}, 50ms);
+    EXPECT_EQ(busy.failure, Failure::locked);
+    EXPECT_EQ(busy.folder, folder.path()) << "the refusal names the folder";
+    EXPECT_EQ(busy.holder, child) << "and the process that holds it";
     // Let the child die while this run waits: the wait ends with the lock.
     std::thread([&] {
         std::this_thread::sleep_for(100ms);

@@ -113,7 +113,13 @@ std::string describeFailure(const storage::IoResult& result) {
         case Failure::removeFile: return texts::kFile + name + texts::kCannotRemove;
         case Failure::hardLinked: return texts::kFile + name + texts::kHardLinked;
         case Failure::notWritable: return texts::kFile + name + texts::kNotWritable;
-        case Failure::locked: return texts::kFile + name + texts::kBusy;
+        case Failure::locked:
+            return texts::kFile + name + texts::kBusy +
+                   (result.folder.empty() ? std::string()
+                                          : texts::kBusyFolder + shown(result.folder) +
+                                                (result.holder > 0 ? texts::kBusyHolder + std::to_string(result.holder)
+                                                                   : std::string()) +
+                                                texts::kBusyAfter);
         case Failure::cannotLock: return texts::kFolder + name + texts::kCannotLock;
         case Failure::plantedLink: return texts::kFile + name + texts::kPlantedLink;
         case Failure::notRegular: return texts::kFile + name + texts::kNotRegular;

@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/sysmacros.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <cerrno>
 #include <thread>
 #include <tuple>
@@ -26,6 +30,40 @@ struct FolderLocks::Wanted {
 namespace {
 
 std::string shownFolder(const std::string& folderPath) { return folderPath.empty() ? "." : folderPath; }
+
+// The process that holds a lock on this folder, as /proc/locks lists it
+// ("1: FLOCK  ADVISORY  WRITE 1234 fe:00:5678 0 EOF"); 0 when none is listed.
+long lockHolder(const struct stat& folder) {
+    std::FILE* locks = std::fopen("/proc/locks", "r");
+    if (!locks) return 0;
+    char line[256];
+    long found = 0;
+    while (found == 0 && std::fgets(line, sizeof line, locks)) {
+        char kind[16], mode[16], access[16];
+        long pid = 0;
+        unsigned major = 0, minor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(line, "%*[^:]: %15s %15s %15s %ld %x:%x:%llu", kind, mode, access, &pid, &major, &minor,
+                        &inode) == 7 &&
+            std::strcmp(kind, "FLOCK") == 0 && major == major(folder.st_dev) && minor == minor(folder.st_dev) &&
+            inode == folder.st_ino && pid != ::getpid())
+            found = pid;
+    }
+    std::fclose(locks);
+    return found;
+}
+
+}  // namespace
+
+IoResult FolderLocks::busy(const Wanted& w) {
+    IoResult result = IoResult::fail(Failure::locked, w.file);
+    result.folder = shownFolder(w.folderPath);
+    struct stat st;
+    result.holder = ::fstat(w.folder->fd(), &st) == 0 ? lockHolder(st) : 0;
+    return result;
+}
+
+namespace {
 
 // Waits for a lock of the kind asked until the deadline; the errno of the
 // last try, or 0 once it is held.
@@ -90,7 +128,7 @@ IoResult FolderLocks::take(const Wanted& w, std::chrono::steady_clock::time_poin
         });
         if (observer_.waited) observer_.waited();
         if (error != 0)
-            return error == EWOULDBLOCK ? IoResult::fail(Failure::locked, w.file)
+            return error == EWOULDBLOCK ? busy(w)
                                         : IoResult::fail(Failure::cannotLock, shownFolder(w.folderPath), error);
         held.exclusive = true;
         clear(held.folder, w.folderPath);
@@ -112,7 +150,7 @@ IoResult FolderLocks::take(const Wanted& w, std::chrono::steady_clock::time_poin
     });
     if (observer_.waited) observer_.waited();
     if (error != 0)
-        return error == EWOULDBLOCK ? IoResult::fail(Failure::locked, w.file)
+        return error == EWOULDBLOCK ? busy(w)
                                     : IoResult::fail(Failure::cannotLock, shownFolder(w.folderPath), error);
     held_.push_back({w.device, w.inode, folder, w.exclusive});
     tookNew = true;

@@ -76,6 +76,7 @@ private:
         bool exclusive;
     };
     struct Wanted;
+    static IoResult busy(const Wanted& wanted);
     IoResult take(const Wanted& wanted, std::chrono::steady_clock::time_point deadline, bool& tookNew);
     std::shared_ptr<OpenFolder> lockForRecovery(const std::string& absolutePath);
     void clear(const std::shared_ptr<OpenFolder>& folder, const std::string& folderPath);

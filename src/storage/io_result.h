@@ -33,6 +33,10 @@ struct IoResult {
     // under which that old content is kept.
     std::string oldFile;
     std::string keptAs;
+    // For locked: the folder that is held, and the process that holds it (0
+    // when the system does not tell).
+    std::string folder;
+    long holder = 0;
 
     bool ok() const { return failure == Failure::none; }
     static IoResult success() { return {}; }
