@@ -327,19 +327,18 @@ std::string hex(const std::string& text) {
 
 // A journal as a run killed in its commit leaves it: `steps` in the form
 // "replace|remove name temporary backup", the new content taken from the
-// temporary's (or, once renamed, the name's) inode.
+// temporary's (or, once renamed, the name's) inode, a removal's from the file.
 void journal(Workspace& s, pid_t pid, bool finish, const std::vector<std::vector<std::string>>& steps) {
     const std::string folder = std::filesystem::canonical(s.folder.path()).string();
     std::string text = "rsademo-commit 1\n" + std::string(finish ? "finish" : "undo") + "\n1\n" + hex(folder) + "\n" +
                        std::to_string(steps.size()) + "\n";
     for (const auto& step : steps) {
-        const std::string content = std::filesystem::exists(s.path(step[2])) ? step[2] : step[1];
+        const std::string content = !step[2].empty() && std::filesystem::exists(s.path(step[2])) ? step[2] : step[1];
         struct stat st {};
         ::stat(s.path(content).c_str(), &st);
         text += step[0] + " 0 " + hex(step[1]) + " " + hex(step[2]) + " " + hex(step[3]) + " " +
-                std::to_string(step[0] == "remove" ? 0 : st.st_ino) + " " +
-                std::to_string(step[0] == "remove" ? 0 : st.st_size) + " " +
-                std::to_string(step[0] == "remove" ? 0 : modifiedNs(s.path(content))) + " 420\n";
+                std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+                std::to_string(modifiedNs(s.path(content))) + " 420\n";
     }
     writeFile(s.path("." + steps[0][1] + ".plan-" + std::to_string(pid)), text + "end\n");
 }
@@ -415,6 +414,22 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
              EXPECT_EQ(s.read("w"), plain) << "the deciphered file stays";
              EXPECT_FALSE(std::filesystem::exists(s.path("w.schluessel")));
          }},
+        {"a finished journal whose file to remove was made anew since: it stays",
+         [gone, sessionKey, plain](Workspace& s) {
+             writeFile(s.path("w"), plain);
+             writeFile(s.path("w.schluessel"), "alt");
+             journal(s, static_cast<pid_t>(std::stoi(gone)), true,
+                     {{"replace", "w", ".w.neu-" + gone + "-0", ""}, {"remove", "w.schluessel", "", ""}});
+             ::unlink(s.path("w.schluessel").c_str());
+             writeFile(s.path("plain.txt.tmp"), "");  // another inode takes the old one's place
+             writeFile(s.path("w.schluessel"), sessionKey);
+         },
+         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, "", 0, false,
+         [sessionKey](const Workspace& s) {
+             EXPECT_EQ(s.read("w.schluessel"), sessionKey);
+             EXPECT_EQ(hiddenNames(s), "");
+         },
+         true},
         {"a journal of a live process is left alone",
          [live](Workspace& s) {
              writeFile(s.path("w"), "Klartext");

@@ -23,7 +23,7 @@ struct CommitJournal {
         std::string name;
         std::string temporary;   // the new content, until it has its name
         std::string backup;      // the old content's second name; empty for a new file
-        ino_t inode = 0;         // the new content, to know it again
+        ino_t inode = 0;         // the new content (for a removal: the file that goes), to know it again
         off_t size = 0;
         long long modified = 0;  // its mtime in nanoseconds
         mode_t mode = 0;         // its final bits

@@ -72,12 +72,12 @@ int FileCommit::writeJournal() {
     return 0;
 }
 
+// Without a sync: a journal that a crash brings back names a commit that is
+// done or undone already, and the next run's clean-up finds nothing to move.
 void FileCommit::removeJournal() {
     if (!journalWritten_) return;
-    for (std::size_t k = 0; k < journalFolders_.size(); ++k) {
+    for (std::size_t k = 0; k < journalFolders_.size(); ++k)
         (void)::unlinkat(journalFolders_[k]->fd(), journalNames_[k].c_str(), 0);
-        syncOpenFolder(*journalFolders_[k]);
-    }
     journalWritten_ = false;
 }
 
@@ -165,6 +165,13 @@ IoResult FileCommit::removeLast(const std::string& path) {
         if (!addFolder(place.folder, place.name)) return failed(IoResult::fail(Failure::removeFile, path));
         CommitJournal::Step entry;
         entry.removal = true;
+        // What is to go, known again by the next run: never a file made since.
+        struct stat gone;
+        if (::fstatat(place.folderFd(), place.name.c_str(), &gone, AT_SYMLINK_NOFOLLOW) == 0) {
+            entry.inode = gone.st_ino;
+            entry.size = gone.st_size;
+            entry.modified = modifiedNs(gone);
+        }
         for (std::size_t k = 0; k < journalFolders_.size(); ++k)
             if (absolutePathOf(*journalFolders_[k]) == absolutePathOf(*place.folder)) entry.folder = k;
         entry.name = place.name;
@@ -190,10 +197,12 @@ IoResult FileCommit::removeLast(const std::string& path) {
 
 void FileCommit::complete() {
     auto lock = holdCleanupLock();
-    for (const Step& step : steps_) {
-        if (!step.backup.empty()) (void)::unlinkat(step.folder->fd(), step.backup.c_str(), 0);
-        syncOpenFolder(*step.folder);
-    }
+    // The second names go for good before the journal that names them.
+    bool removed = false;
+    for (const Step& step : steps_)
+        if (!step.backup.empty()) removed = ::unlinkat(step.folder->fd(), step.backup.c_str(), 0) == 0 || removed;
+    if (removed)
+        for (const auto& folder : journalFolders_) syncOpenFolder(*folder);
     removeJournal();
     if (open_ && !steps_.empty()) leaveCommitPoint(true);
     steps_.clear();

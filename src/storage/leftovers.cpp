@@ -80,7 +80,7 @@ void finish(const CommitJournal& journal, const std::vector<std::shared_ptr<Open
     for (const CommitJournal::Step& step : journal.steps) {
         const int dir = folders[step.folder]->fd();
         if (step.removal) {
-            (void)::unlinkat(dir, step.name.c_str(), 0);
+            if (isNewContent(dir, step.name, step)) (void)::unlinkat(dir, step.name.c_str(), 0);
             continue;
         }
         if (!step.temporary.empty() && isNewContent(dir, step.temporary, step))

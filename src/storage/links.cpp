@@ -142,15 +142,6 @@ IoResult checkLinkRule(const std::string& path) {
     return result.failure == Failure::plantedLink ? result : IoResult::success();
 }
 
-bool followLinks(const std::string& path, std::string& target, std::string* refusedLink) {
-    Place place;
-    IoResult result = walkTo(path, place);
-    if (result.failure == Failure::plantedLink && refusedLink) *refusedLink = result.path;
-    if (!result.ok()) return false;
-    target = place.path();
-    return true;
-}
-
 int openForReading(const std::string& path, IoResult& result) {
     Place place;
     result = walkTo(path, place);

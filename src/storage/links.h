@@ -74,12 +74,6 @@ IoResult walkTo(const std::string& path, Place& place, LastLink last = LastLink:
 // missing file included.
 IoResult checkLinkRule(const std::string& path);
 
-// The path that a chain of symbolic links ends in, through links in any
-// component; the path itself when it holds no link. False for a path that
-// leads nowhere and for a link that the rule forbids to follow, which is then
-// named in `refusedLink`.
-bool followLinks(const std::string& path, std::string& target, std::string* refusedLink = nullptr);
-
 // Opens a file for reading through the walk, without blocking (a FIFO does not
 // wait for a writer) and without following a link that the walk did not
 // check. The descriptor, or -1 with the failure in `result`.

@@ -8,9 +8,6 @@ namespace rsademo::storage {
 std::string folderOf(const std::string& path);
 std::string nameOf(const std::string& path);
 
-// Flushes a folder's entries (after a rename) to the disk, where it can.
-void syncFolder(const std::string& folder);
-
 // True when both paths exist and denote one file (the same inode).
 bool sameFile(const std::string& a, const std::string& b);
 

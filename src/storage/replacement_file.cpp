@@ -178,9 +178,10 @@ int ReplacementFile::renameIntoPlace() {
     if (undoId_ != 0) untrackUndo(undoId_);
     undoId_ = 0;
     temporary_.clear();
-    // Under its name now: its final bits. Should that fail, it stays 0600,
-    // narrower than asked, never wider.
-    if (::fchmod(fd_, finalMode_) == 0) (void)::fsync(fd_);
+    // Under its name now: its final bits. Should that fail, or a crash lose
+    // it, it stays 0600, narrower than asked, never wider; so it needs no sync
+    // of its own, and the next run's clean-up gives it the bits anyway.
+    (void)::fchmod(fd_, finalMode_);
     ::close(fd_);
     fd_ = -1;
     if (place_.folder->readable()) (void)::fsync(folder);
