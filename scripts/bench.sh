@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Measures rsademo beside OpenSSL in one run and prints a Markdown table:
 # key generation, a file of 1 GiB on its four roads, the private-key
-# operation in the interactive mode, peak memory, and ARC4 over memory.
+# operation in the interactive mode, peak memory, ARC4 over memory, and
+# --factor beside Debian's single-threaded QuadraticSieve (flintqs).
 # Whole processes run in turn, rsademo and OpenSSL alternating, each timed
 # from outside; quoted are the median and the range, and the ratio of the
-# medians. Needs bash, coreutils, awk, /usr/bin/time and openssl.
+# medians. Needs bash, coreutils, awk, bc, /usr/bin/time, openssl and
+# QuadraticSieve.
 #   scripts/bench.sh BUILD_DIR
 # The number of runs (defaults in brackets):
 #   BENCH_PAIRS        key pairs of 2048 and 4096 bits, each side [25]
@@ -13,6 +15,7 @@
 #   BENCH_FILE_RUNS    runs of each file road [5]
 #   BENCH_FILE_MIB     size of the file in MiB [1024]
 #   BENCH_OPS_RUNS     runs of the private-key operation [5]
+#   BENCH_FACTOR_RUNS  runs of factoring each modulus, each side [3]
 #   BENCH_WORK         folder for the files [a new one in BUILD_DIR]
 set -euo pipefail
 export LC_ALL=C
@@ -27,11 +30,12 @@ file_runs=${BENCH_FILE_RUNS:-5}
 file_mib=${BENCH_FILE_MIB:-1024}
 ops_runs=${BENCH_OPS_RUNS:-5}
 ops_numbers=3000
+factor_runs=${BENCH_FACTOR_RUNS:-3}
 short_run=0
 [ "$pairs" -ge 25 ] && [ "$pairs_8192" -ge 7 ] && [ "$file_runs" -ge 5 ] && [ "$file_mib" -ge 1024 ] &&
-  [ "$ops_runs" -ge 5 ] && { [ "$large" != 1 ] || [ "$pairs_16384" -ge 3 ]; } || short_run=1
+  [ "$ops_runs" -ge 5 ] && [ "$factor_runs" -ge 3 ] && { [ "$large" != 1 ] || [ "$pairs_16384" -ge 3 ]; } || short_run=1
 
-for tool in openssl /usr/bin/time; do
+for tool in openssl /usr/bin/time bc QuadraticSieve; do
   command -v "$tool" > /dev/null || { echo "bench.sh: $tool fehlt"; exit 1; }
 done
 [ -x "$program" ] || { echo "bench.sh: $program fehlt"; exit 1; }
@@ -201,11 +205,34 @@ if [ -x "$build/bench/arc4_bench" ]; then
     "$r" "≥ 1.0" "$(verdict "$r" ">=" 1.0)"
 fi
 
+# --- factoring a balanced modulus: the same n for both sides, in turn
+factor_rows() {  # factor_rows BITS
+  local bits=$1 p q n
+  p=$(openssl prime -generate -bits $((bits / 2)))
+  q=$(openssl prime -generate -bits $((bits / 2)))
+  n=$(echo "$p * $q" | BC_LINE_LENGTH=0 bc)
+  printf 'e: 65537\nn: %s' "$n" > "factor$bits.pub"
+  echo "$n" > "factor$bits.n"
+  note "Faktorisieren $bits Bit, $factor_runs Paare ..."
+  for _ in $(seq "$factor_runs"); do
+    timed "ours_factor$bits" /dev/null "factor$bits.out" "$program" --factor --public "factor$bits.pub"
+    grep -qx "p: $(printf '%s\n%s\n' "$p" "$q" | sort -n | head -n 1)" "factor$bits.out" ||
+      { echo "bench.sh: --factor fand p nicht"; cat "factor$bits.out"; exit 1; }
+    timed "qs_factor$bits" "factor$bits.n" "factor$bits.qs" QuadraticSieve
+    grep -qx "$p" "factor$bits.qs" || { echo "bench.sh: QuadraticSieve fand p nicht"; exit 1; }
+  done
+  rm -f "factor$bits".*
+  time_row "Faktorisieren, ausgewogener Modulus von $bits Bit (Median von $factor_runs)" "ours_factor$bits" \
+    "qs_factor$bits" "QuadraticSieve aus flintqs, ein Thread, dasselbe n" 0.5
+}
+factor_rows 200
+factor_rows 240
+
 echo
 echo "Gemessen am $(date +%F) auf $cpu, $cores Kerne, $(openssl version | cut -d' ' -f1-2), rsademo $revision."
-echo "Ganze Prozesse im Wechsel mit OpenSSL; Median (kleinster … größter Wert), Verhältnis der Mediane."
+echo "Ganze Prozesse im Wechsel mit OpenSSL (beim Faktorisieren mit QuadraticSieve); Median (kleinster … größter Wert), Verhältnis der Mediane."
 [ "$short_run" = 0 ] || echo "Kurzlauf: weniger Läufe oder eine kleinere Datei als vorgesehen, kein Ergebnis."
 echo
-echo "| Messung | rsademo | OpenSSL | Verhältnis | Ziel | Stand |"
+echo "| Messung | rsademo | Vergleich | Verhältnis | Ziel | Stand |"
 echo "|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"

@@ -4,16 +4,17 @@
 #   install-deps.sh [--with-package] [--with-fuzz] [--with-bench]
 set -euo pipefail
 
-# Building (GMP, libcrypto), the tests (GoogleTest; openssl, bc and xxd for
+# Building (GMP, FLINT for factoring, libcrypto), the tests (GoogleTest; openssl, bc and xxd for
 # the comparison with OpenSSL; strace for the injected faults), and what
 # CPack asks of the system to name the package's libraries.
-packages=(cmake make g++ pkg-config libgmp-dev libssl-dev googletest libgtest-dev
+packages=(cmake make g++ pkg-config libgmp-dev libflint-dev libssl-dev googletest libgtest-dev
           openssl bc xxd strace dpkg-dev file)
 for extra in "$@"; do
   case "$extra" in
     --with-package) packages+=(lintian man-db) ;;
     --with-fuzz) packages+=(clang libclang-rt-dev) ;;
-    --with-bench) packages+=(libbenchmark-dev time) ;;
+    # flintqs: Debian's quadratic sieve, which --factor is measured against.
+    --with-bench) packages+=(libbenchmark-dev time flintqs) ;;
     *) echo "Unbekannte Angabe: $extra"; exit 1 ;;
   esac
 done

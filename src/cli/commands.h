@@ -11,6 +11,9 @@ namespace rsademo::cli {
 int runKeyPairCommand(const Arguments& arguments);
 int runEncryptCommand(const Arguments& arguments);
 int runDecryptCommand(const Arguments& arguments);
+// Breaks a public key by factoring its modulus, or shows how long keys of
+// each length hold (--size).
+int runFactorCommand(const Arguments& arguments);
 
 // Numbers typed on the console, encrypted or decrypted one by one until a
 // stop word or the end of input.

@@ -19,6 +19,7 @@ int dispatch(const Arguments& arguments) {
     if (arguments.hasOption("--new")) return runKeyPairCommand(arguments);
     if (arguments.hasOption("--encrypt")) return runEncryptCommand(arguments);
     if (arguments.hasOption("--decrypt")) return runDecryptCommand(arguments);
+    if (arguments.hasOption("--factor")) return runFactorCommand(arguments);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "rsa/extended_gcd.h"
+#include "rsa/modular_inverse.h"
 #include "rsa/prime_search_pool.h"
 
 namespace rsademo::rsa {
@@ -45,13 +46,6 @@ mpz_class candidateFrom(std::vector<unsigned char> bytes, std::uint32_t half) {
     mpz_setbit(candidate.get_mpz_t(), half - 1);
     mpz_setbit(candidate.get_mpz_t(), 0);
     return candidate;
-}
-
-mpz_class inverseModulo(const mpz_class& a, const mpz_class& modulus) {
-    mpz_class x = extendedGcd(a, modulus).x;
-    mpz_tdiv_r(x.get_mpz_t(), x.get_mpz_t(), modulus.get_mpz_t());
-    if (x < 0) x += modulus;
-    return x;
 }
 
 }  // namespace

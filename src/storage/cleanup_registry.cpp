@@ -1,5 +1,6 @@
 #include "storage/cleanup_registry.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@ namespace {
 
 std::recursive_mutex cleanupMutex;
 std::vector<std::pair<std::uint64_t, UndoStep>> undoSteps;
+std::vector<std::string> temporaryFolders;
 std::uint64_t lastUndoId = 0;
 bool wasInterrupted = false;
 bool committing = false;
@@ -33,6 +35,28 @@ void untrackUndo(std::uint64_t id) {
     undoSteps.erase(std::remove_if(undoSteps.begin(), undoSteps.end(),
                                    [id](const std::pair<std::uint64_t, UndoStep>& step) { return step.first == id; }),
                     undoSteps.end());
+}
+
+void trackTemporaryFolder(const std::string& path) {
+    auto lock = holdCleanupLock();
+    temporaryFolders.push_back(path);
+}
+
+void untrackTemporaryFolder(const std::string& path) {
+    auto lock = holdCleanupLock();
+    auto found = std::find(temporaryFolders.begin(), temporaryFolders.end(), path);
+    if (found != temporaryFolders.end()) temporaryFolders.erase(found);
+}
+
+void removeFolderWithContent(const std::string& path) {
+    if (DIR* folder = ::opendir(path.c_str())) {
+        while (const dirent* entry = ::readdir(folder)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") (void)::unlink((path + "/" + name).c_str());
+        }
+        ::closedir(folder);
+    }
+    (void)::rmdir(path.c_str());
 }
 
 bool interrupted() {
@@ -71,6 +95,8 @@ void undoForInterruption() {
     wasInterrupted = true;
     // The newest first: a commit puts back its own steps newest first.
     for (auto step = undoSteps.rbegin(); step != undoSteps.rend(); ++step) step->second();
+    for (const std::string& path : temporaryFolders) removeFolderWithContent(path);
+    temporaryFolders.clear();
 }
 
 }  // namespace rsademo::storage

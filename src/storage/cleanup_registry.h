@@ -20,6 +20,13 @@ using UndoStep = std::function<void()>;
 std::uint64_t trackUndo(UndoStep undo);
 void untrackUndo(std::uint64_t id);
 
+// A private folder of this run's (mode 0700) whose whole content is
+// temporary: an interruption removes what is in it, then the folder.
+void trackTemporaryFolder(const std::string& path);
+void untrackTemporaryFolder(const std::string& path);
+// Removes the files in such a folder (it holds no folders), then the folder.
+void removeFolderWithContent(const std::string& path);
+
 // True once an interruption has been taken; no commit starts after that.
 bool interrupted();
 
@@ -40,8 +47,8 @@ void leaveCommitPoint(bool done);
 bool pastCommitPoint();
 
 // Runs with the cleanup lock held: runs every undo step, newest first (so a
-// commit is put back before the temporaries go), and marks the run as
-// interrupted. The process ends after it.
+// commit is put back before the temporaries go), removes the temporary
+// folders, and marks the run as interrupted. The process ends after it.
 void undoForInterruption();
 
 }  // namespace rsademo::storage

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <gmpxx.h>
+
+#include <string>
+#include <vector>
+
+namespace rsademo::cli {
+
+// "unter einer Sekunde", "etwa 40 Sekunden", "etwa 3 Stunden",
+// "etwa 1,6·10¹⁵ Jahre": the unit that gives a number from 2 up.
+std::string durationInWords(double seconds);
+
+// A time with a decimal comma: "0,4 ms", "2,89 s", "12,3 s", "86 s".
+std::string secondsText(double seconds);
+
+// The bar of the table: log scale, one full block for each factor of ten
+// above a tenth of a millisecond, in eighths of a block.
+std::string timeBar(double seconds);
+
+// "3 · 5 · 7"
+std::string productText(const std::vector<mpz_class>& primes);
+
+// "Quadratisches Sieb: 12 s von geschätzt 86 s · 280 Bit"
+std::string sieveProgressText(double seconds, double estimate, unsigned bits);
+
+}  // namespace rsademo::cli

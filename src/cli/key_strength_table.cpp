@@ -1,0 +1,101 @@
+#include "cli/key_strength_table.h"
+
+#include <iomanip>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <streambuf>
+#include <thread>
+
+#include "attack/factoring.h"
+#include "attack/time_estimate.h"
+#include "cli/console.h"
+#include "cli/factor_report.h"
+#include "cli/factor_texts.h"
+#include "cli/messages.h"
+#include "cli/progress_line.h"
+#include "rsa/key_generation.h"
+#include "storage/private_folder.h"
+
+namespace rsademo::cli {
+
+namespace {
+
+unsigned threadCount() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// Key generation reports on standard output as it goes; the table's keys
+// are made in passing, so those lines would only bury it.
+class QuietStandardOutput {
+public:
+    QuietStandardOutput() : previous_(std::cout.rdbuf(&discard_)) {}
+    ~QuietStandardOutput() { std::cout.rdbuf(previous_); }
+    QuietStandardOutput(const QuietStandardOutput&) = delete;
+    QuietStandardOutput& operator=(const QuietStandardOutput&) = delete;
+
+private:
+    struct Discard : std::streambuf {
+        int overflow(int c) override { return c; }
+    } discard_;
+    std::streambuf* previous_;
+};
+
+rsa::PrivateKey freshKey(std::uint32_t bits) {
+    // Keys that are thrown away after the table: the kernel's random numbers
+    // through the standard library, without the random source's own lines.
+    std::random_device device;
+    rsa::ByteSource source = [&device](int count) {
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(count));
+        for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(device());
+        return bytes;
+    };
+    QuietStandardOutput quiet;
+    return rsa::generateKeyPair(bits, source);
+}
+
+std::string padLeft(const std::string& text, std::size_t width) {
+    // Widths count characters; every text padded here is ASCII.
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+}  // namespace
+
+int runKeyStrengthTable(const Arguments& arguments) {
+    const unsigned threads = threadCount();
+    const std::uint32_t limit = attack::largestFactorableBits(threads);
+    const int requested = arguments.optionNumber("--size", texts::kTablePrompt, 32, 0);
+    const auto largest = static_cast<std::uint32_t>(requested);
+    if (largest > limit) {
+        return refuse(texts::kTableTooLongBefore + std::to_string(limit) + texts::kTableTooLongAfter +
+                      texts::kHopelessBefore + std::to_string(largest) + texts::kHopelessMiddle +
+                      durationInWords(attack::estimatedSeconds(largest, threads)) + ".");
+    }
+    storage::PrivateCurrentFolder folder;
+    if (!folder.ready()) return refuse(texts::kNoWorkFolder);
+
+    writeLine(texts::kTableTitle + std::to_string(threads) + texts::kTableTitleEnd);
+    writeLine("");
+    writeLine(texts::kTableHeader);
+    for (std::uint32_t bits = 32; bits <= largest; bits += 32) {
+        ProgressLine progress;
+        const rsa::PrivateKey key = freshKey(bits);
+        const mpz_class& n = key.publicKey().n();
+        const double estimate = attack::estimatedSeconds(bits, threads);
+        attack::FactoringObserver observer;
+        observer.working = [&progress, estimate, bits](double seconds) {
+            progress.update([=](double) { return sieveProgressText(seconds, estimate, bits); });
+        };
+        const attack::Factorization factors = attack::factorModulus(n, threads, observer);
+        progress.erase();
+        writeLine(padLeft(std::to_string(bits), 6) + padLeft(std::to_string(n.get_str().size()), 9) +
+                  padLeft(secondsText(factors.seconds), 12) + "  " + timeBar(factors.seconds));
+    }
+    writeLine("");
+    writeLine(texts::kReferencesTitle);
+    for (const std::string& line : texts::kReferences) writeLine(line);
+    writeLine(texts::kOwnEstimate + std::to_string(threads) + texts::kOwnEstimateThreads + "2048 Bit " +
+              durationInWords(attack::estimatedSeconds(2048, threads)) + ", 4096 Bit " +
+              durationInWords(attack::estimatedSeconds(4096, threads)));
+    return 0;
+}
+
+}  // namespace rsademo::cli

@@ -1,0 +1,318 @@
+// --factor against the real program: keys broken and rebuilt byte for byte,
+// moduli that are no RSA modulus, the refusal of hopeless sizes, the table,
+// the question before a file is replaced, and interruptions.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "process_runner.h"
+#include "test_support.h"
+
+using testing_support::readFile;
+using testing_support::runProgram;
+using testing_support::ScratchFolder;
+using testing_support::writeFile;
+
+namespace {
+
+const std::string kReplaceQuestion =
+    " gibt es schon. Wird sie ersetzt, lassen sich Dateien, die für den alten Schlüssel verschlüsselt wurden, "
+    "nicht mehr entschlüsseln. Ersetzen? (j/n) ";
+const std::string kNothingChanged = "Abgebrochen, keine Datei wurde verändert.\n";
+const std::string kRecoveredWritten = "Private-Key aus p und q berechnet und gespeichert!\n";
+
+testing_support::RunResult run(const std::vector<std::string>& arguments, const std::string& folder,
+                               const std::string& input = "", int seconds = 60) {
+    testing_support::RunOptions options;
+    options.folder = folder;
+    options.input = input;
+    options.timeoutSeconds = seconds;
+    return runProgram(arguments, options);
+}
+
+void makeKeyPair(const ScratchFolder& folder, int bits, const std::string& pub, const std::string& priv) {
+    ASSERT_EQ(run({"--new", "--size", std::to_string(bits), "--public", pub, "--private", priv}, folder.path()).status, 0);
+}
+
+// Every file in the folder with its content.
+std::map<std::string, std::string> contents(const ScratchFolder& folder) {
+    std::map<std::string, std::string> result;
+    for (const std::string& name : folder.names()) result[name] = readFile(folder.file(name));
+    return result;
+}
+
+std::string lineStartingWith(const std::string& text, const std::string& start) {
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind(start, 0) == 0) return line;
+    return "";
+}
+
+// The words of a private-key file: e, n, d, p, q, u after their labels.
+std::vector<std::string> keyValues(const std::string& text) {
+    std::istringstream words(text);
+    std::vector<std::string> values;
+    std::string label, value;
+    while (words >> label >> value) values.push_back(value);
+    return values;
+}
+
+}  // namespace
+
+// Keys made by --new: the private-key file written from the factors is the
+// one --new wrote, and it deciphers what was enciphered for the public key.
+TEST(CliFactor, RecoveredKeyIsTheGeneratedOne) {
+    for (int bits : {32, 64, 96, 128}) {
+        ScratchFolder folder;
+        makeKeyPair(folder, bits, "pub", "priv");
+        const auto result = run({"--factor", "--public", "pub", "--private", "rec"}, folder.path());
+        EXPECT_EQ(result.status, 0) << bits << result.out;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(readFile(folder.file("rec")), readFile(folder.file("priv"))) << bits;
+        EXPECT_EQ(std::filesystem::status(folder.file("rec")).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        const std::vector<std::string> values = keyValues(readFile(folder.file("priv")));
+        ASSERT_EQ(values.size(), 6u);
+        EXPECT_EQ(lineStartingWith(result.out, "p: "), "p: " + values[3]) << result.out;
+        EXPECT_EQ(lineStartingWith(result.out, "q: "), "q: " + values[4]);
+        EXPECT_EQ(lineStartingWith(result.out, "d: "), "d: " + values[2]);
+        EXPECT_EQ(lineStartingWith(result.out, "u: "), "u: " + values[5]);
+        EXPECT_EQ(result.out.substr(result.out.size() - kRecoveredWritten.size()), kRecoveredWritten);
+
+        const std::vector<unsigned char> bytes = testing_support::patternBytes(5000, static_cast<unsigned>(bits));
+        const std::string plain(bytes.begin(), bytes.end());
+        writeFile(folder.file("data"), plain);
+        ASSERT_EQ(run({"--encrypt", "--input", "data", "--output", "data.enc", "--public", "pub"}, folder.path()).status,
+                  0);
+        ASSERT_NE(readFile(folder.file("data.enc")), plain);
+        ASSERT_EQ(run({"--decrypt", "--input", "data.enc", "--output", "data.dec", "--private", "rec"}, folder.path())
+                      .status,
+                  0);
+        EXPECT_EQ(readFile(folder.file("data.dec")), plain) << bits;
+    }
+}
+
+// Moduli that are no product of two large primes are answered at once and
+// correctly; the bound is far below what a sieve on their size would take.
+TEST(CliFactor, ModuliThatAreNoRsaModulus) {
+    mpz_class mersenne127, mersenne89, big;
+    mpz_ui_pow_ui(mersenne127.get_mpz_t(), 2, 127);
+    mersenne127 -= 1;
+    mpz_ui_pow_ui(mersenne89.get_mpz_t(), 2, 89);
+    mersenne89 -= 1;
+    // A prime of 1024 bits: the sieve on such n would take longer than the universe.
+    mpz_ui_pow_ui(big.get_mpz_t(), 2, 1023);
+    mpz_nextprime(big.get_mpz_t(), big.get_mpz_t());
+    const mpz_class p61 = 2305843009213693951;  // 2^61 - 1
+    struct Case {
+        std::string name;
+        mpz_class n;
+        int status;
+        std::string ending;
+        int e = 65537;
+    };
+    const std::vector<Case> cases = {
+        {"prime", mersenne127, 1,
+         "n ist eine Primzahl: es gibt nichts zu faktorisieren, und zu diesem Modulus gibt es keinen Private-Key.\n"},
+        {"large prime", big, 1,
+         "n ist eine Primzahl: es gibt nichts zu faktorisieren, und zu diesem Modulus gibt es keinen Private-Key.\n"},
+        {"even", 2 * mersenne89, 1,
+         "Primfaktoren: 2 · " + mersenne89.get_str() +
+             "\nn ist gerade: 2 ist ein Faktor. Ein RSA-Modulus ist das Produkt zweier ungerader Primzahlen.\n"},
+        {"even, large", 2 * big, 1,
+         "n ist gerade: 2 ist ein Faktor. Ein RSA-Modulus ist das Produkt zweier ungerader Primzahlen.\n"},
+        {"p = q", p61 * p61, 1,
+         "p: " + p61.get_str() + "\nq: " + p61.get_str() + "\n"},
+        {"three primes", 3 * mersenne89 * p61, 1,
+         "Primfaktoren: 3 · " + p61.get_str() + " · " + mersenne89.get_str() +
+             "\nn hat mehr als zwei Primfaktoren; ein RSA-Modulus ist das Produkt genau zweier Primzahlen.\n"},
+        {"small factor", 3 * big, 0, "Private-Key aus p und q berechnet!\n"},
+        {"unbalanced", mpz_class(1000003) * mersenne127, 0, "Private-Key aus p und q berechnet!\n"},
+        // 3 divides 1000003 - 1, so e = 3 has no inverse.
+        {"e without inverse", mpz_class(1000003) * 1000033, 1,
+         "e ist nicht teilerfremd zu (p − 1)(q − 1): zu diesem Schlüssel gibt es keinen Private-Key.\n", 3},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        writeFile(folder.file("pub"), "e: " + std::to_string(c.e) + "\nn: " + c.n.get_str());
+        const auto before = contents(folder);
+        const auto result = run({"--factor", "--public", "pub"}, folder.path(), "", 10);
+        EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.out;
+        EXPECT_EQ(result.err, "") << c.name;
+        if (c.name == "p = q") {
+            EXPECT_NE(result.out.find(c.ending), std::string::npos) << result.out;
+            EXPECT_NE(result.out.find("p = q: n ist das Quadrat einer Primzahl"), std::string::npos) << result.out;
+        } else {
+            ASSERT_GE(result.out.size(), c.ending.size()) << c.name;
+            EXPECT_EQ(result.out.substr(result.out.size() - c.ending.size()), c.ending) << c.name << "\n" << result.out;
+        }
+        EXPECT_EQ(contents(folder), before) << c.name;
+    }
+    // The small factor comes first, as p.
+    ScratchFolder folder;
+    writeFile(folder.file("pub"), "e: 65537\nn: " + mpz_class(3 * big).get_str());
+    EXPECT_EQ(lineStartingWith(run({"--factor", "--public", "pub"}, folder.path(), "", 10).out, "p: "), "p: 3");
+
+    // No key to read.
+    ScratchFolder empty;
+    const auto missing = run({"--factor", "--public", "none"}, empty.path());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "Public-Key-Dateiname: none\nÖffentlicher Schlüssel nicht verfügbar\n");
+}
+
+// A 2048-bit key is hopeless: refused before any work, in well under 5 s,
+// with the estimate in years.
+TEST(CliFactor, HopelessSizeRefusedAtOnce) {
+    ScratchFolder folder;
+    makeKeyPair(folder, 2048, "pub", "priv");
+    const auto before = contents(folder);
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = run({"--factor", "--public", "pub", "--private", "rec"}, folder.path(), "", 5);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "");
+    const std::string refusal = lineStartingWith(result.out, "Das Faktorisieren eines Modulus von 2048 Bit dauert hier geschätzt etwa ");
+    EXPECT_NE(refusal, "") << result.out;
+    EXPECT_NE(refusal.find(" Jahre; versucht wird nur, was in etwa einer Stunde geht (bis "), std::string::npos) << refusal;
+    EXPECT_EQ(contents(folder), before);
+
+    // Longer moduli too: the search for small factors is shortened for them.
+    for (unsigned long half : {2048ul, 4096ul}) {
+        mpz_class p, q;
+        mpz_ui_pow_ui(p.get_mpz_t(), 2, half - 1);
+        mpz_ui_pow_ui(q.get_mpz_t(), 3, (half * 1000) / 1585);  // just under 2^half
+        mpz_nextprime(p.get_mpz_t(), p.get_mpz_t());
+        mpz_nextprime(q.get_mpz_t(), q.get_mpz_t());
+        writeFile(folder.file("long.pub"), "e: 65537\nn: " + mpz_class(p * q).get_str());
+        const auto longer = run({"--factor", "--public", "long.pub"}, folder.path(), "", 5);
+        EXPECT_EQ(longer.status, 1) << longer.out;
+        EXPECT_NE(longer.out.find(" Jahre; versucht wird nur"), std::string::npos) << longer.out;
+    }
+
+    const auto table = run({"--factor", "--size", "2048"}, folder.path(), "", 5);
+    EXPECT_EQ(table.status, 1);
+    EXPECT_NE(table.out.find("Die Tabelle reicht höchstens bis "), std::string::npos) << table.out;
+}
+
+// The table: a row for each 32 bits up to B, with a bar, the records and
+// strengths with their sources, and the program's own estimates; nothing
+// written.
+TEST(CliFactor, TableOfKeyLengths) {
+    ScratchFolder folder;
+    const auto result = run({"--factor", "--size", "128"}, folder.path());
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(folder.names().empty());
+    std::istringstream lines(result.out);
+    std::string line;
+    std::vector<std::string> rows;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        int bits = 0;
+        if (words >> bits) rows.push_back(line);
+    }
+    ASSERT_EQ(rows.size(), 4u) << result.out;
+    const char* const digits[] = {"10", "20", "29", "39"};
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        std::istringstream words(rows[k]);
+        std::string bits, places;
+        words >> bits >> places;
+        EXPECT_EQ(bits, std::to_string(32 * (k + 1)));
+        // A modulus of b bits has one of two digit counts; these are the larger.
+        EXPECT_LE(std::abs(std::stoi(places) - std::stoi(digits[k])), 1) << rows[k];
+        // The time, then its bar.
+        std::string time, unit, bar;
+        words >> time >> unit >> bar;
+        EXPECT_TRUE(unit == "s" || unit == "ms") << rows[k];
+        EXPECT_NE(bar, "") << rows[k];
+    }
+    for (const char* reference : {"RSA-129 (129 Stellen, 426 Bit): faktorisiert 1994", "RSA-768 (232 Stellen, 768 Bit): faktorisiert 2009, etwa 2000 Kern-Jahre",
+                                  "RSA-250 (250 Stellen, 829 Bit): faktorisiert 2020, etwa 2700 Kern-Jahre",
+                                  "NIST SP 800-57 Part 1", "RSA 1024 Bit ≈ 80 Bit, 2048 Bit ≈ 112 Bit, 3072 Bit ≈ 128 Bit, 7680 Bit ≈ 192 Bit, 15360 Bit ≈ 256 Bit",
+                                  "Schätzung dieses Programms"})
+        EXPECT_NE(result.out.find(reference), std::string::npos) << reference;
+    EXPECT_NE(lineStartingWith(result.out, "  Schätzung dieses Programms").find("2048 Bit etwa "), std::string::npos);
+}
+
+// Before an existing key file is replaced the user is asked: only yes
+// replaces it; no and the end of input leave it, with status 1. An empty
+// file holds nothing to lose and is not asked about.
+TEST(CliFactor, AsksBeforeReplacingAKeyFile) {
+    ScratchFolder folder;
+    makeKeyPair(folder, 64, "pub", "priv");
+    struct Case {
+        std::string input;
+        std::string old;
+        bool replaced;
+    };
+    for (const Case& c : std::vector<Case>{{"n\n", "old key", false}, {"", "old key", false}, {"nein\n", "old key", false},
+                                            {"j\n", "old key", true}, {"JA\n", "old key", true}, {"", "", true}}) {
+        writeFile(folder.file("rec"), c.old);
+        const auto result = run({"--factor", "--public", "pub", "--private", "rec"}, folder.path(), c.input);
+        const bool asked = result.out.find("Die Schlüsseldatei rec" + kReplaceQuestion) != std::string::npos;
+        EXPECT_EQ(asked, !c.old.empty()) << c.input << result.out;
+        EXPECT_EQ(result.err, "");
+        if (c.replaced) {
+            EXPECT_EQ(result.status, 0) << c.input;
+            EXPECT_EQ(readFile(folder.file("rec")), readFile(folder.file("priv"))) << c.input;
+        } else {
+            EXPECT_EQ(result.status, 1) << c.input;
+            EXPECT_EQ(readFile(folder.file("rec")), c.old) << c.input;
+            EXPECT_EQ(result.out.substr(result.out.size() - kNothingChanged.size()), kNothingChanged) << result.out;
+            EXPECT_EQ(result.out.find("p: "), std::string::npos) << "asked before the factoring";
+        }
+    }
+}
+
+// SIGINT, SIGTERM and SIGHUP while the sieve runs: the run ends within a
+// second with 128 + n, its working folder is gone and nothing is written.
+TEST(CliFactor, InterruptedSieveLeavesNothing) {
+    ScratchFolder folder;
+    // Some minutes of sieving, so every signal comes while it works.
+    makeKeyPair(folder, 304, "pub", "priv");
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const auto before = contents(folder);
+        ScratchFolder io;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setpgid(0, 0);
+            FILE* in = std::freopen("/dev/null", "r", stdin);
+            FILE* out = std::freopen(io.file("out").c_str(), "w", stdout);
+            FILE* err = std::freopen(io.file("err").c_str(), "w", stderr);
+            if (!in || !out || !err || ::chdir(folder.path().c_str()) != 0) ::_exit(126);
+            ::execl(RSADEMO_BINARY, "rsademo", "--factor", "--public", "pub", "--private", "rec", nullptr);
+            ::_exit(127);
+        }
+        ASSERT_GT(child, 0);
+        // The sieve works in a folder of its own, its current folder.
+        const std::string cwdLink = "/proc/" + std::to_string(child) + "/cwd";
+        std::string workFolder;
+        for (int waited = 0; waited < 20000 && workFolder.empty(); waited += 5) {
+            std::error_code ignored;
+            const std::string target = std::filesystem::read_symlink(cwdLink, ignored).string();
+            if (target.rfind("/tmp/rsademo-work-", 0) == 0 && !std::filesystem::is_empty(target, ignored))
+                workFolder = target;
+            else
+                ::usleep(5000);
+        }
+        EXPECT_NE(workFolder, "") << "the sieve never started";
+        const auto sent = std::chrono::steady_clock::now();
+        ::kill(child, signal);
+        EXPECT_EQ(testing_support::waitBounded(child, 2), 128 + signal);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(), 1.0);
+        EXPECT_FALSE(std::filesystem::exists(workFolder)) << workFolder;
+        EXPECT_EQ(contents(folder), before) << signal;
+        EXPECT_EQ(readFile(io.file("err")), "");
+        EXPECT_NE(readFile(io.file("out")).find("Geschätzte Dauer"), std::string::npos);
+    }
+}
