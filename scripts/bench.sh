@@ -112,6 +112,8 @@ key_pairs() {  # key_pairs BITS RUNS
   local bits=$1 runs=$2
   note "Schlüsselerzeugung $bits Bit, $runs Paare ..."
   for _ in $(seq "$runs"); do
+    # rsademo asks before it replaces a key file; a fresh pair each run.
+    rm -f kp kk
     timed "ours_key$bits" /dev/null /dev/null "$program" --new --size "$bits" --public kp --private kk
     timed "ossl_key$bits" /dev/null /dev/null openssl genrsa -out kg.pem "$bits"
   done

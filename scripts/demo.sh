@@ -5,7 +5,8 @@ set -euo pipefail
 program=$(realpath "${1:-build/rsademo}")
 mkdir -p demo
 cd demo
-rm -f beispiel.txt beispiel.txt.schluessel beispiel-original.txt beispiel-zurueck.txt
+# The key pair is made afresh too: rsademo would ask before replacing it.
+rm -f pub.txt priv.txt beispiel.txt beispiel.txt.schluessel beispiel-original.txt beispiel-zurueck.txt
 
 step() { printf '\n\033[1m$ %s\033[0m\n' "$*"; "$@"; }
 

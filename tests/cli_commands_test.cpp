@@ -31,7 +31,9 @@ TEST(Cli, HelpPageAndDispatch) {
         {"--encrypt alone", {"--encrypt"}, "\n", help, 0},
         {"--decrypt alone", {"--decrypt"}, "\n", help, 0},
         {"any other word", {"hallo"}, "\n", help, 0},
-        {"two words without a command", {"--foo", "--bar"}, "", "", 0},
+        {"two words without a command", {"foo", "bar"}, "", "", 0},
+        {"two words like options that are none", {"--foo", "--bar"}, "",
+         "Unbekannte Angabe: --foo\nWelche Angaben es gibt, zeigt: rsademo --help\n", 1},
         {"--encrypt wins over --decrypt", {"--encrypt", "--decrypt"}, "", kPublicPrompt + kInputEnded, 1},
         {"--new wins", {"--decrypt", "--new"}, "", kLengthPrompt + kInputEnded, 1},
         {"--help --new runs the key-pair command", {"--help", "--new"}, "", kLengthPrompt + kInputEnded, 1},
@@ -321,7 +323,10 @@ TEST(Cli, Decryption) {
         {"empty enciphered file to standard output", {"--decrypt", "--private", "key512.priv", "--input", "e"}, "",
          "\n", 0, [](Workspace& s) {
              writeFile(s.folder.file("e"), "");
-             writeFile(s.folder.file("e.schluessel"), readFile(dataPath("message.enc.schluessel")));
+             // Its first word alone, as files before the check word: with the
+             // check word, an empty file is refused as not the one enciphered.
+             const std::string key = readFile(dataPath("message.enc.schluessel"));
+             writeFile(s.folder.file("e.schluessel"), key.substr(0, key.find(' ')));
          }},
         {"missing data file", {"--decrypt", "--private", "key512.priv", "--input", "gone", "--output", "gone"}, "",
          "Die Datei gone ist nicht vorhanden oder keine lesbare Datei!\n", 1,
@@ -380,13 +385,24 @@ TEST(Cli, RoundTripsThroughEveryRoad) {
 
 TEST(Cli, SessionKeyFilesWithoutCheckWordStillWork) {
     const std::string plain = readFile(dataPath("message.txt"));
+    const std::string key = readFile(dataPath("message.enc.schluessel"));
     Workspace space;
-    writeFile(space.folder.file("message.enc.schluessel"), readFile(dataPath("message.enc.schluessel")) + " " +
-                                                               std::string(63, 'a') + "g");
+    writeFile(space.folder.file("message.enc.schluessel"), key.substr(0, key.find(' ')));
     auto result = runProgram(decryptionRoads("message.enc")[2], "", space.folder.path());
-    EXPECT_EQ(result.out, plain + "\n") << "a second word that is no check word is ignored";
-    EXPECT_EQ(runProgram(decryptionRoads("message.enc")[0], "", space.folder.path()).out, "Fertig!\n");
+    EXPECT_EQ(result.out, plain + "\n") << "the older one-word form";
+    // In place, once the user agrees that it cannot be checked.
+    result = runProgram(decryptionRoads("message.enc")[0], "j\n", space.folder.path());
+    EXPECT_EQ(result.out.substr(result.out.size() - 8), "Fertig!\n");
     EXPECT_EQ(space.read("message.enc"), plain);
+
+    // A second word that is no check word is damage, not an older file.
+    Workspace damaged;
+    writeFile(damaged.folder.file("message.enc.schluessel"), key.substr(0, key.find(' ')) + " " +
+                                                                 std::string(63, 'a') + "g");
+    result = runProgram(decryptionRoads("message.enc")[2], "", damaged.folder.path());
+    EXPECT_EQ(result.out, "Die Datei message.enc.schluessel ist beschädigt: nach dem Sitzungsschlüssel steht etwas "
+                          "anderes als genau ein Prüfwort! Die Daten sind unverändert.\n");
+    EXPECT_EQ(result.status, 1);
 }
 
 // Words of the user's that a message shows are shown, not executed: control

@@ -41,7 +41,8 @@ TEST(Cli, TwoFilesBothOrNeither) {
         Workspace space;
         if (existed) writeFile(space.folder.file("pub"), "old public key");
         const Snapshot before = snapshot(space);
-        auto result = runProgram({"--new", "--size", "64", "--public", "pub", "--private", "nowhere/priv"}, "",
+        // "j" agrees to replace the existing public-key file.
+        auto result = runProgram({"--new", "--size", "64", "--public", "pub", "--private", "nowhere/priv"}, "j\n",
                                  space.folder.path());
         EXPECT_EQ(result.status, 1);
         const std::string suffix =
@@ -76,7 +77,7 @@ TEST(Cli, PermissionBitsAndOwners) {
         writeFile(space.folder.file(name), "old");
         ASSERT_EQ(::chown(space.folder.file(name).c_str(), 12345, 12345), 0);
     }
-    ASSERT_EQ(runProgram({"--new", "--size", "64", "--public", "pub", "--private", "priv"}, "", space.folder.path()).status, 0);
+    ASSERT_EQ(runProgram({"--new", "--size", "64", "--public", "pub", "--private", "priv"}, "j\n", space.folder.path()).status, 0);
     EXPECT_EQ(ownerOf(space.folder.file("pub")), 12345u);
     EXPECT_EQ(ownerOf(space.folder.file("priv")), 12345u);
     EXPECT_EQ(testing_support::permissionBits(space.folder.file("priv")), 0600u);
@@ -154,17 +155,24 @@ TEST(Cli, InterruptedRunsCleanUp) {
         EXPECT_EQ(readFile(io.file("err")), "");
     }
 
-    // A key pair whose public half is installed while the private name is
-    // asked: the interrupted run takes it back.
+    // A key pair whose public half is written, not yet installed, while the
+    // private name is asked: the interrupted run leaves the old one.
     for (bool existed : {true, false}) {
         Workspace space;
         if (existed) writeFile(space.folder.file("pub"), "old public key");
         const Snapshot before = snapshot(space);
         ScratchFolder io;
         Started run = start({RSADEMO_BINARY, "--new", "--size", "64", "--public", "pub"}, space.folder.path(), io);
+        if (existed) {
+            ASSERT_EQ(::write(run.input, "j\n", 2), 2);  // agrees to replace it
+        }
         const bool asked = waitFor([&run] { return readFile(run.out).find(kPrivatePrompt) != std::string::npos; });
         EXPECT_TRUE(asked) << readFile(run.out);
-        EXPECT_NE(space.read("pub"), "old public key") << "the new public key is in place while the name is asked";
+        // The new public key is written beside, not in place, while the name is asked.
+        if (existed)
+            EXPECT_EQ(space.read("pub"), "old public key");
+        else
+            EXPECT_FALSE(space.exists("pub"));
         ::kill(run.pid, SIGTERM);
         EXPECT_EQ(finish(run), 128 + SIGTERM);
         EXPECT_TRUE(snapshot(space) == before) << (existed ? "put back" : "removed");
@@ -421,13 +429,11 @@ TEST(Cli, StandardOutputThatTakesNothingIsAFailure) {
 namespace {
 
 // Runs each file command over files with the given mode (and, as root,
-// another owner) and checks that the replaced files keep both; a new file
-// gets 0666 less the umask and the caller's owner.
+// another owner) and checks that the replaced files keep both; a new copy
+// gets the bits of the file it was made from and the caller's owner.
 void expectModeAndOwnerKept(bool otherOwner) {
     const uid_t uid = otherOwner ? 4242 : ::geteuid();
     const gid_t gid = otherOwner ? 4343 : ::getegid();
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
     Workspace space;
     auto give = [&space, uid, gid](const std::string& name, mode_t mode) {
         ASSERT_EQ(::chmod(space.folder.file(name).c_str(), mode), 0);
@@ -460,7 +466,7 @@ void expectModeAndOwnerKept(bool otherOwner) {
     EXPECT_EQ(space.read("copy"), readFile(dataPath("message.txt")));
 
     ASSERT_EQ(run({"--encrypt", "--input", "plain.txt", "--output", "new", "--public", "key512.pub"}), 0);
-    expectFile("encryption into a new file", "new", 0666 & ~mask, ::geteuid(), ::getegid());
+    expectFile("encryption into a new file", "new", 0640, ::geteuid(), ::getegid());
 }
 
 }  // namespace

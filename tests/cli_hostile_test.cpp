@@ -80,7 +80,7 @@ TEST(Cli, MalformedSessionKeyFilesAndDataPaths) {
         {"not below the modulus", mpz_class(n).get_str(16), 1},
         {"a minus sign", "-" + key, 1},
         {"a NUL byte", key.substr(0, 10) + std::string(1, '\0') + key.substr(10), 1},
-        {"trailing words, valid after all", key + "\n noch etwas", 0},
+        {"trailing words: damage", key + "\n noch etwas", 1},
         {"over the size cap", key + std::string(65537, ' '), 1},
         {"a number of 60000 digits", std::string(60000, 'f'), 1},
     };
@@ -415,21 +415,15 @@ TEST(Cli, LinksPlantedInSharedFolders) {
         Workspace space;
         c.prepare(space);
         const Snapshot before = snapshot(space);
-        auto result = runProgram(c.arguments, "", space.folder.path(), "rsademo", kPromptly);
+        // "j" agrees to replace the existing public-key file.
+        auto result = runProgram(c.arguments, "j\n", space.folder.path(), "rsademo", kPromptly);
         EXPECT_EQ(result.status, 1) << c.name << "\n" << result.out;
         const std::size_t tail = std::min(result.out.size(), c.outputEnd.size());
         EXPECT_EQ(result.out.substr(result.out.size() - tail), c.outputEnd) << c.name;
         EXPECT_EQ(result.err, "") << c.name;
-        if (c.arguments[0] == "--new") {
-            // The public-key file is complete before the private-key file is named.
-            Snapshot after = snapshot(space);
-            after.erase("pub");
-            Snapshot expected = before;
-            expected.erase("pub");
-            EXPECT_TRUE(after == expected) << c.name;
-        } else {
-            EXPECT_TRUE(snapshot(space) == before) << c.name;
-        }
+        // A new public-key file takes its name only with its private half:
+        // --new too leaves everything as it was.
+        EXPECT_TRUE(snapshot(space) == before) << c.name;
     }
 
     // The links that the rule lets through: one of the user's own, one of the

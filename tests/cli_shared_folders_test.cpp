@@ -32,7 +32,9 @@ using testing_support::writeFile;
 namespace {
 
 constexpr uid_t kStranger = 4242;  // another user, who plants names
-constexpr uid_t kNobody = 65534;   // the ordinary user a run switches to
+// The ordinary user a run switches to: not nobody (65534), whose process
+// count other tests limit with prlimit while these run beside them.
+constexpr uid_t kOrdinary = 65533;
 
 const std::string kRandom512 =
     "\nGeneriere Zufall: Bewegen Sie die Maus, tippen Sie, arbeiten Sie mit dem PC und benutzen Sie die "
@@ -111,11 +113,11 @@ std::string noOtherUsers() {
     return "";
 }
 
-RunResult run(const std::vector<std::string>& arguments, const Workspace& space, bool asNobody = false) {
+RunResult run(const std::vector<std::string>& arguments, const Workspace& space, bool asOrdinary = false) {
     RunOptions options;
     options.folder = space.folder.path();
     options.timeoutSeconds = 20;
-    if (asNobody) options.wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    if (asOrdinary) options.wrapper = {"setpriv", "--reuid=65533", "--regid=65533", "--clear-groups"};
     return runProgram(arguments, options);
 }
 
@@ -136,7 +138,7 @@ struct Case {
     bool unchanged = true;  // every file as before
     std::function<void(const Workspace&)> check = nullptr;
     bool tail = false;
-    bool asNobody = false;
+    bool asOrdinary = false;
 };
 
 void expectCases(const std::vector<Case>& cases) {
@@ -145,7 +147,7 @@ void expectCases(const std::vector<Case>& cases) {
         c.prepare(space);
         const Snapshot before = snapshot(space);
         const auto start = std::chrono::steady_clock::now();
-        const RunResult result = run(c.arguments, space, c.asNobody);
+        const RunResult result = run(c.arguments, space, c.asOrdinary);
         EXPECT_FALSE(result.timedOut) << c.name;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8)) << c.name << ": at once";
         const std::size_t size = c.tail ? std::min(result.out.size(), c.outputEnd.size()) : result.out.size();
@@ -189,16 +191,11 @@ TEST(SharedFolders, PlantedFifosAndDevices) {
         {"the user's own link to /dev/null as the session-key file",
          inSticky([](Workspace& s) { linkOf(s, "S/brief.txt.schluessel", "/dev/null", 0); }),
          encryptInPlace("S/brief.txt"), file("S/brief.txt.schluessel", kNotRegular), 1},
+        // Names given as options are checked before the key is generated.
         {"a FIFO as the private key of --new",
          [](Workspace& s) { fifoOf(s, "priv", 0); },
          {"--new", "--size", "64", "--public", "pub", "--private", "priv"},
-         "Private-Key-Dateiname: priv\n" + file("priv", kNotRegular), 1, false,
-         [](const Workspace& s) {
-             struct stat st {};
-             EXPECT_TRUE(::lstat(s.path("priv").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
-             EXPECT_FALSE(std::filesystem::exists(s.path("pub"))) << "the pair is taken back";
-         },
-         true},
+         "Schlüssellänge: 64\n" + file("priv", kNotRegular), 1},
         {"a stranger's FIFO as a deciphered copy", inSticky([](Workspace& s) { fifoOf(s, "S/out", kStranger); }),
          decryptInto("S/out"), file("S/out", kForeign), 1},
         {"the user's own FIFO in a folder others may write",
@@ -231,8 +228,8 @@ TEST(SharedFolders, RegularFilesMadeInAdvance) {
         {"a deciphered copy, in a sticky group folder", in(01770, "S/out"), decryptInto("S/out"),
          file("S/out", kForeign), 1},
         {"a private key, in 1777", in(01777, "S/priv"),
-         {"--new", "--size", "64", "--public", "pub", "--private", "S/priv"}, file("S/priv", kForeign), 1, false,
-         [](const Workspace& s) { EXPECT_EQ(s.read("S/priv"), ""); }, true},
+         {"--new", "--size", "64", "--public", "pub", "--private", "S/priv"},
+         "Schlüssellänge: 64\n" + file("S/priv", kForeign), 1},
         {"a deciphered copy, in 2775: replaced, as closed as its 0600 source", in(02775, "S/out"),
          decryptInto("S/out"), "Fertig!\n", 0, false,
          [](const Workspace& s) {
@@ -252,14 +249,14 @@ TEST(SharedFolders, RegularFilesMadeInAdvance) {
         {"as an ordinary user: a stranger's session-key file in 1777",
          [](Workspace& s) {
              makeFolder(s, "S", 01777);
-             fileOf(s, "S/brief.txt", kNobody, "Brief");
+             fileOf(s, "S/brief.txt", kOrdinary, "Brief");
              fileOf(s, "S/brief.txt.schluessel", kStranger);
          },
          encryptInPlace("S/brief.txt"), file("S/brief.txt.schluessel", kForeign), 1, true, nullptr, false, true},
         {"as an ordinary user: the folder owner's file is no stranger's, but not writable",
          [](Workspace& s) {
              makeFolder(s, "S", 01777);
-             fileOf(s, "S/brief.txt", kNobody, "Brief");
+             fileOf(s, "S/brief.txt", kOrdinary, "Brief");
              fileOf(s, "S/brief.txt.schluessel", 0);
              ASSERT_EQ(::chmod(s.path("S/brief.txt.schluessel").c_str(), 0644), 0);
          },

@@ -81,11 +81,15 @@ TEST(SessionKey, WrapWriteReadUnwrap) {
         EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos) << text;
         EXPECT_EQ(readSessionKey(key, folder.file("data")).key.bytes(), wrapped.key.bytes()) << bits;
 
-        // Upper case, surrounding white space and a second word read the same.
+        // Upper case, surrounding white space and a check word read the same;
+        // a second word that is no check word is damage.
         std::string upper = text;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        writeFile(folder.file("data.schluessel"), "\n  " + upper + " \n deadbeef\n");
+        writeFile(folder.file("data.schluessel"), "\n  " + upper + " \n " + std::string(64, 'd') + "\n");
         EXPECT_EQ(readSessionKey(key, folder.file("data")).key.bytes(), wrapped.key.bytes()) << bits;
+        writeFile(folder.file("data.schluessel"), "\n  " + upper + " \n deadbeef\n");
+        EXPECT_TRUE(rsademo::cipher::readSessionKey(key, folder.file("data")).damaged) << bits;
+        EXPECT_TRUE(readSessionKey(key, folder.file("data")).key.empty()) << bits;
     }
 }
 
@@ -125,21 +129,25 @@ TEST(SessionKey, FileTextWithAndWithoutCheckWord) {
         const char* name;
         std::string content;
         std::string wrapped, checkWord;
+        bool damaged;
     } cases[] = {
-        {"written form", "a5f00d " + word, "a5f00d", word},
-        {"no check word, as older files", "a5f00d", "a5f00d", ""},
-        {"line break and blanks around", "\n a5f00d\t" + word + " \n", "a5f00d", word},
-        {"upper-case check word", "a5f00d " + std::string(64, 'C'), "a5f00d", std::string(64, 'C')},
-        {"second word too short: ignored", "a5f00d " + word.substr(1), "a5f00d", ""},
-        {"second word too long: ignored", "a5f00d " + word + "c", "a5f00d", ""},
-        {"second word no hex: ignored", "a5f00d " + std::string(63, 'c') + "x", "a5f00d", ""},
-        {"a third word is ignored", "a5f00d " + word + " noch etwas", "a5f00d", word},
-        {"empty", "", "", ""},
+        {"written form", "a5f00d " + word, "a5f00d", word, false},
+        {"no check word, as older files", "a5f00d", "a5f00d", "", false},
+        {"line break and blanks around", "\n a5f00d\t" + word + " \n", "a5f00d", word, false},
+        {"upper-case check word", "a5f00d " + std::string(64, 'C'), "a5f00d", std::string(64, 'C'), false},
+        {"second word too short", "a5f00d " + word.substr(1), "a5f00d", "", true},
+        {"second word too long", "a5f00d " + word + "c", "a5f00d", "", true},
+        {"second word no hex", "a5f00d " + std::string(63, 'c') + "x", "a5f00d", "", true},
+        {"a comma", "a5f00d ,", "a5f00d", "", true},
+        {"a third word", "a5f00d " + word + " noch etwas", "a5f00d", "", true},
+        {"two check words", "a5f00d " + word + " " + word, "a5f00d", "", true},
+        {"empty", "", "", "", false},
     };
     for (const Case& c : cases) {
         rsademo::cipher::SessionKeyText text = rsademo::cipher::parseSessionKeyText(c.content);
         EXPECT_EQ(text.wrapped, c.wrapped) << c.name;
         EXPECT_EQ(text.checkWord, c.checkWord) << c.name;
+        EXPECT_EQ(text.damaged, c.damaged) << c.name;
     }
     EXPECT_EQ(rsademo::cipher::sessionKeyText("a5f00d", word), "a5f00d " + word);
     EXPECT_EQ(rsademo::cipher::sessionKeyText("a5f00d", ""), "a5f00d");

@@ -38,6 +38,12 @@ public:
         return true;
     }
 
+    FileIdentity identity() const {
+        struct stat st;
+        if (fd_ < 0 || ::fstat(fd_, &st) != 0) return {};
+        return FileIdentity::of(st);
+    }
+
     // Reads up to `length` bytes, fewer only at the end of the file; -1 on error.
     long long readFully(unsigned char* data, std::size_t length) {
         std::size_t done = 0;
@@ -108,12 +114,43 @@ storage::IoResult cryptPieces(const std::string& inputPath, Arc4* cipher, const 
     std::vector<PieceStage> stages{reader};
     if (cipher || (tapInput && !tapWhileReading)) stages.push_back(transform);
     stages.push_back(writer);
+    const FileIdentity before = input.identity();
+    if (observers.inputIdentity) *observers.inputIdentity = before;
     // Room for the test at the end even when the file is empty.
     const std::size_t pieceSize = static_cast<std::size_t>(std::clamp<std::uint64_t>(size, 1, kChunkSize));
-    return runPipeline(pieceSize, size > kChunkSize ? kPiecesInMemory : 1, stages);
+    storage::IoResult result = runPipeline(pieceSize, size > kChunkSize ? kPiecesInMemory : 1, stages);
+    // A write of the same length leaves the size as it was, not the times.
+    if (result.ok() && observers.inputIdentity && input.identity() != before)
+        return storage::IoResult::fail(Failure::inputChanged, inputPath);
+    return result;
 }
 
 }  // namespace
+
+FileIdentity FileIdentity::of(const struct stat& st) {
+    FileIdentity identity;
+    identity.known = true;
+    identity.device = st.st_dev;
+    identity.inode = st.st_ino;
+    identity.size = st.st_size;
+    identity.modified = st.st_mtim;
+    identity.changed = st.st_ctim;
+    return identity;
+}
+
+bool FileIdentity::operator==(const FileIdentity& other) const {
+    const auto same = [](const struct timespec& a, const struct timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return known == other.known && device == other.device && inode == other.inode && size == other.size &&
+           same(modified, other.modified) && same(changed, other.changed);
+}
+
+FileIdentity identityOf(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return FileIdentity::of(st);
+}
 
 std::uint64_t fileSize(const std::string& path) {
     InputFile file(path);

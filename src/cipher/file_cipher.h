@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,6 +27,26 @@ std::uint64_t fileSize(const std::string& path);
 // True when the path is a regular file that can be opened for reading.
 bool isReadableFile(const std::string& path);
 
+// What tells a file's content apart without reading it: the file itself,
+// its size, and the times of its last write and last change. Another program
+// that writes to the file, even the same number of bytes, changes one of them.
+struct FileIdentity {
+    bool known = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified {};
+    struct timespec changed {};
+
+    static FileIdentity of(const struct stat& st);
+    bool operator==(const FileIdentity& other) const;
+    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
+// The identity of the file a path names (links followed); not known when
+// there is none.
+FileIdentity identityOf(const std::string& path);
+
 // What a pass over a file reports besides its output, so that the check word
 // and the progress line need no pass of their own. Each observer is called
 // from one thread of the pass (not necessarily the caller's), never twice at
@@ -38,6 +60,9 @@ struct PassObservers {
     bool inputIsCipherText = false;
     // Bytes done of the total, after each piece.
     std::function<void(std::uint64_t done, std::uint64_t total)> progress;
+    // When set, receives the input's identity as it was opened; the pass
+    // fails with inputChanged when the input is not the same at its end.
+    FileIdentity* inputIdentity = nullptr;
 };
 
 // Reads the whole of `inputPath` through the cipher into `output`. Fails on a

@@ -56,9 +56,17 @@ std::string sessionKeyText(const std::string& hexText, const std::string& checkW
 SessionKeyText parseSessionKeyText(const std::string& content) {
     std::istringstream in(content);
     SessionKeyText text;
-    std::string second;
+    std::string second, third;
     in >> text.wrapped;
-    if (in >> second && isCheckWord(second)) text.checkWord = second;
+    if (in >> second) {
+        // A file of ours always carries a check word, and one of the older
+        // form nothing at all; a wrong key that passed the marker would
+        // otherwise go unnoticed and destroy the data.
+        if (isCheckWord(second) && !(in >> third))
+            text.checkWord = second;
+        else
+            text.damaged = true;
+    }
     return text;
 }
 
@@ -105,8 +113,9 @@ RecoveredSessionKey readSessionKey(const rsa::PrivateKey& privateKey, const std:
     if (storage::readSmallFile(sessionKeyFileName(dataFileName), content) == storage::SmallFileRead::ok)
         text = parseSessionKeyText(content);
     mpz_class wrapped = keyfile::parseHexNumber(text.wrapped);
+    if (text.damaged) return {SessionKey(), "", true};
     mpz_class block = privateKey.decrypt(wrapped);
-    return {unpackSessionKey(block, mpz_sizeinbase(privateKey.publicKey().n().get_mpz_t(), 2)), text.checkWord};
+    return {unpackSessionKey(block, mpz_sizeinbase(privateKey.publicKey().n().get_mpz_t(), 2)), text.checkWord, false};
 }
 
 }  // namespace rsademo::cipher

@@ -60,12 +60,12 @@ WrappedSessionKey makeSessionKey(const rsa::PublicKey& publicKey);
 // blank, the check word of the enciphered file (see check_word.h).
 struct SessionKeyText {
     std::string wrapped;    // the first word, as it stands
-    std::string checkWord;  // the second word when it is a check word; empty otherwise
+    std::string checkWord;  // the second word; empty for a file of the older one-word form
+    // Anything after the first word but white space and one check word: the
+    // file is damaged, and no check word can be trusted to be missing.
+    bool damaged = false;
 };
 std::string sessionKeyText(const std::string& hexText, const std::string& checkWord);
-// Readers take the first word; a second word counts only when it has the
-// form of a check word, and anything else after the first word is ignored,
-// as in files written before there was a check word.
 SessionKeyText parseSessionKeyText(const std::string& content);
 
 // Writes the new session-key file of `dataFileName` and flushes it to the
@@ -84,10 +84,12 @@ SessionKey unpackSessionKey(const mpz_class& block, std::size_t modulusBits);
 // unwrapped with the private key, and the check word that the file holds
 // (empty when none). Throws std::invalid_argument("mpz_set_str") when the
 // word is no hexadecimal number. An empty key means the marker test failed:
-// the key does not belong to the file, or the file is damaged.
+// the key does not belong to the file, or the file is damaged. A damaged
+// file (see SessionKeyText) gives no key and `damaged`.
 struct RecoveredSessionKey {
     SessionKey key;
     std::string checkWord;
+    bool damaged = false;
 };
 RecoveredSessionKey readSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName);
 

@@ -34,7 +34,35 @@ bool parseAnswer(const std::string& word, int& value) {
     return true;
 }
 
+// Every option of rsademo, and whether the word after it is its value.
+struct KnownOption {
+    const char* word;
+    bool takesValue;
+};
+constexpr KnownOption kKnownOptions[] = {
+    {"--new", false},    {"--size", true},      {"--public", true},  {"--private", true}, {"--encrypt", false},
+    {"--decrypt", false}, {"--input", true},     {"--output", true},  {"--help", false},   {"--p", true},
+    {"--q", true},       {"--e", true},         {"--explain", false}, {"--factor", false},
+};
+
+const KnownOption* knownOption(const std::string& word) {
+    for (const KnownOption& option : kKnownOptions)
+        if (word == option.word) return &option;
+    return nullptr;
+}
+
 }  // namespace
+
+std::string Arguments::unknownOption() const {
+    for (int k = 1; k < count_; ++k) {
+        const std::string word = words_[k];
+        if (word.compare(0, 2, "--") != 0 || knownOption(word)) continue;
+        const KnownOption* before = k > 1 ? knownOption(words_[k - 1]) : nullptr;
+        if (before && before->takesValue) continue;
+        return word;
+    }
+    return {};
+}
 
 std::string Arguments::programName() const { return count_ > 0 ? shown(words_[0]) : "rsademo"; }
 

@@ -19,6 +19,15 @@ public:
     // Compares whole words, the program name included.
     bool hasOption(const std::string& option) const;
 
+    // True when the option is there with a word after it, so that
+    // optionText gives that word without asking.
+    bool hasValue(const std::string& option) const { return valueIndex(option) != 0; }
+
+    // The first word of the user's that looks like an option ("--" first) but
+    // is none of rsademo's and is not the value of the option before it;
+    // empty when there is none.
+    std::string unknownOption() const;
+
     // The word after the option's first occurrence, unchanged. Without one (the
     // option missing, or the last word) the prompt is written and a word read
     // until one comes. The placeholder prompt, or the empty text, becomes

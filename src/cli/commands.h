@@ -17,10 +17,20 @@ int runFactorCommand(const Arguments& arguments);
 
 // Numbers typed on the console, encrypted or decrypted one by one until a
 // stop word or the end of input.
-void runInteractiveEncryption(const rsa::PublicKey& publicKey);
-void runInteractiveDecryption(const rsa::PrivateKey& privateKey);
+// With `explain`, each number's steps follow its result.
+void runInteractiveEncryption(const rsa::PublicKey& publicKey, bool explain = false);
+void runInteractiveDecryption(const rsa::PrivateKey& privateKey, bool explain = false);
 
 // The program: start-up, dispatch, and the exit status.
 int runProgram(int count, const char* const* words);
+
+// SIGINT, SIGTERM and SIGHUP taken by a thread of their own, which cleans up
+// (storage/signal_cleanup.h); call first thing in main, before any other
+// thread exists. Where the system allows no thread (a limit on processes),
+// the signals keep their default action instead.
+void takeInterruptions();
+// False when they could not be taken: a command that writes files then
+// refuses, since an interruption could not clean up after it.
+bool interruptionsHandled();
 
 }  // namespace rsademo::cli

@@ -1,13 +1,38 @@
+#include <pthread.h>
+#include <signal.h>
+
 #include <iostream>
 #include <new>
+#include <system_error>
 
 #include "cipher/random_source.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/help_page.h"
+#include "cli/messages.h"
 #include "cli/texts.h"
+#include "storage/signal_cleanup.h"
+#include "cli/progress_line.h"
 
 namespace rsademo::cli {
+
+namespace {
+
+bool interruptionsTaken = false;
+
+}  // namespace
+
+void takeInterruptions() {
+    try {
+        storage::handleInterruptions(&ProgressLine::eraseCurrent);
+        interruptionsTaken = true;
+    } catch (const std::system_error&) {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
+        ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    }
+}
 
 namespace {
 
@@ -15,6 +40,13 @@ int dispatch(const Arguments& arguments) {
     if (arguments.count() <= 2 && !arguments.hasOption("--new")) {
         showBannerAndHelp(arguments.programName());
         return 0;
+    }
+    // A mistyped option would otherwise be ignored, and the run do something
+    // else than asked, or nothing, and say it went well.
+    const std::string unknown = arguments.unknownOption();
+    if (!unknown.empty()) {
+        writeLine(texts::kUnknownOption + shown(unknown));
+        return refuse(texts::kSeeHelp + arguments.programName() + " --help");
     }
     if (arguments.hasOption("--new")) return runKeyPairCommand(arguments);
     if (arguments.hasOption("--encrypt")) return runEncryptCommand(arguments);
@@ -24,6 +56,8 @@ int dispatch(const Arguments& arguments) {
 }
 
 }  // namespace
+
+bool interruptionsHandled() { return interruptionsTaken; }
 
 int runProgram(int count, const char* const* words) {
     cipher::seedRandomFromTime();

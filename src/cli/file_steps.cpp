@@ -8,9 +8,9 @@
 
 #include "cipher/check_word.h"
 #include "cipher/file_cipher.h"
+#include "cli/console.h"
 #include "cli/messages.h"
 #include "cli/progress_line.h"
-#include "cli/console.h"
 #include "cli/texts.h"
 
 namespace rsademo::cli {
@@ -23,11 +23,13 @@ std::function<void(std::uint64_t, std::uint64_t)> progressOn(ProgressLine& line)
     };
 }
 
-cipher::PassObservers observers(cipher::CheckWord& word, ProgressLine& line, bool inputIsCipherText) {
+cipher::PassObservers observers(cipher::CheckWord& word, ProgressLine& line, Direction direction,
+                                PassReport& report) {
     cipher::PassObservers pass;
     pass.cipherText = [&word](const unsigned char* data, std::size_t length) { word.add(data, length); };
-    pass.inputIsCipherText = inputIsCipherText;
+    pass.inputIsCipherText = direction == Direction::decipher;
     pass.progress = progressOn(line);
+    pass.inputIdentity = &report.input;
     return pass;
 }
 
@@ -35,34 +37,38 @@ cipher::PassObservers observers(cipher::CheckWord& word, ProgressLine& line, boo
 
 storage::IoResult cipherPass(const std::string& input, const std::string& outputPath, storage::Target target,
                              storage::ModeChoice mode,
-                             const cipher::SessionKey& key, bool inputIsCipherText, storage::ReplacementFile& output,
-                             std::string& checkWord) {
+                             const cipher::SessionKey& key, Direction direction, storage::ReplacementFile& output,
+                             PassReport& report) {
     cipher::CheckWord word(key);
     ProgressLine line;
     storage::IoResult result = output.open(outputPath, target, mode);
     if (result.ok()) {
         cipher::Arc4 arc4(key.data(), key.size());
-        result = cipher::arc4CryptInto(input, output, arc4, observers(word, line, inputIsCipherText));
+        result = cipher::arc4CryptInto(input, output, arc4, observers(word, line, direction, report));
     }
     if (result.ok()) result = output.finish();
-    checkWord = result.ok() ? word.finish() : std::string();
+    report.checkWord = result.ok() ? word.finish() : std::string();
     return result;
 }
 
-storage::IoResult checkWordOf(const std::string& input, const cipher::SessionKey& key, std::string& checkWord) {
+storage::IoResult checkWordOf(const std::string& input, const cipher::SessionKey& key, PassReport& report) {
     cipher::CheckWord word(key);
     ProgressLine line;
-    storage::IoResult result = cipher::readPass(input, observers(word, line, true));
-    checkWord = result.ok() ? word.finish() : std::string();
+    storage::IoResult result = cipher::readPass(input, observers(word, line, Direction::decipher, report));
+    report.checkWord = result.ok() ? word.finish() : std::string();
     return result;
 }
 
-storage::IoResult decipherToStandardOutputPass(const std::string& input, const cipher::SessionKey& key) {
+storage::IoResult decipherToStandardOutputPass(const std::string& input, const cipher::SessionKey& key,
+                                               PassReport& report) {
+    cipher::CheckWord word(key);
     ProgressLine line;
-    cipher::PassObservers pass;
+    cipher::PassObservers pass = observers(word, line, Direction::decipher, report);
     // On a terminal the line would fall among the deciphered bytes.
-    if (::isatty(1) != 1) pass.progress = progressOn(line);
-    return cipher::arc4CryptFileToStream(input, std::cout, key.data(), key.size(), pass);
+    if (::isatty(1) == 1) pass.progress = nullptr;
+    storage::IoResult result = cipher::arc4CryptFileToStream(input, std::cout, key.data(), key.size(), pass);
+    report.checkWord = result.ok() ? word.finish() : std::string();
+    return result;
 }
 
 storage::LockObserver consoleLockObserver() {

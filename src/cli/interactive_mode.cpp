@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/explain.h"
 #include "cli/messages.h"
 #include "cli/texts.h"
 #include "keyfile/parse_number.h"
@@ -16,9 +17,10 @@ bool isStopWord(const std::string& word) { return word == "end" || word == "quit
 // Reads words until a stop word or the end of input; each number's result
 // is printed after one blank. `helpStops` tells whether "help" ends the loop
 // once a number has been processed.
-template <typename Operation>
-void runLoop(Operation operation, bool helpStops) {
+template <typename Operation, typename Header, typename Lesson>
+void runLoop(Operation operation, bool helpStops, Header lessonHeader, Lesson lesson) {
     writeLine(texts::kInteractiveHeader);
+    lessonHeader();
     bool numberProcessed = false;
     std::string word;
     while (readWord(word)) {
@@ -32,18 +34,33 @@ void runLoop(Operation operation, bool helpStops) {
         }
         mpz_class result = operation(number);
         std::cout << ' ' << result << std::endl;
+        lesson(number);
         numberProcessed = true;
     }
 }
 
 }  // namespace
 
-void runInteractiveEncryption(const rsa::PublicKey& publicKey) {
-    runLoop([&publicKey](const mpz_class& m) { return publicKey.encrypt(m); }, false);
+// With a lesson, its header comes once after the mode's own, and each
+// number's steps after its result line.
+void runInteractiveEncryption(const rsa::PublicKey& publicKey, bool explain) {
+    runLoop([&publicKey](const mpz_class& m) { return publicKey.encrypt(m); }, false,
+            [&publicKey, explain] {
+                if (explain) explainEncryptionHeader(publicKey);
+            },
+            [&publicKey, explain](const mpz_class& m) {
+                if (explain) explainEncryptionOf(publicKey, m);
+            });
 }
 
-void runInteractiveDecryption(const rsa::PrivateKey& privateKey) {
-    runLoop([&privateKey](const mpz_class& c) { return privateKey.decrypt(c); }, true);
+void runInteractiveDecryption(const rsa::PrivateKey& privateKey, bool explain) {
+    runLoop([&privateKey](const mpz_class& c) { return privateKey.decrypt(c); }, true,
+            [&privateKey, explain] {
+                if (explain) explainDecryptionHeader(privateKey);
+            },
+            [&privateKey, explain](const mpz_class& c) {
+                if (explain) explainDecryptionOf(privateKey, c);
+            });
 }
 
 }  // namespace rsademo::cli

@@ -113,13 +113,37 @@ inline const std::string kReasonNameTooLong = "Name zu lang";
 inline const std::string kReasonNoReader = "niemand liest an der FIFO, oder das Gerät fehlt";
 inline const std::string kReasonBusy = "Datei belegt";
 
+inline const std::string kSessionKeyFileDamaged =
+    " ist beschädigt: nach dem Sitzungsschlüssel steht etwas anderes als genau ein Prüfwort! Die Daten sind "
+    "unverändert.";
+inline const std::string kOwnPrivateKey =
+    " ist der Private-Key zu diesem Public-Key; verschlüsselt ließe sie sich nie wieder entschlüsseln!";
+inline const std::string kStandardOutputIsFileBefore = "Die Standardausgabe ist die Datei ";
+inline const std::string kStandardOutputIsFileAfter = " selbst; sie würde dabei zerstört! Es wurde nichts verändert.";
+
+// Arguments
+inline const std::string kUnknownOption = "Unbekannte Angabe: ";
+inline const std::string kSeeHelp = "Welche Angaben es gibt, zeigt: ";
+
+// The system
+inline const std::string kNoThread =
+    "Das System lässt keinen weiteren Thread zu; ohne ihn ließe sich eine Unterbrechung nicht sauber beenden. "
+    "Es wurde nichts verändert.";
+
 // Questions before something that cannot be taken back. A "no" leaves
 // every file as it was.
 inline const std::string kReplaceKeyFileBefore = "Die Schlüsseldatei ";
 inline const std::string kReplaceKeyFileAfter =
     " gibt es schon. Wird sie ersetzt, lassen sich Dateien, die für den alten Schlüssel verschlüsselt wurden, "
     "nicht mehr entschlüsseln. Ersetzen?";
+inline const std::string kReplaceKeyFilesBefore = "Die Schlüsseldateien ";
+inline const std::string kReplaceKeyFilesAfter =
+    " gibt es schon. Werden sie ersetzt, lassen sich Dateien, die für den alten Schlüssel verschlüsselt wurden, "
+    "nicht mehr entschlüsseln. Ersetzen?";
 inline const std::string kNothingChanged = "Abgebrochen, keine Datei wurde verändert.";
+inline const std::string kNoCheckWordAfter =
+    " hat kein Prüfwort: ist der Private-Key falsch, zerstört das Entschlüsseln an Ort und Stelle die Daten. "
+    "Trotzdem entschlüsseln?";
 
 // Console input
 inline const std::string kInputEnded = "Die Eingabe ist zu Ende, ohne dass ein Wert angegeben wurde.";

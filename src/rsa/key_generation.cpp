@@ -57,7 +57,7 @@ PrivateKey generateKeyPair(std::uint32_t requestedBits, const ByteSource& random
         if (observer.beforeOutput) observer.beforeOutput();
     };
     const std::uint32_t bits = correctedLength(requestedBits, beforeOutput);
-    mpz_class e("65537", 10);
+    mpz_class e = options.firstExponent;
     const std::uint32_t half = bits / 2;
     const int byteCount = static_cast<int>(bits / 16);
 
@@ -76,11 +76,18 @@ PrivateKey generateKeyPair(std::uint32_t requestedBits, const ByteSource& random
     };
 
     mpz_class p, q, n;
+    mpz_class firstStart, secondStart;  // where the searches that found the primes began
+    bool firstIsP = true;
     for (;;) {
         beforeOutput();
         mpz_class first = candidateFrom(randomSource(byteCount), half);
         beforeOutput();
         mpz_class second = candidateFrom(randomSource(byteCount), half);
+        if (options.record) {
+            ++options.record->freshStarts;
+            firstStart = first;
+            secondStart = second;
+        }
         // A candidate that is already the prime its search would give is not
         // searched (and so not tested) again.
         bool firstIsPrime = false, secondIsPrime = false;
@@ -93,10 +100,12 @@ PrivateKey generateKeyPair(std::uint32_t requestedBits, const ByteSource& random
             firstIsPrime = secondIsPrime = true;
             p = first;
             q = second;
-            if (p > q) std::swap(p, q);
+            firstIsP = p <= q;
+            if (!firstIsP) std::swap(p, q);
             n = p * q;
             length = mpz_sizeinbase(n.get_mpz_t(), 2);
             if (length >= bits) break;
+            if (options.record) ++options.record->lengthRetries;
             beforeOutput();
             std::cout << length << kWrongLength << std::endl;
             const bool firstChosen = std::rand() % 2 == 0;
@@ -104,6 +113,7 @@ PrivateKey generateKeyPair(std::uint32_t requestedBits, const ByteSource& random
             const auto bit = half - 2 - static_cast<std::uint32_t>(std::rand() % 5);
             if (mpz_tstbit(chosen.get_mpz_t(), bit)) continue;  // unchanged, so still prime
             mpz_setbit(chosen.get_mpz_t(), bit);
+            if (options.record) (firstChosen ? firstStart : secondStart) = chosen;
             (firstChosen ? firstIsPrime : secondIsPrime) = false;
         }
         beforeOutput();
@@ -118,6 +128,10 @@ PrivateKey generateKeyPair(std::uint32_t requestedBits, const ByteSource& random
         std::cout << kPrimesTooClose << std::endl;
     }
 
+    if (options.record) {
+        options.record->pStart = firstIsP ? firstStart : secondStart;
+        options.record->qStart = firstIsP ? secondStart : firstStart;
+    }
     const mpz_class phi = (p - 1) * (q - 1);
     while (extendedGcd(e, phi).g != 1) {
         e += 2;

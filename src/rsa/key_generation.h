@@ -24,6 +24,16 @@ struct KeyGenerationObserver {
     std::function<void()> beforeOutput;
 };
 
+// What a lesson tells about a search afterwards: where the searches that
+// found p and q began (a random candidate, or one with a bit set after a
+// modulus came out too short), and how often each retry happened.
+struct KeyGenerationRecord {
+    mpz_class pStart;
+    mpz_class qStart;
+    unsigned freshStarts = 0;   // 1 plus one for each pair that was too close
+    unsigned lengthRetries = 0;  // moduli that came out too short
+};
+
 struct KeyGenerationOptions {
     // Threads that test candidates; 0 means one per processor core.
     unsigned threads = 0;
@@ -31,6 +41,11 @@ struct KeyGenerationOptions {
     // the calling thread instead of by the threads.
     PrimeSearch search = nullptr;
     KeyGenerationObserver observer;
+    // Where the search for e begins; raised by 2 while it shares a factor
+    // with phi. Must be odd.
+    mpz_class firstExponent = mpz_class("65537", 10);
+    // Filled in when set.
+    KeyGenerationRecord* record = nullptr;
 };
 
 // Makes a key pair whose modulus has at least `bits` bits (corrected to a

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+
+#include <gmpxx.h>
+
+#include "cli/arguments.h"
+#include "rsa/private_key.h"
+
+namespace rsademo::cli {
+
+// What --new is to make, settled before any key file is asked about: a key
+// generated at the length of --size, with the search for e beginning at
+// --e, or the key of the primes of --p and --q (either option makes it so).
+struct KeyPlan {
+    int bits = 0;
+    mpz_class firstExponent = mpz_class("65537", 10);
+    std::optional<rsa::PrivateKey> chosen;
+    mpz_class exponentStart;  // where the search for a chosen key's e began
+    bool explain = false;
+};
+
+// Reads and echoes the length, or reads and tests the chosen numbers. A
+// refusal has been printed when no plan comes back; the command then ends
+// with status 1 and writes no file.
+std::optional<KeyPlan> planNewKey(const Arguments& arguments);
+
+// The planned key pair: generated, with its progress line, or the chosen
+// one. With --explain its lesson follows.
+rsa::PrivateKey makeNewKey(const KeyPlan& plan);
+
+}  // namespace rsademo::cli

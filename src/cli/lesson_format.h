@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <gmpxx.h>
+
+namespace rsademo::cli::lesson {
+
+// Numbers of up to this many digits are shown whole.
+inline constexpr std::size_t kWholeDigits = 80;
+// A longer one keeps this many digits at each end.
+inline constexpr std::size_t kEndDigits = 12;
+// A table of more rows shows only its first and last kEndRows.
+inline constexpr std::size_t kMaxRows = 40;
+inline constexpr std::size_t kEndRows = 10;
+
+// Digits as they are up to kWholeDigits; longer as "123…789 (1234 Stellen)",
+// a sign in front not counted.
+std::string shortDigits(const std::string& digits);
+std::string shortNumber(const mpz_class& x, int base = 10);
+
+// Bytes as two lower-case hex digits each, separated by blanks.
+std::string hexBytes(const std::vector<unsigned char>& bytes);
+// The same in lines of `perLine` bytes.
+std::vector<std::string> hexByteLines(const std::vector<unsigned char>& bytes, std::size_t perLine);
+
+// A table with right-aligned columns under its header, cut in the middle
+// when it has more than kMaxRows rows, as lines without a line break.
+struct Table {
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> rows;
+};
+std::vector<std::string> tableLines(const Table& table);
+
+// Each line written with a line break, indented by two blanks.
+void writeIndented(const std::vector<std::string>& lines);
+
+}  // namespace rsademo::cli::lesson

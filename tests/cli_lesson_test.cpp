@@ -1,0 +1,390 @@
+// The lessons and the key pairs from chosen primes, through the real
+// program: what it refuses, what it writes, and that --explain only adds
+// lines and leaves every file as the same run without it writes it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "process_runner.h"
+#include "test_support.h"
+
+using testing_support::dataPath;
+using testing_support::readFile;
+using testing_support::runProgram;
+using testing_support::ScratchFolder;
+using testing_support::writeFile;
+
+namespace {
+
+const std::string kDone = "Schlüsselpaar erfolgreich generiert!\n";
+const std::string kHeader =
+    "~Interaktiver Modus~Beenden mit 'quit', 'exit' oder 'end'\n"
+    "Gib Zahlen ein, die durch RSA verschlüsselt werden sollen…\n";
+
+// The first line of the textbook cases, worked out with Python.
+struct Textbook {
+    std::string first, second, e, n, phi, d, u, m, c;
+};
+Textbook textbookKey() {
+    std::ifstream in(dataPath("textbook_rsa.txt"));
+    std::string line;
+    while (std::getline(in, line) && (line.empty() || line[0] == '#')) {
+    }
+    std::istringstream words(line);
+    Textbook t;
+    words >> t.first >> t.second >> t.e >> t.n >> t.phi >> t.d >> t.u >> t.m >> t.c;
+    return t;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+// Every line of `plain` in `explained`, in the same order: the lesson only
+// adds lines.
+void expectOnlyAdded(const std::string& plain, const std::string& explained, const std::string& name) {
+    const std::vector<std::string> all = linesOf(explained);
+    std::size_t at = 0;
+    for (const std::string& line : linesOf(plain)) {
+        while (at < all.size() && all[at] != line) ++at;
+        EXPECT_LT(at, all.size()) << name << ": line missing or out of order: " << line;
+        if (at < all.size()) ++at;
+    }
+    EXPECT_GT(all.size(), linesOf(plain).size()) << name << ": no lesson";
+}
+
+bool has(const std::string& output, const std::string& line) {
+    for (const std::string& l : linesOf(output))
+        if (l == line) return true;
+    return false;
+}
+
+std::size_t characters(const std::string& line) {
+    std::size_t count = 0;
+    for (unsigned char c : line)
+        if ((c & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+struct Space {
+    ScratchFolder folder;
+    Space() {
+        for (const char* name : {"key512.pub", "key512.priv", "small.pub", "small.priv", "message.txt", "message.enc",
+                                 "message.enc.schluessel"})
+            writeFile(folder.file(name), readFile(dataPath(name)));
+    }
+    std::string read(const std::string& name) const { return readFile(folder.file(name)); }
+    bool exists(const std::string& name) const {
+        struct stat st {};
+        return ::lstat(folder.file(name).c_str(), &st) == 0;
+    }
+    testing_support::RunResult run(const std::vector<std::string>& arguments, const std::string& input = "",
+                                   int seconds = 60) const {
+        return runProgram(arguments, input, folder.path(), "rsademo", seconds * 1000);
+    }
+};
+
+std::vector<std::string> withExplain(std::vector<std::string> arguments) {
+    arguments.push_back("--explain");
+    return arguments;
+}
+
+}  // namespace
+
+TEST(CliLesson, TextbookKeyFromChosenPrimes) {
+    const Textbook t = textbookKey();
+    const std::string publicText = "e: " + t.e + "\nn: " + t.n;
+    const std::string privateText = "e:\n" + t.e + "\nn:\n" + t.n + "\nd:\n" + t.d + "\np:\n" + t.second + "\nq:\n" +
+                                    t.first + "\nu:\n" + t.u;
+    struct Case {
+        const char* name;
+        std::vector<std::string> primes;
+        std::string input;
+        std::string prompts;
+        std::vector<std::string> last = {};  // an option without its value
+    };
+    for (const Case& c : std::vector<Case>{
+             {"as given", {"--p", t.first, "--q", t.second}, "", ""},
+             {"the other order", {"--p", t.second, "--q", t.first}, "", ""},
+             {"in hexadecimal and octal", {"--p", "0x3d", "--q", "065"}, "", ""},
+             {"q asked for", {"--p", t.first}, t.second, "Geben Sie --q ein: ", {"--q"}},
+             {"p asked for", {"--q", t.second}, t.first, "Geben Sie --p ein: "},
+         }) {
+        Space space;
+        std::vector<std::string> arguments = {"--new"};
+        arguments.insert(arguments.end(), c.primes.begin(), c.primes.end());
+        for (const char* word : {"--e", "17", "--public", "pub", "--private", "priv", "--size", "2048"})
+            arguments.push_back(word);
+        arguments.insert(arguments.end(), c.last.begin(), c.last.end());
+        const auto result = space.run(arguments, c.input);
+        EXPECT_EQ(result.out, c.prompts + "Schlüssellänge: 12\nPublic-Key-Dateiname: pub\nPrivate-Key-Dateiname: priv\n" +
+                                  kDone)
+            << c.name;
+        EXPECT_EQ(result.status, 0) << c.name;
+        EXPECT_EQ(result.err, "") << c.name;
+        EXPECT_EQ(space.read("pub"), publicText) << c.name;
+        EXPECT_EQ(space.read("priv"), privateText) << c.name;
+        EXPECT_EQ(testing_support::permissionBits(space.folder.file("priv")), 0600u) << c.name;
+    }
+
+    // The key works as the textbook says: m = 65 gives c = 2790 and back.
+    Space space;
+    space.run({"--new", "--p", t.first, "--q", t.second, "--e", t.e, "--public", "pub", "--private", "priv"});
+    EXPECT_EQ(space.run({"--encrypt", "--public", "pub"}, t.m + " end").out, kHeader + " " + t.c + "\n");
+    EXPECT_EQ(space.run({"--decrypt", "--private", "priv"}, t.c + " end").out, kHeader + " " + t.m + "\n");
+    // Without --e, 65537 is above phi = 3120: the smallest odd e coprime to it is 7.
+    space.run({"--new", "--p", t.first, "--q", t.second, "--public", "pub7", "--private", "priv7"});
+    EXPECT_EQ(space.read("pub7"), "e: 7\nn: " + t.n);
+}
+
+TEST(CliLesson, Refusals) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string output;
+    };
+    const std::string length64 = "Schlüssellänge: 64\n";
+    const std::vector<Case> cases = {
+        {"p composite", {"--p", "60", "--q", "53"}, "Der Wert von --p ist keine Primzahl: 60\n"},
+        {"q composite", {"--p", "61", "--q", "91"}, "Der Wert von --q ist keine Primzahl: 91\n"},
+        {"p negative", {"--p", "-61", "--q", "53"}, "Der Wert von --p ist keine Primzahl: -61\n"},
+        {"q no number", {"--p", "61", "--q", "x1"}, "Der Wert von --q ist keine Zahl: x1\n"},
+        {"no number, escaped", {"--p", "\x1b[2J", "--q", "53"}, "Der Wert von --p ist keine Zahl: \\x1B[2J\n"},
+        {"p of 2", {"--p", "2", "--q", "61"},
+         "Der Wert von --p ist 2: p und q müssen ungerade Primzahlen sein, sonst wäre n gerade und verbärge nichts!\n"},
+        {"equal", {"--p", "61", "--q", "0x3d"}, "p und q müssen verschieden sein!\n"},
+        {"p too long", {"--p", "0x1" + std::string(4100, '0') + "1", "--q", "53"},
+         "Der Wert von --p hat mehr als 16384 Bit!\n"},
+        {"e of 1", {"--p", "61", "--q", "53", "--e", "1"}, "e muss größer als 1 sein!\n"},
+        {"e even", {"--p", "61", "--q", "53", "--e", "16"}, "e muss ungerade sein!\n"},
+        {"e too large", {"--p", "61", "--q", "53", "--e", "3121"}, "e muss kleiner als φ(n) = 3120 sein!\n"},
+        {"e shares a factor", {"--p", "61", "--q", "53", "--e", "65"},
+         "e hat mit φ(n) = 3120 den gemeinsamen Teiler 65: e muss teilerfremd zu φ(n) sein!\n"},
+        {"e no number", {"--p", "61", "--q", "53", "--e", "17x"}, "Der Wert von --e ist keine Zahl: 17x\n"},
+        {"generated, e even", {"--size", "64", "--e", "4"}, length64 + "e muss ungerade sein!\n"},
+        {"generated, e of 1", {"--size", "64", "--e", "1"}, length64 + "e muss größer als 1 sein!\n"},
+        {"generated, e no number", {"--size", "64", "--e", "zz"}, length64 + "Der Wert von --e ist keine Zahl: zz\n"},
+        {"generated, e too large", {"--size", "64", "--e", "0x4000000000000001"},
+         length64 + "e ist zu groß für diese Schlüssellänge!\n"},
+    };
+    for (const Case& c : cases) {
+        Space space;
+        std::vector<std::string> arguments = {"--new"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        for (const char* word : {"--public", "pub", "--private", "priv", "--explain"}) arguments.push_back(word);
+        const auto result = space.run(arguments);
+        EXPECT_EQ(result.out, c.output) << c.name;
+        EXPECT_EQ(result.status, 1) << c.name;
+        EXPECT_EQ(result.err, "") << c.name;
+        EXPECT_FALSE(space.exists("pub")) << c.name;
+        EXPECT_FALSE(space.exists("priv")) << c.name;
+    }
+
+    // The data owns standard output.
+    Space space;
+    const auto result = space.run({"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--explain"});
+    EXPECT_EQ(result.out,
+              "--explain geht nicht mit der Ausgabe auf die Standardausgabe: sie gehört den Daten. Bitte --output "
+              "angeben!\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(space.read("message.enc"), readFile(dataPath("message.enc")));
+    EXPECT_TRUE(space.exists("message.enc.schluessel"));
+}
+
+TEST(CliLesson, TextbookLessonShowsTheNumbersWorkedOutElsewhere) {
+    const Textbook t = textbookKey();
+    Space space;
+    const auto key = space.run(
+        {"--new", "--p", t.first, "--q", t.second, "--e", t.e, "--public", "pub", "--private", "priv", "--explain"});
+    for (const std::string& line :
+         {"n = p · q = " + t.n + " (12 Bit)", "φ(n) = (p − 1)(q − 1) = 52 · 60 = " + t.phi, "d = " + t.d,
+          "Probe: e · d mod φ(n) = " + t.e + " · " + t.d + " mod " + t.phi + " = 1", "u = " + t.u,
+          "Probe: u · p mod q = " + t.u + " · " + t.second + " mod " + t.first + " = 1",
+          std::string("dp = d mod (p − 1) = 2753 mod 52 = 49"), std::string("dq = d mod (q − 1) = 2753 mod 60 = 53")})
+        EXPECT_TRUE(has(key.out, line)) << line << "\n" << key.out;
+
+    const auto encryption = space.run({"--encrypt", "--public", "pub", "--explain"}, t.m + " end");
+    EXPECT_TRUE(has(encryption.out, "  c = " + t.c)) << encryption.out;
+    // e = 17 = 10001 by hand: 65, then squared 992, 1232, 1547, 789, and 789 * 65 mod 3233 = 2790.
+    EXPECT_TRUE(has(encryption.out, "e binär: 10001")) << encryption.out;
+    for (const char* row : {"       4 │   1 │           1 │        65", "       3 │   0 │         992 │         –",
+                            "       2 │   0 │        1232 │         –", "       1 │   0 │        1547 │         –",
+                            "       0 │   1 │         789 │      2790"})
+        EXPECT_TRUE(has(encryption.out, row)) << row << "\n" << encryption.out;
+
+    const auto decryption = space.run({"--decrypt", "--private", "priv", "--explain"}, t.c + " end");
+    for (const std::string& line : {std::string("  m₁ = c^dp mod p = 2790^49 mod 53 = 12"),
+                                    std::string("  m₂ = c^dq mod q = 2790^53 mod 61 = 4"),
+                                    std::string("  h = u · (m₂ − m₁) mod q = 38 · 53 mod 61 = 1"),
+                                    std::string("  m = m₁ + h · p = 12 + 1 · 53 = 65"),
+                                    std::string("  Probe: mᵉ mod n = 65^17 mod 3233 = 2790 = c")})
+        EXPECT_TRUE(has(decryption.out, line)) << line << "\n" << decryption.out;
+}
+
+TEST(CliLesson, ExplainOnlyAddsLines) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string input;
+        std::vector<std::string> files;
+    };
+    const std::vector<Case> cases = {
+        {"chosen primes", {"--new", "--p", "1000003", "--q", "1000033", "--public", "pub", "--private", "priv"}, "",
+         {"pub", "priv"}},
+        {"chosen primes, names asked", {"--new", "--p", "61", "--q", "53"}, "pub priv", {"pub", "priv"}},
+        {"interactive encryption", {"--encrypt", "--public", "small.pub"}, "65 0 3232 3233 -1 x help 0x41 end", {}},
+        {"interactive decryption", {"--decrypt", "--private", "small.priv"}, "help 2790 0 3232 3233 x help", {}},
+        {"interactive decryption, 512 bits", {"--decrypt", "--private", "key512.priv"}, "5 7 end", {}},
+    };
+    for (const Case& c : cases) {
+        Space plainSpace, explainedSpace;
+        const auto plain = plainSpace.run(c.arguments, c.input);
+        const auto explained = explainedSpace.run(withExplain(c.arguments), c.input);
+        EXPECT_EQ(plain.status, 0) << c.name;
+        EXPECT_EQ(explained.status, 0) << c.name;
+        EXPECT_EQ(explained.err, "") << c.name;
+        expectOnlyAdded(plain.out, explained.out, c.name);
+        for (const std::string& file : c.files) EXPECT_EQ(explainedSpace.read(file), plainSpace.read(file)) << c.name;
+    }
+}
+
+TEST(CliLesson, GeneratedKeyWithSmallExponent) {
+    Space space;
+    const auto result = space.run({"--new", "--size", "256", "--e", "3", "--public", "pub", "--private", "priv", "--explain"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    std::istringstream words(space.read("pub"));
+    std::string label;
+    mpz_class e;
+    words >> label >> e;
+    EXPECT_GE(e, 3);
+    EXPECT_LT(e, 65537);
+    EXPECT_TRUE(has(result.out, "  → e = " + e.get_str())) << result.out;
+    EXPECT_NE(result.out.find("Start der Suche nach p: "), std::string::npos);
+}
+
+std::string hexOf(const std::string& bytes, std::size_t count) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t k = 0; k < bytes.size() && k < count; ++k) {
+        if (k > 0) text += ' ';
+        text += digits[static_cast<unsigned char>(bytes[k]) >> 4];
+        text += digits[static_cast<unsigned char>(bytes[k]) & 15];
+    }
+    return text;
+}
+
+// A deciphered file is the same with and without --explain; an enciphered
+// one (its session key is random) deciphers to the same plain text, and the
+// lesson's numbers are those in the files.
+TEST(CliLesson, FileLessonsLeaveTheFilesAsTheyAre) {
+    Space space;
+    ASSERT_EQ(space.run({"--new", "--size", "256", "--public", "pub", "--private", "priv"}).status, 0);
+    const std::string plain = readFile(dataPath("message.txt")) + std::string(3000, 'x');
+    writeFile(space.folder.file("plain"), plain);
+
+    const auto encryption =
+        space.run({"--encrypt", "--input", "plain", "--output", "enc", "--public", "pub", "--explain"});
+    ASSERT_EQ(encryption.status, 0) << encryption.out;
+    EXPECT_EQ(encryption.err, "");
+    std::istringstream keyFile(space.read("enc.schluessel"));
+    std::string wrapped, checkWord;
+    keyFile >> wrapped >> checkWord;
+    EXPECT_TRUE(has(encryption.out, "W hexadezimal, so steht es in enc.schluessel: " + wrapped)) << encryption.out;
+    EXPECT_TRUE(has(encryption.out, "Prüfwort: " + checkWord)) << encryption.out;
+    EXPECT_TRUE(has(encryption.out, "Die ersten Bytes vorher: " + hexOf(plain, 16))) << encryption.out;
+    EXPECT_TRUE(has(encryption.out, "Die ersten Bytes nachher (vorher ⊕ Schlüsselstrom): " + hexOf(space.read("enc"), 16)))
+        << encryption.out;
+    // The lesson follows the command's own lines.
+    EXPECT_NE(encryption.out.find("Fertig!\n── Erklärung: so wird die Datei verschlüsselt ──\n"), std::string::npos);
+
+    const std::vector<std::string> intoCopy = {"--decrypt", "--input", "enc", "--output", "copy", "--private", "priv"};
+    const auto plainRun = space.run(intoCopy);
+    ASSERT_EQ(plainRun.status, 0);
+    const std::string firstCopy = space.read("copy");
+    const auto explained = space.run(withExplain(intoCopy));
+    ASSERT_EQ(explained.status, 0) << explained.out;
+    EXPECT_EQ(explained.err, "");
+    EXPECT_EQ(space.read("copy"), firstCopy);
+    EXPECT_EQ(firstCopy, plain);
+    expectOnlyAdded(plainRun.out, explained.out, "decryption into a copy");
+    EXPECT_TRUE(has(explained.out, "Prüfwort aus der Schlüsseldatei: " + checkWord)) << explained.out;
+    EXPECT_TRUE(has(explained.out, "Prüfwort über die verschlüsselte Datei: " + checkWord)) << explained.out;
+    EXPECT_TRUE(has(explained.out, "Die Prüfwörter stimmen überein.")) << explained.out;
+    EXPECT_TRUE(has(explained.out, "Die ersten Bytes nachher (vorher ⊕ Schlüsselstrom): " + hexOf(plain, 16)))
+        << explained.out;
+
+    // A fixture enciphered long ago, in place and into a copy.
+    for (bool inPlace : {false, true}) {
+        Space a, b;
+        const std::vector<std::string> run = {"--decrypt", "--input", "message.enc", "--output",
+                                              inPlace ? "message.enc" : "out", "--private", "key512.priv"};
+        const auto without = a.run(run);
+        const auto with = b.run(withExplain(run));
+        EXPECT_EQ(without.status, 0);
+        EXPECT_EQ(with.status, 0) << with.out;
+        const std::string name = inPlace ? "message.enc" : "out";
+        EXPECT_EQ(b.read(name), a.read(name)) << inPlace;
+        EXPECT_EQ(b.read(name), readFile(dataPath("message.txt"))) << inPlace;
+        EXPECT_EQ(b.exists("message.enc.schluessel"), a.exists("message.enc.schluessel")) << inPlace;
+        expectOnlyAdded(without.out, with.out, inPlace ? "in place" : "into a copy");
+    }
+
+    // In place both ways with the lesson: the plain text comes back.
+    ASSERT_EQ(space.run({"--encrypt", "--input", "plain", "--output", "plain", "--public", "pub", "--explain"}).status, 0);
+    EXPECT_NE(space.read("plain"), plain);
+    ASSERT_EQ(space.run({"--decrypt", "--input", "plain", "--output", "plain", "--private", "priv", "--explain"}).status, 0);
+    EXPECT_EQ(space.read("plain"), plain);
+    EXPECT_FALSE(space.exists("plain.schluessel"));
+
+    // An empty file has no first bytes to show.
+    writeFile(space.folder.file("empty"), "");
+    const auto empty = space.run({"--encrypt", "--input", "empty", "--output", "empty.enc", "--public", "pub", "--explain"});
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_TRUE(has(empty.out, "Die ersten Bytes vorher: (die Datei ist leer)")) << empty.out;
+}
+
+// A 4096-bit lesson ends and fits on a few screens: long numbers are cut to
+// their ends, the Euclid table for u to its first and last rows.
+TEST(CliLesson, LongKeyLessonStaysShort) {
+    Space space;
+    const auto result =
+        space.run({"--new", "--size", "4096", "--public", "pub", "--private", "priv", "--explain"}, "", 240);
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    const std::vector<std::string> lines = linesOf(result.out);
+    EXPECT_LT(lines.size(), 150u);
+    for (const std::string& line : lines) EXPECT_LE(characters(line), 300u) << line.substr(0, 100);
+    EXPECT_NE(result.out.find(" Stellen)"), std::string::npos);
+    EXPECT_NE(result.out.find("… ausgelassen: "), std::string::npos);
+    EXPECT_NE(result.out.find("Probe: u · p mod q = "), std::string::npos);
+
+    writeFile(space.folder.file("plain"), "Ein kleiner Text.\n");
+    for (const std::vector<std::string>& run :
+         {std::vector<std::string>{"--encrypt", "--input", "plain", "--output", "enc", "--public", "pub", "--explain"},
+          std::vector<std::string>{"--decrypt", "--input", "enc", "--output", "copy", "--private", "priv", "--explain"},
+          std::vector<std::string>{"--encrypt", "--public", "pub", "--explain"},
+          std::vector<std::string>{"--decrypt", "--private", "priv", "--explain"}}) {
+        const auto lesson = space.run(run, "123456789 end");
+        EXPECT_EQ(lesson.status, 0) << run[0];
+        EXPECT_EQ(lesson.err, "");
+        const std::vector<std::string> lessonLines = linesOf(lesson.out);
+        EXPECT_LT(lessonLines.size(), 80u) << run[0];
+        for (const std::string& line : lessonLines) {
+            // The interactive mode's own result lines stay whole.
+            const bool result = line.size() > 1 && line[0] == ' ' &&
+                                line.find_first_not_of("0123456789", 1) == std::string::npos;
+            if (!result) {
+                EXPECT_LE(characters(line), 300u) << line.substr(0, 100);
+            }
+        }
+    }
+    EXPECT_EQ(space.read("copy"), "Ein kleiner Text.\n");
+}

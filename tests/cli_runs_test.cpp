@@ -1,0 +1,502 @@
+// The program as a whole, on how its runs end: a run that says it is done
+// has done what it says, a run that refuses leaves every file as it was, and
+// neither a typo, an old session-key file nor another program's write passes
+// unnoticed.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "process_runner.h"
+#include "test_support.h"
+
+using testing_support::dataPath;
+using testing_support::permissionBits;
+using testing_support::readFile;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+using testing_support::runProgram;
+using testing_support::ScratchFolder;
+using testing_support::writeFile;
+
+namespace {
+
+const std::string kRandom512 =
+    "\nGeneriere Zufall: Bewegen Sie die Maus, tippen Sie, arbeiten Sie mit dem PC und benutzen Sie die "
+    "Festplatte.\n********\n";
+const std::string kNothingChanged = "Abgebrochen, keine Datei wurde verändert.\n";
+const std::string kReplaceAfter =
+    " gibt es schon. Wird sie ersetzt, lassen sich Dateien, die für den alten Schlüssel verschlüsselt wurden, "
+    "nicht mehr entschlüsseln. Ersetzen? (j/n) ";
+const std::string kReplaceBothAfter =
+    " gibt es schon. Werden sie ersetzt, lassen sich Dateien, die für den alten Schlüssel verschlüsselt wurden, "
+    "nicht mehr entschlüsseln. Ersetzen? (j/n) ";
+const std::string kNoCheckWord =
+    "Die Datei m.enc.schluessel hat kein Prüfwort: ist der Private-Key falsch, zerstört das Entschlüsseln an Ort "
+    "und Stelle die Daten. Trotzdem entschlüsseln? (j/n) ";
+const std::string kDamaged =
+    "Die Datei m.enc.schluessel ist beschädigt: nach dem Sitzungsschlüssel steht etwas anderes als genau ein "
+    "Prüfwort! Die Daten sind unverändert.\n";
+const std::string kNoThread =
+    "Das System lässt keinen weiteren Thread zu; ohne ihn ließe sich eine Unterbrechung nicht sauber beenden. Es "
+    "wurde nichts verändert.\n";
+
+// A folder with the test keys, a plain file and an enciphered one (m.enc),
+// whose session-key file holds its check word.
+struct Workspace {
+    ScratchFolder folder;
+    Workspace() {
+        for (const char* name : {"key512.pub", "key512.priv", "other512.priv", "message.txt"})
+            writeFile(folder.file(name), readFile(dataPath(name)));
+        writeFile(folder.file("m.enc"), readFile(dataPath("message.enc")));
+        writeFile(folder.file("m.enc.schluessel"), readFile(dataPath("message.enc.schluessel")));
+        writeFile(folder.file("plain.txt"), "Ein kleiner Text.\n");
+    }
+    std::string file(const std::string& name) const { return folder.file(name); }
+    std::string read(const std::string& name) const { return readFile(folder.file(name)); }
+    bool exists(const std::string& name) const {
+        struct stat st {};
+        return ::lstat(folder.file(name).c_str(), &st) == 0;
+    }
+    // Every name in the folder with its content.
+    std::map<std::string, std::string> snapshot() const {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : folder.names()) files[name] = read(name);
+        return files;
+    }
+};
+
+std::string firstWord(const std::string& text) { return text.substr(0, text.find(' ')); }
+
+const std::string kPlain = readFile(dataPath("message.txt"));
+
+std::vector<std::string> decrypt(const std::vector<std::string>& more) {
+    std::vector<std::string> words = {"--decrypt", "--private", "key512.priv", "--input", "m.enc"};
+    words.insert(words.end(), more.begin(), more.end());
+    return words;
+}
+const std::vector<std::string> kInPlace = decrypt({"--output", "m.enc"});
+const std::vector<std::string> kIntoCopy = decrypt({"--output", "copy"});
+const std::vector<std::string> kToOutput = decrypt({});
+
+// One run whose whole output is known, and what the files are afterwards.
+struct RunCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string output;
+    int status;
+    std::function<void(Workspace&)> prepare = nullptr;
+    // Without one, every file is as it was before the run.
+    std::function<void(const Workspace&)> check = nullptr;
+};
+
+void expectRuns(const std::vector<RunCase>& cases) {
+    for (const RunCase& c : cases) {
+        Workspace space;
+        if (c.prepare) c.prepare(space);
+        const auto before = space.snapshot();
+        RunResult result = runProgram(c.arguments, c.input, space.folder.path());
+        EXPECT_EQ(result.out, c.output) << c.name;
+        EXPECT_EQ(result.err, "") << c.name;
+        EXPECT_EQ(result.status, c.status) << c.name;
+        if (c.check)
+            c.check(space);
+        else
+            EXPECT_TRUE(space.snapshot() == before) << c.name << ": a file changed";
+    }
+}
+
+bool straceWorks() {
+    static const bool works = std::system("strace -f -o /dev/null true > /dev/null 2>&1") == 0;
+    return works;
+}
+
+RunOptions underStrace(const Workspace& space, const std::vector<std::string>& arguments) {
+    RunOptions options;
+    options.folder = space.folder.path();
+    options.wrapper = {"strace", "-f", "-o", "/dev/null"};
+    options.wrapper.insert(options.wrapper.end(), arguments.begin(), arguments.end());
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+    return options;
+}
+
+// Waits up to five seconds for the condition.
+bool waitFor(const std::function<bool()>& condition) {
+    for (int k = 0; k < 500; ++k) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// True once a hidden temporary of `name` holds `size` bytes.
+bool temporaryComplete(const Workspace& space, const std::string& name, std::size_t size) {
+    for (const std::string& entry : space.folder.names())
+        if (entry.rfind("." + name + ".", 0) == 0 && readFile(space.file(entry)).size() == size) return true;
+    return false;
+}
+
+// The same number of bytes, other content.
+void overwriteInPlace(const std::string& path) {
+    std::string content = readFile(path);
+    for (char& c : content) c = static_cast<char>(c ^ 0x55);
+    int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, content.data(), content.size(), 0), static_cast<ssize_t>(content.size()));
+    ::close(fd);
+}
+
+}  // namespace
+
+// A word that looks like an option and is none is a typo: with other words
+// around it, the run would do something else than asked, or nothing.
+TEST(CliRuns, UnknownOptionsAreRefused) {
+    const std::string hint = "Welche Angaben es gibt, zeigt: rsademo --help\n";
+    const std::string help = readFile(dataPath("help_page.txt"));
+    expectRuns({
+        {"a command mistyped", {"--encrpyt", "--input", "plain.txt", "--output", "plain.txt", "--public", "key512.pub"},
+         "", "Unbekannte Angabe: --encrpyt\n" + hint, 1},
+        {"an option mistyped", {"--encrypt", "--inptu", "plain.txt", "--output", "plain.txt"}, "",
+         "Unbekannte Angabe: --inptu\n" + hint, 1},
+        {"the first of two", {"--foo", "--bar"}, "", "Unbekannte Angabe: --foo\n" + hint, 1},
+        {"behind options of other runs", {"--explain", "--factor", "--p", "3", "--q", "5", "--e", "7", "--x"}, "",
+         "Unbekannte Angabe: --x\n" + hint, 1},
+        {"a value that starts with --", decrypt({"--output", "--copy"}), "", "Fertig!\n", 0, nullptr,
+         [](const Workspace& s) { EXPECT_EQ(s.read("--copy"), kPlain); }},
+        {"options of other runs alone do nothing", {"--explain", "--p", "3"}, "", "", 0},
+        {"words that are no options are ignored", {"foo", "bar"}, "", "", 0},
+        {"a single word still shows the help page", {"--encrpyt"}, "\n", help, 0},
+    });
+}
+
+// An existing key file is replaced only when the user agrees; a refusal
+// comes before the minutes of generation (no random-source line yet).
+TEST(CliRuns, KeyFilesAreReplacedOnlyWhenAsked) {
+    const std::vector<std::string> pair = {"--new", "--size", "64", "--public", "pub", "--private", "priv"};
+    const auto old = [](std::vector<std::string> names) {
+        return [names](Workspace& s) {
+            for (const std::string& name : names) writeFile(s.file(name), "alter Schlüssel " + name);
+        };
+    };
+    expectRuns({
+        {"both exist, end of input", pair, "",
+         "Schlüssellänge: 64\nDie Schlüsseldateien pub und priv" + kReplaceBothAfter + "\n" + kNothingChanged, 1,
+         old({"pub", "priv"})},
+        {"the private one exists, no", pair, "n\n",
+         "Schlüssellänge: 64\nDie Schlüsseldatei priv" + kReplaceAfter + kNothingChanged, 1, old({"priv"})},
+        {"asked once for one name twice", {"--new", "--size", "64", "--public", "k", "--private", "k"}, "nein",
+         "Schlüssellänge: 64\nDie Schlüsseldatei k" + kReplaceAfter + kNothingChanged, 1, old({"k"})},
+    });
+    // Agreed, or nothing there to lose: the pair is made.
+    for (const auto& [input, prepare] : std::vector<std::pair<std::string, std::function<void(Workspace&)>>>{
+             {"j\n", old({"pub", "priv"})}, {"JA\n", old({"pub"})}, {"", [](Workspace& s) { writeFile(s.file("pub"), ""); }}}) {
+        Workspace space;
+        prepare(space);
+        RunResult result = runProgram(pair, input, space.folder.path());
+        EXPECT_EQ(result.status, 0) << input << result.out;
+        EXPECT_EQ(space.read("pub").substr(0, 3), "e: ");
+        EXPECT_EQ(space.read("priv").substr(0, 3), "e:\n");
+    }
+    // The name typed at the prompt is asked about after the prompt.
+    Workspace space;
+    old({"pub"})(space);
+    RunResult result = runProgram({"--new", "--size", "64", "--private", "priv"}, "pub\n", space.folder.path());
+    const std::string end = "Geben sie den Namen für die öffentliche Schlüsseldatei an: Public-Key-Dateiname: pub\n"
+                            "Die Schlüsseldatei pub" + kReplaceAfter + "\n" + kNothingChanged;
+    ASSERT_GE(result.out.size(), end.size());
+    EXPECT_EQ(result.out.substr(result.out.size() - end.size()), end);
+    EXPECT_FALSE(space.exists("priv"));
+}
+
+// A killed run of --new leaves the old pair: the new public key takes its
+// name only together with the private one.
+TEST(CliRuns, KeyPairKilledAtThePrivatePrompt) {
+    for (bool existed : {true, false}) {
+        Workspace space;
+        if (existed) writeFile(space.file("pub"), "alter Schlüssel");
+        int in[2];
+        ASSERT_EQ(::pipe(in), 0);
+        ScratchFolder io;
+        pid_t child = ::fork();
+        if (child == 0) {
+            ::setpgid(0, 0);
+            int out = ::open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(in[0], 0);
+            ::dup2(out, 1);
+            ::close(in[1]);
+            if (::chdir(space.folder.path().c_str()) != 0) ::_exit(126);
+            ::execl(RSADEMO_BINARY, "rsademo", "--new", "--size", "64", "--public", "pub", nullptr);
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        if (existed) {
+            ASSERT_EQ(::write(in[1], "j\n", 2), 2);
+        }
+        const bool asked = waitFor([&io] {
+            return readFile(io.file("out")).find("Geben sie den Namen für die private Schlüsseldatei an: ") !=
+                   std::string::npos;
+        });
+        EXPECT_TRUE(asked) << readFile(io.file("out"));
+        // The new public key is not in place while the name is asked.
+        if (existed)
+            EXPECT_EQ(space.read("pub"), "alter Schlüssel");
+        else
+            EXPECT_FALSE(space.exists("pub"));
+        ::kill(child, SIGKILL);
+        EXPECT_EQ(testing_support::waitBounded(child, 10), 128 + SIGKILL);
+        ::close(in[1]);
+        if (existed)
+            EXPECT_EQ(space.read("pub"), "alter Schlüssel");
+        else
+            EXPECT_FALSE(space.exists("pub"));
+        EXPECT_FALSE(space.exists("priv"));
+    }
+}
+
+// A session-key file holds its first word and, after it, white space and
+// one check word or nothing; anything else is damage, on every road.
+TEST(CliRuns, SessionKeyFilesWithSomethingElseAfterTheKey) {
+    const std::string key = readFile(dataPath("message.enc.schluessel"));
+    const std::string wrapped = firstWord(key);
+    const std::string word = key.substr(wrapped.size() + 1);
+    const std::vector<std::pair<const char*, std::string>> contents = {
+        {"63 hex digits", wrapped + " " + word.substr(1)},
+        {"65 hex digits", wrapped + " " + word + "0"},
+        {"a comma", wrapped + " ,"},
+        {"junk", wrapped + "\nnoch etwas"},
+        {"a third word", key + " " + word},
+        {"a check word with a comma", wrapped + " " + word + ","},
+    };
+    std::vector<RunCase> cases;
+    for (const auto& [name, content] : contents)
+        for (const auto& road : {kInPlace, kIntoCopy, kToOutput})
+            cases.push_back({name, road, "j\n", kDamaged, 1,
+                             [content = content](Workspace& s) { writeFile(s.file("m.enc.schluessel"), content); }});
+    // White space around a check word is no damage.
+    cases.push_back({"white space around", kInPlace, "", "Fertig!\n", 0,
+                     [&](Workspace& s) { writeFile(s.file("m.enc.schluessel"), "\n " + wrapped + "\t\n" + word + " \n"); },
+                     [](const Workspace& s) {
+                         EXPECT_EQ(s.read("m.enc"), kPlain);
+                         EXPECT_FALSE(s.exists("m.enc.schluessel"));
+                     }});
+    expectRuns(cases);
+}
+
+// A session-key file of the older one-word form cannot be checked: into a
+// copy and to standard output it works as before, in place it asks.
+TEST(CliRuns, OneWordSessionKeyFilesAskBeforeInPlace) {
+    const auto oneWord = [](Workspace& s) {
+        writeFile(s.file("m.enc.schluessel"), firstWord(readFile(dataPath("message.enc.schluessel"))));
+    };
+    const auto deciphered = [](const Workspace& s) {
+        EXPECT_EQ(s.read("m.enc"), kPlain);
+        EXPECT_FALSE(s.exists("m.enc.schluessel"));
+    };
+    expectRuns({
+        {"into a copy", kIntoCopy, "", "Fertig!\n", 0, oneWord,
+         [](const Workspace& s) { EXPECT_EQ(s.read("copy"), kPlain); }},
+        {"to standard output", kToOutput, "", kPlain + "\n", 0, oneWord},
+        {"in place, end of input", kInPlace, "", kNoCheckWord + "\n" + kNothingChanged, 1, oneWord},
+        {"in place, no", kInPlace, "n\n", kNoCheckWord + kNothingChanged, 1, oneWord},
+        {"in place, anything else", kInPlace, "vielleicht\n", kNoCheckWord + kNothingChanged, 1, oneWord},
+        {"in place, yes", kInPlace, "j\n", kNoCheckWord + "Fertig!\n", 0, oneWord, deciphered},
+        // A refusal that needs no answer comes before the question.
+        {"in place, a hard-linked file", kInPlace, "j\n",
+         "Die Datei m.enc hat weitere Namen (harte Verknüpfungen) und wird daher nicht an Ort und Stelle bearbeitet!\n",
+         1, [&](Workspace& s) {
+             oneWord(s);
+             ASSERT_EQ(::link(s.file("m.enc").c_str(), s.file("other").c_str()), 0);
+         }},
+        {"a check word asks nothing", kInPlace, "", "Fertig!\n", 0, nullptr, deciphered},
+    });
+}
+
+// Files that would be lost by the run itself.
+TEST(CliRuns, SurprisesThatWouldLoseData) {
+    const std::string ownKey =
+        "Die Datei key512.priv ist der Private-Key zu diesem Public-Key; verschlüsselt ließe sie sich nie wieder "
+        "entschlüsseln!\n";
+    expectRuns({
+        {"the private key enciphered in place",
+         {"--encrypt", "--input", "key512.priv", "--output", "key512.priv", "--public", "key512.pub"}, "", ownKey, 1},
+        {"through another spelling", {"--encrypt", "--input", "./key512.priv", "--output", "key512.priv", "--public",
+                                      "key512.pub"}, "",
+         "Die Datei ./key512.priv ist der Private-Key zu diesem Public-Key; verschlüsselt ließe sie sich nie wieder "
+         "entschlüsseln!\n", 1},
+        {"another key's private key may be enciphered",
+         {"--encrypt", "--input", "other512.priv", "--output", "other512.priv", "--public", "key512.pub"}, "",
+         kRandom512 + "Fertig!\n", 0, nullptr,
+         [](const Workspace& s) { EXPECT_TRUE(s.exists("other512.priv.schluessel")); }},
+        {"a copy of the private key may be enciphered",
+         {"--encrypt", "--input", "key512.priv", "--output", "copy", "--public", "key512.pub"}, "",
+         kRandom512 + "Fertig!\n", 0, nullptr,
+         [](const Workspace& s) { EXPECT_EQ(s.read("key512.priv"), readFile(dataPath("key512.priv"))); }},
+    });
+}
+
+// A copy, enciphered or deciphered, is as private as its source.
+TEST(CliRuns, CopiesKeepTheirSourcesMode) {
+    for (mode_t mode : {0600u, 0640u, 0604u}) {
+        Workspace space;
+        ASSERT_EQ(::chmod(space.file("plain.txt").c_str(), mode), 0);
+        ASSERT_EQ(runProgram({"--encrypt", "--input", "plain.txt", "--output", "c.enc", "--public", "key512.pub"}, "",
+                             space.folder.path()).status, 0);
+        EXPECT_EQ(permissionBits(space.file("c.enc")), mode);
+        ASSERT_EQ(runProgram({"--decrypt", "--input", "c.enc", "--output", "c.txt", "--private", "key512.priv"}, "",
+                             space.folder.path()).status, 0);
+        EXPECT_EQ(permissionBits(space.file("c.txt")), mode);
+        EXPECT_EQ(space.read("c.txt"), "Ein kleiner Text.\n");
+    }
+}
+
+// Standard output that is one of the run's files: a line written there, a
+// refusal too, would change the file, so the refusal goes to standard error.
+TEST(CliRuns, StandardOutputThatIsOneOfTheFiles) {
+    const std::string message = " selbst; sie würde dabei zerstört! Es wurde nichts verändert.\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string file;  // standard output, opened for appending
+    } cases[] = {
+        {"decryption to standard output: the input", kToOutput, "m.enc"},
+        {"decryption to standard output: its session-key file", kToOutput, "m.enc.schluessel"},
+        {"decryption in place", kInPlace, "m.enc"},
+        {"decryption into a copy: the copy", kIntoCopy, "copy"},
+        {"encryption in place", {"--encrypt", "--input", "plain.txt", "--output", "plain.txt", "--public", "key512.pub"},
+         "plain.txt"},
+        {"encryption into a copy: the input", {"--encrypt", "--input", "plain.txt", "--output", "c", "--public",
+                                               "key512.pub"}, "plain.txt"},
+        {"the private key file", kIntoCopy, "key512.priv"},
+    };
+    for (const Case& c : cases) {
+        Workspace space;
+        writeFile(space.file("copy"), "alt");
+        const auto before = space.snapshot();
+        RunOptions options;
+        options.folder = space.folder.path();
+        options.outputFd = ::open(space.file(c.file).c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(options.outputFd, 0);
+        RunResult result = runProgram(c.arguments, options);
+        ::close(options.outputFd);
+        EXPECT_EQ(result.err, "Die Standardausgabe ist die Datei " + c.file + message) << c.name;
+        EXPECT_EQ(result.status, 1) << c.name;
+        EXPECT_TRUE(space.snapshot() == before) << c.name;
+    }
+    // Another file of the same folder is just a file, even the session-key
+    // file of the copy, which a decryption does not touch.
+    Workspace space;
+    RunOptions options;
+    options.folder = space.folder.path();
+    options.outputFd = ::open(space.file("copy.schluessel").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    RunResult result = runProgram(kIntoCopy, options);
+    ::close(options.outputFd);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(space.read("copy.schluessel"), "Fertig!\n");
+}
+
+// Another program writes to the input while a run works on it, the same
+// number of bytes: the change refuses the commit, or, on standard output,
+// what went out is reported as not what was checked.
+TEST(CliRuns, AnInputChangedDuringTheRun) {
+    if (!straceWorks()) GTEST_SKIP() << "strace is missing or may not trace here";
+    const std::string changed = " wurde während der Verarbeitung verändert!\n";
+    {
+        // The second and third fsync (the enciphered data's and the session
+        // key's, after the last read; the first may be the folder's) are
+        // held: the run is between its pass and its commit.
+        Workspace space;
+        const std::string big(3 << 20, 'x');
+        writeFile(space.file("big"), big);
+        RunResult result;
+        std::thread run([&] {
+            result = runProgram({"--encrypt", "--input", "big", "--output", "big", "--public", "key512.pub"},
+                                underStrace(space, {"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1000000:when=2..3"}));
+        });
+        EXPECT_TRUE(waitFor([&] { return temporaryComplete(space, "big", big.size()); }));
+        overwriteInPlace(space.file("big"));
+        run.join();
+        EXPECT_EQ(result.out.substr(0, 400), kRandom512 + "Die Datei big" + changed);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(space.read("big") == std::string(big.size(), 'x' ^ 0x55)) << "the other program's write stays";
+        EXPECT_FALSE(space.exists("big.schluessel"));
+        for (const std::string& name : space.folder.names()) EXPECT_NE(name[0], '.') << name;
+    }
+    {
+        // Held at the third open of the input (the readable-file check, the
+        // check-word pass, the pass that deciphers onto standard output).
+        Workspace space;
+        RunResult result;
+        std::thread run([&] {
+            result = runProgram(kToOutput, underStrace(space, {"-P", "m.enc", "-e", "trace=openat", "-e",
+                                                               "inject=openat:delay_enter=1500000:when=3"}));
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        overwriteInPlace(space.file("m.enc"));
+        run.join();
+        const std::string end = "\nDie Datei m.enc" + changed;
+        ASSERT_GE(result.out.size(), end.size());
+        EXPECT_EQ(result.out.substr(result.out.size() - end.size()), end);
+        EXPECT_EQ(result.status, 1);
+    }
+}
+
+// Where the system allows this user no further thread, every road still
+// ends with a message, never an abort: with one process, files are not
+// touched at all (an interruption could not clean up); with two, the runs
+// work on fewer threads, byte for byte as usual.
+TEST(CliRuns, NoThreadToBeHad) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+    if (std::system("command -v prlimit > /dev/null && command -v setpriv > /dev/null") != 0)
+        GTEST_SKIP() << "prlimit or setpriv is missing";
+    const auto asNobody = [](const Workspace& space, const std::vector<std::string>& arguments, int processes,
+                             const std::string& input = "") {
+        RunOptions options;
+        options.folder = space.folder.path();
+        options.input = input;
+        options.wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "prlimit",
+                           "--nproc=" + std::to_string(processes)};
+        // The leak checker of a sanitizer build needs a thread of its own at the end.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+        return runProgram(arguments, options);
+    };
+    const std::string big(5 << 20, 'b');
+    const std::vector<std::vector<std::string>> roads = {
+        {"--encrypt", "--input", "big", "--output", "big", "--public", "key512.pub"},
+        {"--encrypt", "--input", "big", "--output", "c", "--public", "key512.pub"},
+        kInPlace, kIntoCopy, kToOutput,
+        {"--new", "--size", "256", "--public", "pub", "--private", "priv"},
+    };
+    for (const auto& road : roads) {
+        Workspace space;
+        writeFile(space.file("big"), big);
+        ::chmod(space.folder.path().c_str(), 0777);
+        for (const std::string& name : space.folder.names()) ::chmod(space.file(name).c_str(), 0666);
+        const auto before = space.snapshot();
+        RunResult refused = asNobody(space, road, 1);
+        EXPECT_EQ(refused.out, kNoThread) << road[0];
+        EXPECT_EQ(refused.err, "");
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_TRUE(space.snapshot() == before);
+
+        RunResult done = asNobody(space, road, 2);
+        EXPECT_EQ(done.err, "");
+        EXPECT_EQ(done.status, 0) << done.out;
+    }
+    Workspace space;
+    RunResult help = asNobody(space, {"--help"}, 1, "\n");
+    EXPECT_NE(help.out.find("\n~Hilfe~\n"), std::string::npos) << help.out;
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.status, 0);
+}
