@@ -114,7 +114,7 @@ TEST(Cli, KeyPairFilesThatCannotBeWritten) {
     auto result = runProgram({"--new", "--size", "64", "--public", "nowhere/pub", "--private", "priv"}, "",
                              space.folder.path());
     const std::string suffix =
-        "Public-Key-Dateiname: nowhere/pub\nDie Datei nowhere/pub kann nicht angelegt werden!\n";
+        "Public-Key-Dateiname: nowhere/pub\nDie Datei nowhere/pub kann nicht angelegt werden! (Grund: nicht vorhanden)\n";
     EXPECT_EQ(result.out.substr(result.out.size() - suffix.size()), suffix);
     EXPECT_EQ(result.status, 1);
     EXPECT_FALSE(space.exists("priv"));
@@ -268,7 +268,7 @@ TEST(Cli, Encryption) {
          nullptr, unchanged},
         {"output folder missing", {"--encrypt", "--input", "plain.txt", "--output", "nowhere/x", "--public",
                                    "key512.pub"}, "",
-         kRandom512 + "Die Datei nowhere/x kann nicht angelegt werden!\n", 1, nullptr, unchanged},
+         kRandom512 + "Die Datei nowhere/x kann nicht angelegt werden! (Grund: nicht vorhanden)\n", 1, nullptr, unchanged},
     });
 }
 
@@ -336,7 +336,7 @@ TEST(Cli, Decryption) {
          "Die Datei gone ist nicht vorhanden oder keine lesbare Datei!\n", 1,
          put("gone.schluessel", readFile(dataPath("message.enc.schluessel")))},
         {"output folder missing", with({"--output", "nowhere/x"}), "",
-         "Die Datei nowhere/x kann nicht angelegt werden!\n", 1, nullptr, unchanged},
+         "Die Datei nowhere/x kann nicht angelegt werden! (Grund: nicht vorhanden)\n", 1, nullptr, unchanged},
         {"a device as output stays a device", with({"--output", "/dev/null"}), "", "Fertig!\n", 0, nullptr,
          [](const Workspace& s) {
              unchanged(s);
@@ -467,7 +467,7 @@ TEST(Cli, MessagesNameTheRightThing) {
              {{"--new", "--size", "64", "--public", "pub", "--private", ""},
               "Private-Key-Dateiname: \nKein Dateiname angegeben!\n"},
              {{"--new", "--size", "64", "--public", "pub", "--private", "nowhere/priv"},
-              "Private-Key-Dateiname: nowhere/priv\nDie Datei nowhere/priv kann nicht angelegt werden!\n"},
+              "Private-Key-Dateiname: nowhere/priv\nDie Datei nowhere/priv kann nicht angelegt werden! (Grund: nicht vorhanden)\n"},
          }) {
         auto result = runProgram(arguments, "", space.folder.path());
         const std::size_t tail = std::min(result.out.size(), end.size());

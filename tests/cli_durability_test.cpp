@@ -28,7 +28,7 @@ TEST(Cli, TwoFilesBothOrNeither) {
     expectRuns({
         {"encryption into a copy whose key cannot be installed",
          {"--encrypt", "--input", "plain.txt", "--output", longName, "--public", "key512.pub"}, "",
-         kRandom512 + "Die Datei " + longName + ".schluessel kann nicht ersetzt werden!\n", 1,
+         kRandom512 + "Die Datei " + longName + ".schluessel kann nicht ersetzt werden! (Grund: Name zu lang)\n", 1,
          [&longName](Workspace& s) { writeFile(s.folder.file(longName), "old copy"); },
          [&longName](const Workspace& s) {
              unchanged(s);
@@ -46,7 +46,7 @@ TEST(Cli, TwoFilesBothOrNeither) {
                                  space.folder.path());
         EXPECT_EQ(result.status, 1);
         const std::string suffix =
-            "Private-Key-Dateiname: nowhere/priv\nDie Datei nowhere/priv kann nicht angelegt werden!\n";
+            "Private-Key-Dateiname: nowhere/priv\nDie Datei nowhere/priv kann nicht angelegt werden! (Grund: nicht vorhanden)\n";
         EXPECT_EQ(result.out.substr(result.out.size() - std::min(result.out.size(), suffix.size())), suffix);
         EXPECT_TRUE(snapshot(space) == before) << (existed ? "put back" : "removed");
     }
@@ -108,7 +108,7 @@ TEST(Cli, WritePermissionAndTheStickyFolder) {
         {"another user's public-key file", {"--new", "--size", "64", "--public", "key512.pub", "--private", "p"},
          "Die Datei key512.pub ist schreibgeschützt!\n", [](Workspace&) {}},
         {"a session-key file that cannot be removed (sticky folder)", decryptionRoads("message.enc")[0],
-         "Die Datei message.enc.schluessel kann nicht gelöscht werden!\n",
+         "Die Datei message.enc.schluessel kann nicht gelöscht werden! (Grund: keine Berechtigung)\n",
          [](Workspace& s) { ASSERT_EQ(::chown(s.folder.file("message.enc").c_str(), 65534, 65534), 0); }, 01777},
     };
     for (const Case& c : cases) {
@@ -210,7 +210,8 @@ TEST(Cli, RunsInOneFolderTakeTurns) {
     const Snapshot before = snapshot(space);
     auto refused = runProgram(decryptionRoads("message.enc")[0], "", space.folder.path());
     EXPECT_EQ(refused.out, "Die Datei key512.priv wird gerade von einem anderen Aufruf bearbeitet; bitte später erneut "
-                           "versuchen!\n");
+                           "versuchen! (Ordner ., gesperrt von Prozess " +
+                               std::to_string(longHolder.pid) + ")\n");
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(snapshot(space) == before);
     ::close(longHolder.input);  // the end of input ends the holder, which takes its public key back
@@ -369,11 +370,11 @@ TEST(Cli, FailuresOfTheSystemAreNamed) {
         bool onStandardOutput;  // only calls on standard output fail
     } cases[] = {
         {"a rename fails, decryption into a copy", renames, "error=EACCES", toCopy,
-         "Die Datei copy kann nicht ersetzt werden!\n", false},
+         "Die Datei copy kann nicht ersetzt werden! (Grund: keine Berechtigung)\n", false},
         {"a rename fails, decryption in place", renames, "error=EPERM", inPlace,
-         "Die Datei message.enc kann nicht ersetzt werden!\n", false},
+         "Die Datei message.enc kann nicht ersetzt werden! (Grund: keine Berechtigung)\n", false},
         {"the sync fails, decryption into a copy", "fsync,fdatasync", "error=EIO", toCopy,
-         "Die Datei copy konnte nicht vollständig geschrieben werden!\n", false},
+         "Die Datei copy konnte nicht vollständig geschrieben werden! (Grund: Ein-/Ausgabefehler)\n", false},
         {"the first write to standard output fails", "write", "error=EIO:when=1", toOutput,
          "\nDie Ausgabe konnte nicht vollständig geschrieben werden!\n", true},
     };

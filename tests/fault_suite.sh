@@ -94,9 +94,9 @@ material() {
 part_paths() {
   material
   run "$work" --encrypt --input plain --output nowhere/x --public "$pub"
-  refused "missing output folder, encryption" "${random}Die Datei nowhere/x kann nicht angelegt werden!"
+  refused "missing output folder, encryption" "${random}Die Datei nowhere/x kann nicht angelegt werden! (Grund: nicht vorhanden)"
   run "$work" --decrypt --input enc --output nowhere/x --private "$priv"
-  refused "missing output folder, decryption" "Die Datei nowhere/x kann nicht angelegt werden!"
+  refused "missing output folder, decryption" "Die Datei nowhere/x kann nicht angelegt werden! (Grund: nicht vorhanden)"
   expect "missing output folder: plain file unchanged" cmp -s "$work/pristine/plain" "$work/plain"
   expect "missing output folder: enciphered file unchanged" cmp -s "$work/pristine/enc" "$work/enc"
   expect "missing output folder: key kept" cmp -s "$work/pristine/enc.schluessel" "$work/enc.schluessel"
@@ -118,25 +118,25 @@ part_tmpfs() {
   disk="$work/full"
   cp "$p/plain" "$disk/a"
   run "$disk" --encrypt --input a --output a --public "$pub"
-  refused "full disk, encryption in place" "${random}Die Datei a konnte nicht vollständig geschrieben werden!"
+  refused "full disk, encryption in place" "${random}Die Datei a konnte nicht vollständig geschrieben werden! (Grund: kein Platz auf dem Datenträger)"
   expect "full disk, encryption in place: data unchanged" cmp -s "$p/plain" "$disk/a"
   expect "full disk, encryption in place: no leftovers" only "$disk" a
 
   run "$disk" --encrypt --input a --output b --public "$pub"
-  refused "full disk, encryption into a copy" "${random}Die Datei b konnte nicht vollständig geschrieben werden!"
+  refused "full disk, encryption into a copy" "${random}Die Datei b konnte nicht vollständig geschrieben werden! (Grund: kein Platz auf dem Datenträger)"
   expect "full disk, encryption into a copy: data unchanged" cmp -s "$p/plain" "$disk/a"
   expect "full disk, encryption into a copy: no leftovers" only "$disk" a
   rm -f "$disk/a"
 
   cp "$p/enc" "$p/enc.schluessel" "$disk/"
   run "$disk" --decrypt --input enc --output enc --private "$priv"
-  refused "full disk, decryption in place" "Die Datei enc konnte nicht vollständig geschrieben werden!"
+  refused "full disk, decryption in place" "Die Datei enc konnte nicht vollständig geschrieben werden! (Grund: kein Platz auf dem Datenträger)"
   expect "full disk, decryption in place: data unchanged" cmp -s "$p/enc" "$disk/enc"
   expect "full disk, decryption in place: key kept" cmp -s "$p/enc.schluessel" "$disk/enc.schluessel"
   expect "full disk, decryption in place: no leftovers" only "$disk" enc enc.schluessel
 
   run "$disk" --decrypt --input enc --output copy --private "$priv"
-  refused "full disk, decryption into a copy" "Die Datei copy konnte nicht vollständig geschrieben werden!"
+  refused "full disk, decryption into a copy" "Die Datei copy konnte nicht vollständig geschrieben werden! (Grund: kein Platz auf dem Datenträger)"
   expect "full disk, decryption into a copy: data unchanged" cmp -s "$p/enc" "$disk/enc"
   expect "full disk, decryption into a copy: no leftovers" only "$disk" enc enc.schluessel
   rm -f "$disk"/*
@@ -145,7 +145,7 @@ part_tmpfs() {
   printf 'klein' > "$disk/a"
   head -c 4m /dev/zero > "$disk/fill" 2> /dev/null
   run "$disk" --encrypt --input a --output a --public "$pub"
-  refused "disk full to the last byte" "${random}Die Datei a konnte nicht vollständig geschrieben werden!"
+  refused "disk full to the last byte" "${random}Die Datei a konnte nicht vollständig geschrieben werden! (Grund: kein Platz auf dem Datenträger)"
   expect "disk full to the last byte: data unchanged" test "$(cat "$disk/a")" = klein
   expect "disk full to the last byte: no leftovers" only "$disk" a fill
 
@@ -159,10 +159,10 @@ part_tmpfs() {
   cp "$p/enc" "$p/enc.schluessel" "$ro/"
   mount -o remount,ro "$ro"
   run "$ro" --encrypt --input a --output a --public "$pub"
-  refused "read-only, encryption in place" "${random}Die Datei a kann nicht angelegt werden!"
+  refused "read-only, encryption in place" "${random}Die Datei a kann nicht angelegt werden! (Grund: Dateisystem nur lesbar)"
   expect "read-only, encryption in place: data unchanged" cmp -s "$p/plain" "$ro/a"
   run "$ro" --decrypt --input enc --output enc --private "$priv"
-  refused "read-only, decryption in place" "Die Datei enc kann nicht angelegt werden!"
+  refused "read-only, decryption in place" "Die Datei enc kann nicht angelegt werden! (Grund: Dateisystem nur lesbar)"
   expect "read-only, decryption in place: data unchanged" cmp -s "$p/enc" "$ro/enc"
   expect "read-only, decryption in place: key kept" cmp -s "$p/enc.schluessel" "$ro/enc.schluessel"
   run "$ro" --decrypt --input enc --private "$priv"

@@ -17,6 +17,7 @@
 #include "cipher/arc4.h"
 #include "cipher/file_cipher.h"
 #include "cipher/piece_pipeline.h"
+#include "storage/paths.h"
 #include "storage/replacement_file.h"
 #include "file_pass.h"
 #include "test_support.h"
@@ -219,7 +220,7 @@ TEST(FilePipeline, EveryRoadGivesTheBytesOfOneCall) {
             Seen enciphering;
             {
                 ReplacementFile output;
-                ASSERT_TRUE(output.open(folder.file("into"), ModeChoice::keepOrDefault()).ok());
+                ASSERT_TRUE(output.open(folder.file("into"), rsademo::storage::Target::dataCopy, ModeChoice::keepOrDefault()).ok());
                 Arc4 cipher(kKey, sizeof kKey);
                 ASSERT_TRUE(arc4CryptInto(folder.file("plain"), output, cipher, enciphering.observers(false)).ok());
                 ASSERT_TRUE(output.finish().ok());
@@ -328,7 +329,7 @@ TEST(FilePipeline, AFileThatChangesWhileReadIsRefused) {
         finishesInTime(c.what, [&] {
             if (c.road == Road::into) {
                 ReplacementFile output;
-                ASSERT_TRUE(output.open(folder.file("output"), ModeChoice::keepOrDefault()).ok());
+                ASSERT_TRUE(output.open(folder.file("output"), rsademo::storage::Target::dataCopy, ModeChoice::keepOrDefault()).ok());
                 Arc4 cipher(kKey, sizeof kKey);
                 result = arc4CryptInto(input, output, cipher, observers);
             } else if (c.road == Road::stream) {

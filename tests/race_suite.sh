@@ -15,10 +15,14 @@
 #
 # The crash window: a run held by strace right after its first rename (the
 # session-key file of an in-place encryption, the deciphered data of an
-# in-place decryption) and killed there with SIGKILL. The data file must hold
-# the plain original, and the next in-place decryption must refuse and change
-# nothing. The control is a kill just before the first rename: every file as
-# before, and the next in-place decryption does what it would have done anyway.
+# in-place decryption) and killed there with SIGKILL. The next run in the
+# folder finds the killed run's journal and undoes its commit, saying so: after
+# an encryption the plain original stays and its new session-key file goes, so
+# the next in-place decryption refuses; after a decryption the enciphered file
+# is back and the next in-place decryption does it again. The control is a kill
+# just before the first rename: every file as before, and the next in-place
+# decryption does what it would have done anyway. Either way nothing of the
+# killed run is left.
 #
 #   race_suite.sh RSADEMO DATA-FOLDER [races|crash|all]
 # DATA-FOLDER is taken as by the fault suite; the keys here are made afresh.
@@ -372,19 +376,22 @@ crash() {
   timeout -k 2 30 "$program" --decrypt --input w --output w --private ../priv \
     > "$work/out.next" 2> "$work/err.next" < /dev/null
   judge next $?
-  if [ "$moment/$direction" = start/dec ]; then
+  # Between the renames the killed run left its journal: the next run in the
+  # folder undoes the cut-off commit first and says so in one line.
+  if [ "$moment" = window ]; then
+    expect "$name: the next run undoes the cut-off commit and says so" \
+      grep -q '^Ein abgebrochener Aufruf (Prozess [0-9]*) im Ordner \. wurde rückgängig gemacht\.$' "$work/out.next"
+  fi
+  if [ "$moment/$direction" = start/dec ] || [ "$moment/$direction" = window/dec ]; then
     expect "$name: the next in-place decryption says Fertig! ($said)" test "$verdict" = F
     expect "$name: and gives the original" cmp -s w "$work/P1"
     expect "$name: and removes the session-key file" test ! -e w.schluessel
   else
     expect "$name: the next in-place decryption refuses ($said)" test "$verdict" = R
     expect "$name: the data file still holds the plain original" cmp -s w "$work/P1"
-    if [ "$had_key" -eq 1 ]; then
-      expect "$name: the session-key file unchanged" cmp -s w.schluessel "$work/key.before"
-    else
-      expect "$name: still no session-key file" test ! -e w.schluessel
-    fi
+    expect "$name: no session-key file (a new one goes with its commit)" test ! -e w.schluessel
   fi
+  expect "$name: nothing of the killed run is left" test -z "$(ls -A | grep -v '^w$' | grep -v '^w\.schluessel$')"
   cd "$work" || return
 }
 

@@ -13,15 +13,18 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <tuple>
 
 #include "storage/cleanup_registry.h"
+#include "storage/commit_journal.h"
+#include "storage/links.h"
 #include "storage/file_checks.h"
 #include "storage/folder_lock.h"
 #include "storage/replacement_file.h"
-#include "storage/two_file_commit.h"
+#include "storage/file_commit.h"
 #include "test_support.h"
 
 using rsademo::storage::checkRemovable;
@@ -31,6 +34,7 @@ using rsademo::storage::FolderLocks;
 using rsademo::storage::IoResult;
 using rsademo::storage::ModeChoice;
 using rsademo::storage::ReplacementFile;
+using rsademo::storage::Target;
 using testing_support::permissionBits;
 using testing_support::readFile;
 using testing_support::ScratchFolder;
@@ -60,7 +64,7 @@ int asOrdinaryUser(const std::function<int()>& body) {
 
 IoResult prepared(ReplacementFile& file, const std::string& path, const std::string& content,
                   ModeChoice mode = ModeChoice::keepOrDefault()) {
-    IoResult result = file.open(path, mode);
+    IoResult result = file.open(path, Target::keyFile, mode);
     if (result.ok()) result = file.write(content.data(), content.size());
     if (result.ok()) result = file.finish();
     return result;
@@ -108,7 +112,10 @@ TEST(FolderLocks, AChildsLockExcludesAndDiesWithIt) {
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     ASSERT_EQ(c, 'y');
     FolderLocks mine;
-    EXPECT_EQ(mine.add({folder.file("y")}, 50ms).failure, Failure::locked);
+    const IoResult busy = mine.add({folder.file("y")}, 50ms);
+    EXPECT_EQ(busy.failure, Failure::locked);
+    EXPECT_EQ(busy.folder, folder.path()) << "the refusal names the folder";
+    EXPECT_EQ(busy.holder, child) << "and the process that holds it";
     // Let the child die while this run waits: the wait ends with the lock.
     std::thread([&] {
         std::this_thread::sleep_for(100ms);
@@ -219,7 +226,7 @@ TEST(FileCommit, ARemovalThatFailsPutsTheDataBack) {
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"data", "key"}));
 }
 
-TEST(ReplacementFile, OwnerOnlyUntilCompleteThenTheFinalBits) {
+TEST(ReplacementFile, OwnerOnlyUntilNamedThenTheFinalBits) {
     ScratchFolder folder;
     writeFile(folder.file("old"), "x");
     ::chmod(folder.file("old").c_str(), 0644);
@@ -234,13 +241,14 @@ TEST(ReplacementFile, OwnerOnlyUntilCompleteThenTheFinalBits) {
     };
     for (const Case& c : cases) {
         ReplacementFile file;
-        ASSERT_TRUE(file.open(folder.file(c.name), c.mode).ok());
+        ASSERT_TRUE(file.open(folder.file(c.name), Target::keyFile, c.mode).ok());
         ASSERT_TRUE(file.write("secret", 6).ok());
         std::vector<std::string> temporaries = hidden(folder);
         ASSERT_EQ(temporaries.size(), 1u) << c.name;
         EXPECT_EQ(permissionBits(folder.file(temporaries[0])), 0600u) << c.name << ": while it is written";
         ASSERT_TRUE(file.finish().ok());
-        EXPECT_EQ(permissionBits(folder.file(temporaries[0])), c.final) << c.name << ": once complete";
+        // A kill now leaves a temporary that nobody else may read.
+        EXPECT_EQ(permissionBits(folder.file(temporaries[0])), 0600u) << c.name << ": complete, not yet named";
         ASSERT_TRUE(file.install().ok());
         EXPECT_EQ(permissionBits(folder.file(c.name)), c.final) << c.name;
     }
@@ -268,10 +276,10 @@ TEST(FileChecks, HardLinksWritePermissionAndRemoval) {
     writeFile(folder.file("one"), "x");
     writeFile(folder.file("two"), "x");
     ASSERT_EQ(::link(folder.file("two").c_str(), folder.file("two-again").c_str()), 0);
-    EXPECT_TRUE(checkReplaceable(folder.file("one"), rsademo::storage::Replacement::inPlace).ok());
-    EXPECT_TRUE(checkReplaceable(folder.file("absent"), rsademo::storage::Replacement::inPlace).ok());
-    EXPECT_EQ(checkReplaceable(folder.file("two"), rsademo::storage::Replacement::inPlace).failure, Failure::hardLinked);
-    EXPECT_TRUE(checkReplaceable(folder.file("two"), rsademo::storage::Replacement::copy).ok()) << "only in place";
+    EXPECT_TRUE(checkReplaceable(folder.file("one"), Target::dataInPlace).ok());
+    EXPECT_TRUE(checkReplaceable(folder.file("absent"), Target::dataInPlace).ok());
+    EXPECT_EQ(checkReplaceable(folder.file("two"), Target::dataInPlace).failure, Failure::hardLinked);
+    EXPECT_TRUE(checkReplaceable(folder.file("two"), Target::dataCopy).ok()) << "only in place";
 
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to switch to an ordinary user";
     ::chmod(folder.path().c_str(), 0777);
@@ -279,7 +287,7 @@ TEST(FileChecks, HardLinksWritePermissionAndRemoval) {
     ::chmod(folder.file("readonly").c_str(), 0444);
     ASSERT_EQ(::chown(folder.file("readonly").c_str(), 65534, 65534), 0);
     const std::string readonly = folder.file("readonly"), one = folder.file("one");
-    EXPECT_EQ(asOrdinaryUser([&] { return checkReplaceable(readonly, rsademo::storage::Replacement::copy).failure == Failure::notWritable ? 0 : 1; }), 0);
+    EXPECT_EQ(asOrdinaryUser([&] { return checkReplaceable(readonly, Target::dataCopy).failure == Failure::notWritable ? 0 : 1; }), 0);
     EXPECT_EQ(asOrdinaryUser([&] { return checkRemovable(one).ok() ? 0 : 1; }), 0) << "a folder open to all";
 
     ::chmod(folder.path().c_str(), 01777);  // sticky: only the owners may remove
@@ -298,7 +306,7 @@ TEST(Interruption, TemporariesGoAndCommitsArePutBack) {
     EXPECT_EQ(inChild([&folder] {
                   ReplacementFile key, data;
                   if (!prepared(key, folder.file("key"), "new key").ok()) return 1;
-                  if (!data.open(folder.file("data"), ModeChoice::keepOrDefault()).ok()) return 2;
+                  if (!data.open(folder.file("data"), Target::dataCopy, ModeChoice::keepOrDefault()).ok()) return 2;
                   FileCommit commit;
                   if (!commit.install(key).ok()) return 3;
                   rsademo::storage::undoForInterruption();
@@ -350,4 +358,284 @@ TEST(FolderLocks, TakenInOneOrderWhateverTheOrderGiven) {
         EXPECT_TRUE(earlierHeld) << (laterFirst ? "later folder given first" : "earlier folder given first");
         EXPECT_TRUE(result.ok());
     }
+}
+
+// ---------------------------------------------------------------------------
+// The walk, the rules for shared folders, the journal of a commit.
+
+using rsademo::storage::CommitJournal;
+using rsademo::storage::LastLink;
+using rsademo::storage::Place;
+using rsademo::storage::walkTo;
+
+namespace {
+
+struct stat statOf(mode_t mode, uid_t owner) {
+    struct stat st {};
+    st.st_mode = mode;
+    st.st_uid = owner;
+    return st;
+}
+
+}  // namespace
+
+TEST(LinkRule, WhoseLinksAreFollowedInWhichFolders) {
+    const uid_t me = ::geteuid(), owner = me + 1000, stranger = me + 2000;
+    const struct {
+        const char* name;
+        mode_t folder;
+        uid_t linkOwner;
+        bool followed;
+    } cases[] = {
+        {"a stranger's link in a sticky world-writable folder", S_IFDIR | 01777, stranger, false},
+        {"the folder owner's link there", S_IFDIR | 01777, owner, true},
+        {"the user's own link there", S_IFDIR | 01777, me, true},
+        {"a stranger's link in a world-writable folder without sticky bit", S_IFDIR | 0777, stranger, true},
+        {"a stranger's link in a sticky group folder", S_IFDIR | 01770, stranger, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rsademo::storage::mayFollowLink(statOf(c.folder, owner), statOf(S_IFLNK | 0777, c.linkOwner)),
+                  c.followed)
+            << c.name;
+    EXPECT_TRUE(rsademo::storage::mayFollowLink(statOf(S_IFDIR | 01777, owner), statOf(S_IFREG | 0644, stranger)))
+        << "no link, nothing to follow";
+}
+
+TEST(LinkRule, WhichFoldersOthersMayFillWithNames) {
+    const struct {
+        mode_t mode;
+        bool shared;
+    } cases[] = {{01777, true}, {01770, true}, {03775, true}, {0777, false}, {02775, false}, {01755, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(rsademo::storage::sharedFolder(statOf(S_IFDIR | c.mode, 0)), c.shared) << std::oct << c.mode;
+}
+
+TEST(Walk, ComponentsLinksAndLastNames) {
+    ScratchFolder folder;
+    ::mkdir(folder.file("sub").c_str(), 0700);
+    writeFile(folder.file("sub/file"), "x");
+    ASSERT_EQ(::symlink("sub", folder.file("alias").c_str()), 0);
+    ASSERT_EQ(::symlink("alias/file", folder.file("chain").c_str()), 0);
+    ASSERT_EQ(::symlink("loop", folder.file("loop").c_str()), 0);
+    ASSERT_EQ(::symlink(folder.file("sub").c_str(), folder.file("absolute").c_str()), 0);
+    const struct {
+        const char* path;
+        LastLink last;
+        bool ok;
+        const char* folderEnd;  // where the last name lies
+        const char* name;
+        bool exists;
+    } cases[] = {
+        {"sub/file", LastLink::follow, true, "/sub", "file", true},
+        {"alias/file", LastLink::follow, true, "/sub", "file", true},
+        {"chain", LastLink::follow, true, "/sub", "file", true},
+        {"chain", LastLink::keep, true, "", "chain", true},
+        {"absolute/new", LastLink::follow, true, "/sub", "new", false},
+        {"sub/../sub/./file", LastLink::follow, true, "/sub", "file", true},
+        {"sub/missing/file", LastLink::follow, false, "", "", false},
+        {"sub/file/below", LastLink::follow, false, "", "", false},
+        {"loop", LastLink::follow, false, "", "", false},
+    };
+    for (const auto& c : cases) {
+        Place place;
+        const IoResult result = walkTo(folder.file(c.path), place, c.last);
+        EXPECT_EQ(result.ok(), c.ok) << c.path;
+        if (!c.ok) {
+            EXPECT_EQ(result.failure, Failure::openInput) << c.path;
+            EXPECT_NE(result.error, 0) << c.path << ": the reason is kept";
+            continue;
+        }
+        EXPECT_EQ(place.name, c.name) << c.path;
+        EXPECT_EQ(place.exists, c.exists) << c.path;
+        struct stat expected {}, got {};
+        ASSERT_EQ(::stat((folder.path() + c.folderEnd).c_str(), &expected), 0);
+        ASSERT_EQ(::fstat(place.folderFd(), &got), 0);
+        EXPECT_EQ(got.st_ino, expected.st_ino) << c.path << ": the folder held open is the one named";
+    }
+}
+
+TEST(Walk, APlantedLinkInAnyComponentIsRefusedByName) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: only root can give a link another user as owner";
+    ScratchFolder folder;
+    ::mkdir(folder.file("shared").c_str(), 0700);
+    ::chmod(folder.file("shared").c_str(), 01777);
+    ::mkdir(folder.file("victim").c_str(), 0700);
+    writeFile(folder.file("victim/pub.txt"), "e: 3\nn: 55");
+    auto plant = [&](const std::string& name, const std::string& target, uid_t owner) {
+        ASSERT_EQ(::symlink(target.c_str(), folder.file(name).c_str()), 0);
+        ASSERT_EQ(::lchown(folder.file(name).c_str(), owner, owner), 0);
+    };
+    plant("shared/d", "../victim", 4242);       // a stranger's, as a folder
+    plant("shared/mine", "../victim", 0);       // the user's own
+    plant("shared/pub.txt", "d/pub.txt", 0);    // the user's own, leading through the stranger's
+    const struct {
+        const char* path;
+        const char* refused;  // empty: followed
+    } cases[] = {
+        {"shared/d/pub.txt", "shared/d"},
+        {"shared/d/new", "shared/d"},
+        {"shared/mine/pub.txt", ""},
+        {"shared/pub.txt", "shared/d"},
+    };
+    for (const auto& c : cases) {
+        Place place;
+        const IoResult result = walkTo(folder.file(c.path), place);
+        if (*c.refused) {
+            EXPECT_EQ(result.failure, Failure::plantedLink) << c.path;
+            EXPECT_EQ(result.path, folder.file(c.refused)) << c.path;
+            EXPECT_EQ(rsademo::storage::checkLinkRule(folder.file(c.path)).failure, Failure::plantedLink) << c.path;
+            IoResult opened;
+            EXPECT_EQ(rsademo::storage::openForReading(folder.file(c.path), opened), -1) << c.path;
+            EXPECT_EQ(opened.failure, Failure::plantedLink) << c.path;
+        } else {
+            EXPECT_TRUE(result.ok()) << c.path;
+        }
+    }
+}
+
+TEST(ReplacementFile, WhatMayStandUnderTheName) {
+    ScratchFolder folder;
+    ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/null", folder.file("null").c_str()), 0);
+    const struct {
+        const char* name;
+        Target target;
+        Failure failure;
+    } cases[] = {
+        {"fifo", Target::keyFile, Failure::notRegular},
+        {"null", Target::keyFile, Failure::notRegular},
+        {"fifo", Target::dataInPlace, Failure::notRegular},
+        // The user's own FIFO in the user's own folder, with no reader: refused
+        // at once instead of waiting in open().
+        {"fifo", Target::dataCopy, Failure::createOutput},
+        {"null", Target::dataCopy, Failure::none},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.file(c.name);
+        ReplacementFile file;
+        const auto start = std::chrono::steady_clock::now();
+        const IoResult opened = file.open(path, c.target, ModeChoice::keepOrDefault());
+        EXPECT_EQ(opened.failure, c.failure) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << c.name << ": no wait";
+        // The check before any work says the same, but for a FIFO it cannot
+        // yet know has no reader.
+        const Failure checked = c.failure == Failure::createOutput ? Failure::none : c.failure;
+        EXPECT_EQ(checkReplaceable(path, c.target).failure, checked) << c.name;
+    }
+    EXPECT_EQ(hidden(folder), std::vector<std::string>{}) << "nothing made on the way";
+}
+
+TEST(ReplacementFile, ForeignNamesInStickyFoldersAndNarrowedModes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+    ScratchFolder folder;
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        uid_t fileOwner;
+        Failure failure;
+    } cases[] = {
+        {"a stranger's file in 1777", 01777, 4242, Failure::foreignFile},
+        {"a stranger's file in 1770", 01770, 4242, Failure::foreignFile},
+        {"the folder owner's file in 1777", 01777, 0, Failure::none},
+        {"a stranger's file in 2775", 02775, 4242, Failure::none},
+    };
+    for (const auto& c : cases) {
+        const std::string sub = folder.file("f");
+        std::filesystem::remove_all(sub);
+        ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(sub.c_str(), c.folderMode), 0);
+        writeFile(sub + "/x", "old");
+        ASSERT_EQ(::chmod((sub + "/x").c_str(), 0666), 0);
+        ASSERT_EQ(::chown((sub + "/x").c_str(), c.fileOwner, c.fileOwner), 0);
+        for (Target target : {Target::keyFile, Target::dataCopy}) {
+            EXPECT_EQ(checkReplaceable(sub + "/x", target).failure, c.failure) << c.name;
+            ReplacementFile file;
+            EXPECT_EQ(prepared(file, sub + "/x", "secret", ModeChoice::keepOr(0600).narrowedTo(0600)).failure, c.failure)
+                << c.name;
+            if (c.failure != Failure::none) continue;
+            ASSERT_TRUE(file.install().ok()) << c.name;
+            EXPECT_EQ(permissionBits(sub + "/x"), 0600u) << c.name << ": never more open than its source";
+            writeFile(sub + "/x", "old");
+            ASSERT_EQ(::chmod((sub + "/x").c_str(), 0666), 0);
+        }
+    }
+}
+
+TEST(CommitJournal, ReadBackAsWrittenAndNothingElse) {
+    CommitJournal journal;
+    journal.finish = true;
+    journal.folders = {"/tmp/a b", "/tmp/\nneu"};
+    CommitJournal::Step replace;
+    replace.folder = 1;
+    replace.name = "brief .txt";
+    replace.temporary = ".brief .txt.neu-12-0";
+    replace.backup = ".brief .txt.alt-12-0";
+    replace.inode = 99;
+    replace.size = 7;
+    replace.modified = 1234567890123LL;
+    replace.mode = 0640;
+    CommitJournal::Step removal;
+    removal.removal = true;
+    removal.name = "x.schluessel";
+    journal.steps = {replace, removal};
+    CommitJournal back;
+    ASSERT_TRUE(rsademo::storage::parseJournal(rsademo::storage::journalText(journal), back));
+    EXPECT_TRUE(back.finish);
+    EXPECT_EQ(back.folders, journal.folders);
+    ASSERT_EQ(back.steps.size(), 2u);
+    EXPECT_EQ(back.steps[0].name, "brief .txt");
+    EXPECT_EQ(back.steps[0].backup, ".brief .txt.alt-12-0");
+    EXPECT_EQ(back.steps[0].inode, 99u);
+    EXPECT_EQ(back.steps[0].modified, 1234567890123LL);
+    EXPECT_EQ(back.steps[0].mode, 0640u);
+    EXPECT_TRUE(back.steps[1].removal);
+
+    // A journal that names anything outside its folders moves nothing.
+    const std::string good = rsademo::storage::journalText(journal);
+    const std::string slash = "x2e2e2f6574632f706173737764";  // "../etc/passwd"
+    std::string escaping = good;
+    escaping.replace(escaping.find("x782e7363686c75657373656c"), 25, slash);
+    for (const std::string& bad : {escaping, good.substr(0, good.size() - 4), std::string("rsademo-commit 1\nfinish\n0\n0\nend\n"),
+                                   std::string("junk")})
+        EXPECT_FALSE(rsademo::storage::parseJournal(bad, back)) << bad;
+}
+
+TEST(CommitJournal, LeftoverNamesTellTheirProcess) {
+    using rsademo::storage::leftoverProcess;
+    const struct {
+        const char* name;
+        const char* kind;
+        pid_t process;
+    } cases[] = {
+        {".w.neu-123-0", "neu-", 123},   {".w.alt-77-12", "alt-", 77},     {".w.plan-9", "plan-", 9},
+        {".w.plan-9.neu-9-0", "neu-", 9}, {".w.plan-9.neu-9-0", "plan-", 0}, {"w.neu-1-0", "neu-", 0},
+        {".w.neu-x-0", "neu-", 0},       {".w.neu-12", "neu-", 0},          {".w.alt-5-1a", "alt-", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(leftoverProcess(c.name, c.kind), c.process) << c.name << " " << c.kind;
+}
+
+TEST(FileCommit, ARollbackThatFailsSaysWhichFileIsNewAndWhereTheOldIs) {
+    ScratchFolder folder;
+    writeFile(folder.file("a"), "old a");
+    const std::string tooLong = folder.file(std::string(NAME_MAX, 'k') + ".schluessel");
+    ReplacementFile a, b;
+    ASSERT_TRUE(prepared(a, folder.file("a"), "new a").ok());
+    ASSERT_TRUE(prepared(b, tooLong, "b").ok());
+    FileCommit commit;
+    ASSERT_TRUE(commit.install(a).ok());
+    // The old content's second name made unusable: the rollback cannot rename it back.
+    std::string backup;
+    for (const std::string& name : hidden(folder))
+        if (name.find(".alt-") != std::string::npos) backup = name;
+    ASSERT_FALSE(backup.empty());
+    ASSERT_EQ(::rename(folder.file(backup).c_str(), folder.file("moved").c_str()), 0);
+    ASSERT_EQ(::mkdir(folder.file(backup).c_str(), 0700), 0);
+    const IoResult result = commit.installLast(b);
+    EXPECT_EQ(result.failure, Failure::rollbackFailed);
+    EXPECT_EQ(result.path, folder.file("a"));
+    EXPECT_EQ(result.keptAs, folder.file(backup));
+    EXPECT_EQ(readFile(folder.file("a")), "new a");
+    bool journal = false;
+    for (const std::string& name : hidden(folder)) journal = journal || name.find(".plan-") != std::string::npos;
+    EXPECT_TRUE(journal) << "kept for the next run";
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cipher/piece_pipeline.h"
+#include "storage/links.h"
 
 namespace rsademo::cipher {
 
@@ -20,8 +21,9 @@ using Failure = storage::IoResult::Failure;
 class InputFile {
 public:
     // Without blocking: a FIFO named as input would otherwise wait in open()
-    // for a writer for ever. Only a regular file passes regularSize().
-    explicit InputFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+    // for a writer for ever. Only a regular file passes regularSize(). Every
+    // link on the way is checked as storage/links.h says.
+    explicit InputFile(const std::string& path) : fd_(storage::openForReading(path, opened_)) {}
     ~InputFile() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -55,7 +57,11 @@ public:
         return static_cast<long long>(done);
     }
 
+    // Why it could not be opened; 0 for a file that is there but no regular file.
+    int openError() const { return fd_ < 0 ? opened_.error : 0; }
+
 private:
+    storage::IoResult opened_;
     int fd_;
 };
 
@@ -69,7 +75,7 @@ storage::IoResult cryptPieces(const std::string& inputPath, Arc4* cipher, const 
                               const Sink& sink) {
     InputFile input(inputPath);
     std::uint64_t size = 0;
-    if (!input.regularSize(size)) return storage::IoResult::fail(Failure::openInput, inputPath);
+    if (!input.regularSize(size)) return storage::IoResult::fail(Failure::openInput, inputPath, input.openError());
 
     const bool tapInput = observers.cipherText && observers.inputIsCipherText;
     const bool tapOutput = observers.cipherText && !observers.inputIsCipherText;
@@ -83,7 +89,7 @@ storage::IoResult cryptPieces(const std::string& inputPath, Arc4* cipher, const 
         const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(piece.capacity, size - read));
         // At the end, one more byte must not be there.
         long long got = input.readFully(piece.data, wanted == 0 ? 1 : wanted);
-        if (got < 0) return storage::IoResult::fail(Failure::readInput, inputPath);
+        if (got < 0) return storage::IoResult::fail(Failure::readInput, inputPath, errno);
         if (static_cast<std::size_t>(got) != wanted) return storage::IoResult::fail(Failure::inputChanged, inputPath);
         piece.length = wanted;
         read += wanted;

@@ -70,9 +70,11 @@ SessionKeyText parseSessionKeyText(const std::string& content);
 
 // Writes the new session-key file of `dataFileName` and flushes it to the
 // disk; it appears under its name only when it is installed. Without a check
-// word, the file holds the hex text alone.
+// word, the file holds the hex text alone. `mode` as for any replacement; the
+// session key of a secret is narrowed to the secret's bits by the caller.
 storage::IoResult writeSessionKeyFile(storage::ReplacementFile& file, const std::string& dataFileName,
-                                      const std::string& hexText, const std::string& checkWord = "");
+                                      const std::string& hexText, const std::string& checkWord = "",
+                                      storage::ModeChoice mode = storage::ModeChoice::keepOrDefault());
 
 // The key bytes under the marker of an unwrapped block; no key when the
 // marker is wrong or the length is not the one the modulus gives.

@@ -4,12 +4,14 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/explain.h"
+#include "cli/file_steps.h"
 #include "cli/lesson_texts.h"
 #include "cli/messages.h"
 #include "cli/road.h"
 #include "cli/texts.h"
 #include "keyfile/key_files.h"
 #include "storage/folder_lock.h"
+#include "storage/links.h"
 
 namespace rsademo::cli {
 
@@ -25,13 +27,15 @@ int runDecryptCommand(const Arguments& arguments) {
     if (fileMode && !output && wantsExplanation(arguments)) return refuse(lesson::kExplainNeedsOutput);
 
     // Every file this run reads, replaces or removes, from the first check on.
-    storage::FolderLocks locks;
+    storage::FolderLocks locks(consoleLockObserver());
     if (fileMode) {
         if (int status = beginRoad(locks, road, keyName)) return status;
-    } else if (storage::IoResult result = locks.add({keyName}); !result.ok()) {
+    } else if (storage::IoResult result = locks.add({}, {keyName}); !result.ok()) {
         return refuse(result);
     }
 
+    // A planted link is named as such, not taken for a missing key.
+    if (storage::IoResult result = storage::checkLinkRule(keyName); !result.ok()) return refuse(result);
     if (cipher::fileSize(keyName) == 0) return refuse(texts::kPrivateKeyUnavailable);
     rsa::PrivateKey key(0, 0, 0, 0, 0, 0);
     try {

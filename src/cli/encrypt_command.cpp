@@ -1,12 +1,14 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/explain.h"
+#include "cli/file_steps.h"
 #include "cli/messages.h"
 #include "cli/road.h"
 #include "cli/texts.h"
 #include "cipher/file_cipher.h"
 #include "keyfile/key_files.h"
 #include "storage/folder_lock.h"
+#include "storage/links.h"
 
 namespace rsademo::cli {
 
@@ -18,13 +20,15 @@ int runEncryptCommand(const Arguments& arguments) {
     const Road road = encryptionRoad(input, output);
 
     // Every file this run reads or replaces, from the first check on.
-    storage::FolderLocks locks;
+    storage::FolderLocks locks(consoleLockObserver());
     if (fileMode) {
         if (int status = beginRoad(locks, road, keyName)) return status;
-    } else if (storage::IoResult result = locks.add({keyName}); !result.ok()) {
+    } else if (storage::IoResult result = locks.add({}, {keyName}); !result.ok()) {
         return refuse(result);
     }
 
+    // A planted link is named as such, not taken for a missing key.
+    if (storage::IoResult result = storage::checkLinkRule(keyName); !result.ok()) return refuse(result);
     if (cipher::fileSize(keyName) == 0) return refuse(texts::kPublicKeyUnavailable);
     rsa::PublicKey key(0, 0);
     try {

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <iostream>
 
 #include "cipher/check_word.h"
 #include "cipher/file_cipher.h"
+#include "cli/console.h"
 #include "cli/messages.h"
 #include "cli/progress_line.h"
 #include "cli/texts.h"
@@ -33,12 +35,13 @@ cipher::PassObservers observers(cipher::CheckWord& word, ProgressLine& line, Dir
 
 }  // namespace
 
-storage::IoResult cipherPass(const std::string& input, const std::string& outputPath, storage::ModeChoice mode,
+storage::IoResult cipherPass(const std::string& input, const std::string& outputPath, storage::Target target,
+                             storage::ModeChoice mode,
                              const cipher::SessionKey& key, Direction direction, storage::ReplacementFile& output,
                              PassReport& report) {
     cipher::CheckWord word(key);
     ProgressLine line;
-    storage::IoResult result = output.open(outputPath, mode);
+    storage::IoResult result = output.open(outputPath, target, mode);
     if (result.ok()) {
         cipher::Arc4 arc4(key.data(), key.size());
         result = cipher::arc4CryptInto(input, output, arc4, observers(word, line, direction, report));
@@ -66,6 +69,22 @@ storage::IoResult decipherToStandardOutputPass(const std::string& input, const c
     storage::IoResult result = cipher::arc4CryptFileToStream(input, std::cout, key.data(), key.size(), pass);
     report.checkWord = result.ok() ? word.finish() : std::string();
     return result;
+}
+
+storage::LockObserver consoleLockObserver() {
+    storage::LockObserver observer;
+    auto line = std::make_shared<std::unique_ptr<ProgressLine>>();
+    observer.waiting = [line](const std::string& folder, const std::string& file) {
+        if (!*line) *line = std::make_unique<ProgressLine>();
+        (*line)->update([folder, file](double seconds) { return lockWaitText(folder, file, seconds); });
+    };
+    observer.waited = [line] { line->reset(); };
+    observer.recovered = [](const storage::Recovered& done) {
+        writeLine(texts::kCutOffRunBefore + std::to_string(done.process) + texts::kCutOffRunIn + shown(done.folder) +
+                  (done.outcome == storage::Recovered::Outcome::finished ? texts::kCutOffRunFinished
+                                                                         : texts::kCutOffRunUndone));
+    };
+    return observer;
 }
 
 int refuseCheckWord(const std::string& dataFileName) { return refuse(texts::kFile + shown(dataFileName) + texts::kCheckWordMismatch); }

@@ -5,6 +5,7 @@
 #include "cipher/file_cipher.h"
 #include "cipher/session_key.h"
 #include "cli/road.h"
+#include "storage/folder_lock.h"
 #include "storage/io_result.h"
 #include "storage/replacement_file.h"
 
@@ -21,7 +22,8 @@ struct PassReport {
 // the check word computed over the enciphered side on the way, and a
 // progress line on standard error while it is a terminal. The pass fails
 // when the input changes while it is read.
-storage::IoResult cipherPass(const std::string& input, const std::string& outputPath, storage::ModeChoice mode,
+storage::IoResult cipherPass(const std::string& input, const std::string& outputPath, storage::Target target,
+                             storage::ModeChoice mode,
                              const cipher::SessionKey& key, Direction direction, storage::ReplacementFile& output,
                              PassReport& report);
 
@@ -37,5 +39,9 @@ storage::IoResult decipherToStandardOutputPass(const std::string& input, const c
 
 // The refusal for a data file that does not match the check word beside it.
 int refuseCheckWord(const std::string& dataFileName);
+
+// Folder locks that show on the progress line what they wait for and say
+// in one line what they found of a run that was cut off.
+storage::LockObserver consoleLockObserver();
 
 }  // namespace rsademo::cli

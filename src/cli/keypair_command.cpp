@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/file_steps.h"
 #include "cli/key_file_question.h"
 #include "cli/key_source.h"
 #include "cli/messages.h"
@@ -9,7 +10,7 @@
 #include "keyfile/key_files.h"
 #include "storage/file_checks.h"
 #include "storage/folder_lock.h"
-#include "storage/two_file_commit.h"
+#include "storage/file_commit.h"
 
 namespace rsademo::cli {
 
@@ -21,7 +22,7 @@ int prepareKeyFiles(storage::FolderLocks& locks, const std::vector<std::string>&
     if (names.empty()) return 0;
     storage::IoResult result = locks.add(names);
     for (const std::string& name : names)
-        if (result.ok()) result = storage::checkReplaceable(name, storage::Replacement::copy);
+        if (result.ok()) result = storage::checkReplaceable(name, storage::Target::keyFile);
     if (!result.ok()) return refuse(result);
     if (!mayReplaceKeyFiles(names)) return refuse(texts::kNothingChanged);
     return 0;
@@ -41,7 +42,7 @@ int runKeyPairCommand(const Arguments& arguments) {
     const std::optional<KeyPlan> plan = planNewKey(arguments);
     if (!plan) return 1;
 
-    storage::FolderLocks locks;
+    storage::FolderLocks locks(consoleLockObserver());
     const bool publicGiven = arguments.hasValue("--public");
     const bool privateGiven = arguments.hasValue("--private");
     std::vector<std::string> given;

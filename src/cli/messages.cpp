@@ -1,5 +1,7 @@
 #include "cli/messages.h"
 
+#include <cerrno>
+
 #include "cli/console.h"
 #include "cli/texts.h"
 
@@ -48,7 +50,52 @@ std::string shown(const std::string& word) {
     return result;
 }
 
+namespace {
+
+// The common reasons in words; others are left unsaid rather than shown as
+// a number nobody can read.
+std::string reasonOf(int error) {
+    switch (error) {
+        case ENOSPC: return texts::kReasonNoSpace;
+        case EDQUOT: return texts::kReasonQuota;
+        case EROFS: return texts::kReasonReadOnly;
+        case EACCES:
+        case EPERM: return texts::kReasonPermission;
+        case EFBIG: return texts::kReasonTooLarge;
+        case EMFILE:
+        case ENFILE: return texts::kReasonTooManyFiles;
+        case EIO: return texts::kReasonIo;
+        case ENOENT: return texts::kReasonMissing;
+        case ENOTDIR: return texts::kReasonNotAFolder;
+        case EISDIR: return texts::kReasonIsAFolder;
+        case ELOOP: return texts::kReasonLinks;
+        case ENAMETOOLONG: return texts::kReasonNameTooLong;
+        case ENXIO: return texts::kReasonNoReader;
+        case EBUSY:
+        case ETXTBSY: return texts::kReasonBusy;
+        default: return {};
+    }
+}
+
+std::string withReason(const std::string& message, int error) {
+    const std::string reason = reasonOf(error);
+    return reason.empty() ? message : message + texts::kReasonBefore + reason + texts::kReasonAfter;
+}
+
+std::string describeFailure(const storage::IoResult& result);
+
+}  // namespace
+
 std::string describe(const storage::IoResult& result) {
+    // The reason belongs to the failed step, before what the next run does.
+    if (result.failure == storage::IoResult::Failure::rollbackFailed && !result.path.empty())
+        return withReason(describeFailure(result), result.error) + texts::kRollbackNextRun;
+    return withReason(describeFailure(result), result.error);
+}
+
+namespace {
+
+std::string describeFailure(const storage::IoResult& result) {
     using Failure = storage::IoResult::Failure;
     // Only standard output is written without a name; a file named by the
     // empty word cannot be anything.
@@ -66,12 +113,27 @@ std::string describe(const storage::IoResult& result) {
         case Failure::removeFile: return texts::kFile + name + texts::kCannotRemove;
         case Failure::hardLinked: return texts::kFile + name + texts::kHardLinked;
         case Failure::notWritable: return texts::kFile + name + texts::kNotWritable;
-        case Failure::locked: return texts::kFile + name + texts::kBusy;
+        case Failure::locked:
+            return texts::kFile + name + texts::kBusy +
+                   (result.folder.empty() ? std::string()
+                                          : texts::kBusyFolder + shown(result.folder) +
+                                                (result.holder > 0 ? texts::kBusyHolder + std::to_string(result.holder)
+                                                                   : std::string()) +
+                                                texts::kBusyAfter);
         case Failure::cannotLock: return texts::kFolder + name + texts::kCannotLock;
         case Failure::plantedLink: return texts::kFile + name + texts::kPlantedLink;
+        case Failure::notRegular: return texts::kFile + name + texts::kNotRegular;
+        case Failure::foreignFile: return texts::kFile + name + texts::kForeignFile;
+        case Failure::foreignDevice: return texts::kFile + name + texts::kForeignDevice;
+        case Failure::rollbackFailed:
+            return texts::kFile + name +
+                   (result.keptAs.empty() ? texts::kRollbackNewOnly
+                                          : texts::kRollbackNewFile + texts::kRollbackOldKeptAs + shown(result.keptAs));
     }
     return {};
 }
+
+}  // namespace
 
 std::string describe(const keyfile::KeyFileError& error, const std::string& path) {
     using Kind = keyfile::KeyFileError::Kind;

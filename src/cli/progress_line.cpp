@@ -1,5 +1,8 @@
 #include "cli/progress_line.h"
 
+#include "cli/messages.h"
+#include "cli/texts.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -80,6 +83,11 @@ std::string fileProgressText(std::uint64_t done, std::uint64_t total, double sec
         text += " · noch " + std::to_string(static_cast<unsigned long long>(static_cast<double>(total - done) / rate)) + " s";
     }
     return text;
+}
+
+std::string lockWaitText(const std::string& folder, const std::string& file, double seconds) {
+    return texts::kLockWaitBefore + shown(folder) + texts::kLockWaitFor + shown(file) + texts::kLockWaitAfter + " · " +
+           std::to_string(static_cast<unsigned long long>(seconds)) + " s";
 }
 
 std::string keySearchProgressText(std::uint64_t tested, std::uint32_t bits) {

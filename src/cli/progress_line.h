@@ -43,6 +43,8 @@ private:
 
 // "37 % · 380 MiB von 1024 MiB · 412 MiB/s · noch 2 s"
 std::string fileProgressText(std::uint64_t done, std::uint64_t total, double seconds);
+// "Warte auf einen anderen Aufruf im Ordner /tmp (für /tmp/x) · 3 s"
+std::string lockWaitText(const std::string& folder, const std::string& file, double seconds);
 // "Primzahlsuche: 1200 Kandidaten geprüft · 8192 Bit"
 std::string keySearchProgressText(std::uint64_t tested, std::uint32_t bits);
 

@@ -11,13 +11,16 @@
 #include "cli/messages.h"
 #include "cli/road_checks.h"
 #include "cli/texts.h"
-#include "storage/two_file_commit.h"
+#include "storage/file_commit.h"
+#include "storage/file_checks.h"
+#include "storage/paths.h"
+#include "storage/small_file.h"
 
 namespace rsademo::cli {
 
 namespace {
 
-using storage::Replacement;
+using storage::Target;
 using Kind = Check::Kind;
 
 // The roads, one row each: the files and how their folders are locked, the
@@ -51,7 +54,7 @@ using Kind = Check::Kind;
 //    removed, the folder is locked for this run alone.
 Road buildRoad(Direction direction, const std::string& input, const std::string& output, Destination destination) {
     using L = LockKind;
-    using R = Replacement;
+    using T = Target;
     const std::string inputKey = cipher::sessionKeyFileName(input);
     const std::string outputKey = cipher::sessionKeyFileName(output);
     const std::vector<Check> onLock = {{Kind::standardOutputElsewhere, ""}};
@@ -63,23 +66,23 @@ Road buildRoad(Direction direction, const std::string& input, const std::string&
                 {{input, L::exclusive}, {inputKey, L::shared}, {output, L::exclusive}, {outputKey, L::exclusive}},
                 onLock,
                 {hides, {Kind::noSessionKeyFile, input}, {Kind::noSessionKeyFile, output},
-                 {Kind::notTheOwnPrivateKey, input}, longEnough, readable, {Kind::replaceable, output, R::inPlace},
-                 {Kind::replaceable, outputKey, R::copy}},
+                 {Kind::notTheOwnPrivateKey, input}, longEnough, readable, {Kind::replaceable, output, T::dataInPlace},
+                 {Kind::replaceable, outputKey, T::keyFile}},
                 SessionKeyStep::makeForOutput, {}, false, NewFileMode::processDefault,
                 {CommitStep::installSessionKeyFile, CommitStep::installData}};
     if (direction == Direction::encipher)
         return {direction, destination, input, output,
                 {{input, L::shared}, {inputKey, L::shared}, {output, L::exclusive}, {outputKey, L::exclusive}},
                 onLock,
-                {hides, {Kind::noSessionKeyFile, input}, longEnough, readable, {Kind::replaceable, output, R::copy},
-                 {Kind::replaceable, outputKey, R::copy}},
+                {hides, {Kind::noSessionKeyFile, input}, longEnough, readable, {Kind::replaceable, output, T::dataCopy},
+                 {Kind::replaceable, outputKey, T::keyFile}},
                 SessionKeyStep::makeForOutput, {}, false, NewFileMode::sourceMode,
                 {CommitStep::installData, CommitStep::installSessionKeyFile}};
     if (destination == Destination::inPlace)
         return {direction, destination, input, output,
                 {{input, L::exclusive}, {inputKey, L::exclusive}, {output, L::exclusive}},
                 onLock, {keyThere}, SessionKeyStep::readFromInput,
-                {readable, {Kind::linkRule, inputKey}, {Kind::replaceable, output, R::inPlace},
+                {readable, {Kind::linkRule, inputKey}, {Kind::replaceable, output, T::dataInPlace},
                  {Kind::removable, inputKey}},
                 true, NewFileMode::processDefault,
                 {CommitStep::installData, CommitStep::removeSessionKeyFile}};
@@ -87,7 +90,7 @@ Road buildRoad(Direction direction, const std::string& input, const std::string&
         return {direction, destination, input, output,
                 {{input, L::shared}, {inputKey, L::shared}, {output, L::exclusive}},
                 onLock, {keyThere}, SessionKeyStep::readFromInput,
-                {readable, {Kind::replaceable, output, R::copy}},
+                {readable, {Kind::replaceable, output, T::dataCopy}},
                 false, NewFileMode::sourceMode, {CommitStep::installData}};
     return {direction, destination, input, "",
             {{input, L::shared}, {inputKey, L::shared}},
@@ -113,6 +116,12 @@ int takeSessionKey(const Road& road, const RoadContext& context, RoadSession& se
         session.key = std::move(made.key);
         session.wrappedHex = std::move(made.hexText);
     } else {
+        // A file that cannot be read is no file without a hexadecimal number.
+        std::string content;
+        int error = 0;
+        const std::string keyFile = cipher::sessionKeyFileName(road.input);
+        if (storage::readSmallFile(keyFile, content, storage::kSmallFileCap, &error) == storage::SmallFileRead::readFailed)
+            return refuse(storage::IoResult::fail(storage::IoResult::Failure::readInput, keyFile, error));
         cipher::RecoveredSessionKey read;
         try {
             read = cipher::readSessionKey(*context.privateKey, road.input);
@@ -164,12 +173,17 @@ int toStandardOutput(const Road& road, const RoadContext& context, const RoadSes
 }
 
 int intoFile(const Road& road, const RoadContext& context, const RoadSession& session) {
+    // A copy, new or replacing a file, is never more open than its source.
+    const mode_t sourceBits = storage::permissionBitsOf(road.input);
     const storage::ModeChoice mode = road.newFileMode == NewFileMode::sourceMode
-                                         ? storage::ModeChoice::keepOr(storage::permissionBitsOf(road.input))
+                                         ? storage::ModeChoice::keepOr(sourceBits).narrowedTo(sourceBits)
                                          : storage::ModeChoice::keepOrDefault();
+    const storage::Target target =
+        road.destination == Destination::inPlace ? storage::Target::dataInPlace : storage::Target::dataCopy;
     storage::ReplacementFile data;
     PassReport pass;
-    storage::IoResult result = cipherPass(road.input, road.output, mode, session.key, road.direction, data, pass);
+    storage::IoResult result =
+        cipherPass(road.input, road.output, target, mode, session.key, road.direction, data, pass);
     if (!result.ok()) return refuse(result);
     traceCheckWord(context, pass.checkWord, session.checkWord);
 
@@ -177,7 +191,9 @@ int intoFile(const Road& road, const RoadContext& context, const RoadSession& se
     if (road.direction == Direction::decipher) {
         if (!fits(session.checkWord, pass.checkWord)) return refuseCheckWord(road.input);
     } else {
-        result = cipher::writeSessionKeyFile(keyFile, road.output, session.wrappedHex, pass.checkWord);
+        // The key to a secret is never more open than the secret.
+        result = cipher::writeSessionKeyFile(keyFile, road.output, session.wrappedHex, pass.checkWord,
+                                             storage::ModeChoice::keepOrDefault().narrowedTo(sourceBits));
         if (!result.ok()) return refuse(result);
     }
     // The content read is to be the content replaced: a change since the
@@ -219,9 +235,10 @@ Road decryptionRoad(const std::string& input, const std::optional<std::string>& 
 
 int beginRoad(storage::FolderLocks& locks, const Road& road, const std::string& keyFile) {
     if (!interruptionsHandled()) return refuse(texts::kNoThread);
-    std::vector<std::string> paths{keyFile};
-    for (const LockedPath& locked : road.locks) paths.push_back(locked.path);
-    storage::IoResult result = locks.add(paths);
+    std::vector<std::string> changed, read{keyFile};
+    for (const LockedPath& locked : road.locks)
+        (locked.kind == LockKind::exclusive ? changed : read).push_back(locked.path);
+    storage::IoResult result = locks.add(changed, read);
     if (!result.ok()) return refuse(result);
     RoadContext context;
     context.keyFile = keyFile;

@@ -13,6 +13,7 @@
 #include "storage/file_checks.h"
 #include "storage/folder_lock.h"
 #include "storage/io_result.h"
+#include "storage/replacement_file.h"
 
 namespace rsademo::cli {
 
@@ -39,7 +40,7 @@ struct Check {
         noSessionKeyFile,       // `path`, a data file, has no session-key file
         sessionKeyFilePresent,  // `path`, a data file, has one
         readableInput,          // `path` is a regular file this user may read
-        replaceable,            // `path` may be replaced (see `replacement`)
+        replaceable,            // `path` may be replaced as `target` says
         linkRule,               // `path` is no link planted in a shared folder
         removable,              // `path` may be removed at the end
         notTheOwnPrivateKey,    // `path` is not the private half of the public key in use
@@ -47,7 +48,7 @@ struct Check {
     };
     Kind kind;
     std::string path;
-    storage::Replacement replacement = storage::Replacement::copy;
+    storage::Target target = storage::Target::dataCopy;
 };
 
 // How the session key comes to the road.

@@ -12,7 +12,7 @@
 #include "cli/texts.h"
 #include "keyfile/key_files.h"
 #include "storage/file_checks.h"
-#include "storage/link_rule.h"
+#include "storage/links.h"
 
 namespace rsademo::cli {
 
@@ -64,14 +64,18 @@ int runCheck(const Check& check, const Road& road, const RoadContext& context) {
             if (!hasSessionKeyFile(check.path)) return 0;
             return refuse(texts::kAlreadyEncryptedBefore + shown(check.path) + texts::kAlreadyEncryptedAfter);
         case Check::Kind::sessionKeyFilePresent:
+            // A planted link is named as such, not taken for a missing file.
+            if (int status = refuseIfFailed(storage::checkLinkRule(cipher::sessionKeyFileName(check.path))))
+                return status;
             if (hasSessionKeyFile(check.path)) return 0;
             writeLine(shown(check.path) + texts::kSessionKeyFileMissing);
             return refuse(texts::kSessionKeyFileExplained);
         case Check::Kind::readableInput:
+            if (int status = refuseIfFailed(storage::checkLinkRule(check.path))) return status;
             if (cipher::isReadableFile(check.path)) return 0;
             return refuse(texts::kFile + shown(check.path) + texts::kInputMissing);
         case Check::Kind::replaceable:
-            return refuseIfFailed(storage::checkReplaceable(check.path, check.replacement));
+            return refuseIfFailed(storage::checkReplaceable(check.path, check.target));
         case Check::Kind::linkRule:
             return refuseIfFailed(storage::checkLinkRule(check.path));
         case Check::Kind::removable:

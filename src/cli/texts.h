@@ -70,6 +70,49 @@ inline const std::string kNoFileName = "Kein Dateiname angegeben!";
 inline const std::string kKeyHidesNothing =
     " enthält einen Schlüssel, der nichts verbirgt (e muss ungerade und mindestens 3 sein, n ungerade)!";
 
+// Names that another user may have planted, and what a commit left behind.
+inline const std::string kNotRegular =
+    " ist keine gewöhnliche Datei (eine FIFO oder ein Gerät); ein Schlüssel wird nur in eine gewöhnliche Datei "
+    "geschrieben!";
+inline const std::string kForeignFile =
+    " gehört einem anderen Benutzer und liegt in einem Ordner mit Sticky-Bit, den andere beschreiben dürfen; sie "
+    "wird nicht ersetzt!";
+inline const std::string kForeignDevice =
+    " ist eine FIFO oder ein Gerät, das nicht Ihnen gehört oder in einem Ordner liegt, den andere beschreiben "
+    "dürfen; dorthin wird nichts geschrieben!";
+inline const std::string kRollbackNewFile = " enthält schon den neuen Inhalt und konnte nicht zurückgesetzt werden";
+inline const std::string kRollbackOldKeptAs = "; der alte Inhalt liegt unter ";
+inline const std::string kRollbackNewOnly = " ist neu und konnte nicht wieder entfernt werden";
+inline const std::string kRollbackNextRun = ". Der nächste Aufruf in diesem Ordner macht das rückgängig.";
+inline const std::string kCutOffRunBefore = "Ein abgebrochener Aufruf (Prozess ";
+inline const std::string kCutOffRunIn = ") im Ordner ";
+inline const std::string kCutOffRunFinished = " wurde zu Ende geführt.";
+inline const std::string kCutOffRunUndone = " wurde rückgängig gemacht.";
+inline const std::string kBusyFolder = " (Ordner ";
+inline const std::string kBusyHolder = ", gesperrt von Prozess ";
+inline const std::string kBusyAfter = ")";
+inline const std::string kLockWaitBefore = "Warte auf einen anderen Aufruf im Ordner ";
+inline const std::string kLockWaitFor = " (für ";
+inline const std::string kLockWaitAfter = ")";
+
+// The system's reason, appended to a message that names a file.
+inline const std::string kReasonBefore = " (Grund: ";
+inline const std::string kReasonAfter = ")";
+inline const std::string kReasonNoSpace = "kein Platz auf dem Datenträger";
+inline const std::string kReasonQuota = "Speicherkontingent erschöpft";
+inline const std::string kReasonReadOnly = "Dateisystem nur lesbar";
+inline const std::string kReasonPermission = "keine Berechtigung";
+inline const std::string kReasonTooLarge = "Datei zu groß";
+inline const std::string kReasonTooManyFiles = "zu viele offene Dateien";
+inline const std::string kReasonIo = "Ein-/Ausgabefehler";
+inline const std::string kReasonMissing = "nicht vorhanden";
+inline const std::string kReasonNotAFolder = "ein Teil des Pfads ist kein Ordner";
+inline const std::string kReasonIsAFolder = "ist ein Ordner";
+inline const std::string kReasonLinks = "zu viele symbolische Verweise";
+inline const std::string kReasonNameTooLong = "Name zu lang";
+inline const std::string kReasonNoReader = "niemand liest an der FIFO, oder das Gerät fehlt";
+inline const std::string kReasonBusy = "Datei belegt";
+
 inline const std::string kSessionKeyFileDamaged =
     " ist beschädigt: nach dem Sitzungsschlüssel steht etwas anderes als genau ein Prüfwort! Die Daten sind "
     "unverändert.";

@@ -15,7 +15,7 @@ namespace {
 
 storage::IoResult writeWhole(storage::ReplacementFile& file, const std::string& path, const std::string& text,
                              storage::ModeChoice mode) {
-    storage::IoResult result = file.open(path, mode);
+    storage::IoResult result = file.open(path, storage::Target::keyFile, mode);
     if (result.ok()) result = file.write(text.data(), text.size());
     if (result.ok()) result = file.finish();
     return result;

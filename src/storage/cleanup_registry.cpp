@@ -4,33 +4,37 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 #include <vector>
-
-#include "storage/two_file_commit.h"
 
 namespace rsademo::storage {
 
 namespace {
 
 std::recursive_mutex cleanupMutex;
-std::vector<std::string> temporaries;
+std::vector<std::pair<std::uint64_t, UndoStep>> undoSteps;
 std::vector<std::string> temporaryFolders;
-std::vector<FileCommit*> commits;
+std::uint64_t lastUndoId = 0;
 bool wasInterrupted = false;
+bool committing = false;
+std::atomic<bool> signalPending{false};
 
 }  // namespace
 
 std::unique_lock<std::recursive_mutex> holdCleanupLock() { return std::unique_lock<std::recursive_mutex>(cleanupMutex); }
 
-void trackTemporary(const std::string& path) {
+std::uint64_t trackUndo(UndoStep undo) {
     auto lock = holdCleanupLock();
-    temporaries.push_back(path);
+    undoSteps.emplace_back(++lastUndoId, std::move(undo));
+    return lastUndoId;
 }
 
-void untrackTemporary(const std::string& path) {
+void untrackUndo(std::uint64_t id) {
     auto lock = holdCleanupLock();
-    auto found = std::find(temporaries.begin(), temporaries.end(), path);
-    if (found != temporaries.end()) temporaries.erase(found);
+    undoSteps.erase(std::remove_if(undoSteps.begin(), undoSteps.end(),
+                                   [id](const std::pair<std::uint64_t, UndoStep>& step) { return step.first == id; }),
+                    undoSteps.end());
 }
 
 void trackTemporaryFolder(const std::string& path) {
@@ -55,30 +59,44 @@ void removeFolderWithContent(const std::string& path) {
     (void)::rmdir(path.c_str());
 }
 
-void trackCommit(FileCommit* commit) {
-    auto lock = holdCleanupLock();
-    commits.push_back(commit);
-}
-
-void untrackCommit(FileCommit* commit) {
-    auto lock = holdCleanupLock();
-    commits.erase(std::remove(commits.begin(), commits.end(), commit), commits.end());
-}
-
 bool interrupted() {
     auto lock = holdCleanupLock();
     return wasInterrupted;
 }
 
+void passCommitPoint() {
+    auto lock = holdCleanupLock();
+    committing = true;
+}
+
+void letSignalGo() { signalPending = false; }
+
+void leaveCommitPoint(bool done) {
+    auto lock = holdCleanupLock();
+    if (!done) committing = false;
+}
+
+void noteSignal() { signalPending = true; }
+
+bool yieldToSignal(std::unique_lock<std::recursive_mutex>& lock) {
+    if (!signalPending || committing) return false;
+    lock.unlock();
+    // The thread that took the signal ends the process.
+    for (;;) ::pause();
+}
+
+bool pastCommitPoint() {
+    auto lock = holdCleanupLock();
+    return committing;
+}
+
 void undoForInterruption() {
     auto lock = holdCleanupLock();
     wasInterrupted = true;
-    for (const std::string& path : temporaries) (void)::unlink(path.c_str());
-    temporaries.clear();
+    // The newest first: a commit puts back its own steps newest first.
+    for (auto step = undoSteps.rbegin(); step != undoSteps.rend(); ++step) step->second();
     for (const std::string& path : temporaryFolders) removeFolderWithContent(path);
     temporaryFolders.clear();
-    // The newest commit first, each putting back its own steps newest first.
-    for (auto commit = commits.rbegin(); commit != commits.rend(); ++commit) (*commit)->rollbackLocked();
 }
 
 }  // namespace rsademo::storage

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "storage/replacement_file.h"
+#include "storage/links.h"
 
 namespace rsademo::storage {
 
@@ -17,61 +17,81 @@ using Failure = IoResult::Failure;
 
 // Only a missing permission counts here; a read-only file system and the
 // like are reported by the step that meets them, as before.
-bool deniedWrite(const std::string& path, int how) {
-    return ::faccessat(AT_FDCWD, path.c_str(), how, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM);
+bool deniedWrite(int folder, const std::string& name, int how) {
+    return ::faccessat(folder, name.c_str(), how, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM);
 }
 
 // A run killed in the middle of a commit can leave the second name that kept
 // the old content (".name.alt-..."). Where that name still holds the same
-// file as `target`, it is redundant; left, it would make the file look
+// file as the target, it is redundant; left, it would make the file look
 // hard-linked and block the next run on it for good. The caller holds the
 // folder's lock, so no live run is using it.
-void removeLeftoverSecondNames(const std::string& target, const struct stat& st) {
-    const std::string prefix = "." + nameOf(target) + ".alt-";
-    const std::string folder = folderOf(target);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
+void removeLeftoverSecondNames(const Place& place) {
+    const std::string prefix = "." + place.name + ".alt-";
+    int fd = ::openat(place.folderFd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
     while (const struct dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        const std::string path = folder + "/" + name;
         struct stat other;
-        if (::lstat(path.c_str(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino)
-            (void)::unlink(path.c_str());
+        if (::fstatat(place.folderFd(), name.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0 &&
+            other.st_dev == place.entry.st_dev && other.st_ino == place.entry.st_ino)
+            (void)::unlinkat(place.folderFd(), name.c_str(), 0);
     }
     ::closedir(dir);
 }
 
 }  // namespace
 
-IoResult checkReplaceable(const std::string& path, Replacement replacement) {
-    std::string target;
-    if (!followLinks(path, target)) return IoResult::success();  // the replacement reports the loop
-    struct stat st;
-    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return IoResult::success();
-    if (replacement == Replacement::inPlace && st.st_nlink > 1) {
-        removeLeftoverSecondNames(target, st);
-        if (::stat(target.c_str(), &st) != 0 || st.st_nlink > 1) return IoResult::fail(Failure::hardLinked, path);
+IoResult checkReplaceable(const std::string& path, Target target) {
+    Place place;
+    // A refused link or a path that leads nowhere: the replacement reports it.
+    if (!walkTo(path, place).ok() || !place.exists) return IoResult::success();
+    const struct stat& st = place.entry;
+    const uid_t user = ::geteuid();
+    if (sharedFolder(place.folderStat) && st.st_uid != user && st.st_uid != place.folderStat.st_uid)
+        return IoResult::fail(Failure::foreignFile, path);
+    if (!S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode)) return IoResult::success();  // the replacement reports it
+        if (target != Target::dataCopy) return IoResult::fail(Failure::notRegular, path);
+        if (st.st_uid != user || (place.folderStat.st_mode & (S_IWGRP | S_IWOTH)))
+            return IoResult::fail(Failure::foreignDevice, path);
+        return IoResult::success();
     }
-    if (deniedWrite(target, W_OK)) return IoResult::fail(Failure::notWritable, path);
+    if (target == Target::dataInPlace && st.st_nlink > 1) {
+        removeLeftoverSecondNames(place);
+        struct stat now;
+        if (::fstatat(place.folderFd(), place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_nlink > 1)
+            return IoResult::fail(Failure::hardLinked, path);
+    }
+    if (deniedWrite(place.folderFd(), place.name, W_OK)) return IoResult::fail(Failure::notWritable, path);
     return IoResult::success();
 }
 
 IoResult checkRemovable(const std::string& path) {
-    const std::string folder = folderOf(path);
-    struct stat file, dir;
-    if (::lstat(path.c_str(), &file) != 0) return IoResult::success();
-    if (::stat(folder.c_str(), &dir) != 0 || deniedWrite(folder, W_OK | X_OK))
-        return IoResult::fail(Failure::removeFile, path);
+    Place place;
+    IoResult walked = walkTo(path, place, LastLink::keep);
+    if (walked.failure == Failure::plantedLink) return walked;
+    if (!walked.ok() || !place.exists) return IoResult::success();
+    const struct stat& dir = place.folderStat;
+    if (deniedWrite(place.folderFd(), ".", W_OK | X_OK)) return IoResult::fail(Failure::removeFile, path, EACCES);
     const uid_t user = ::geteuid();
-    if ((dir.st_mode & S_ISVTX) && user != 0 && user != file.st_uid && user != dir.st_uid)
-        return IoResult::fail(Failure::removeFile, path);
+    if ((dir.st_mode & S_ISVTX) && user != 0 && user != place.entry.st_uid && user != dir.st_uid)
+        return IoResult::fail(Failure::removeFile, path, EPERM);
     return IoResult::success();
 }
 
 mode_t permissionBitsOf(const std::string& path) {
+    Place place;
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return S_IRUSR | S_IWUSR;
+    if (!walkTo(path, place).ok() || !place.exists ||
+        ::fstatat(place.folderFd(), place.name.c_str(), &st, 0) != 0)
+        return S_IRUSR | S_IWUSR;
     return st.st_mode & 0777;
 }
 

@@ -5,87 +5,202 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/sysmacros.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <cerrno>
 #include <thread>
 #include <tuple>
 
-#include "storage/replacement_file.h"
-
 namespace rsademo::storage {
-
-namespace {
 
 using Failure = IoResult::Failure;
 
-struct Wanted {
+struct FolderLocks::Wanted {
     dev_t device;
     ino_t inode;
-    std::string folder;
+    std::shared_ptr<OpenFolder> folder;
+    std::string folderPath;
     std::string file;  // the first file that needs it, for the message
+    bool exclusive;
 };
 
-bool earlier(const Wanted& a, const Wanted& b) { return std::tie(a.device, a.inode) < std::tie(b.device, b.inode); }
+namespace {
+
+std::string shownFolder(const std::string& folderPath) { return folderPath.empty() ? "." : folderPath; }
+
+// The process that holds a lock on this folder, as /proc/locks lists it
+// ("1: FLOCK  ADVISORY  WRITE 1234 fe:00:5678 0 EOF"); 0 when none is listed.
+long lockHolder(const struct stat& folder) {
+    std::FILE* locks = std::fopen("/proc/locks", "r");
+    if (!locks) return 0;
+    char line[256];
+    long found = 0;
+    while (found == 0 && std::fgets(line, sizeof line, locks)) {
+        char kind[16], mode[16], access[16];
+        long pid = 0;
+        unsigned major = 0, minor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(line, "%*[^:]: %15s %15s %15s %ld %x:%x:%llu", kind, mode, access, &pid, &major, &minor,
+                        &inode) == 7 &&
+            std::strcmp(kind, "FLOCK") == 0 && major == major(folder.st_dev) && minor == minor(folder.st_dev) &&
+            inode == folder.st_ino && pid != ::getpid())
+            found = pid;
+    }
+    std::fclose(locks);
+    return found;
+}
+
+}  // namespace
+
+IoResult FolderLocks::busy(const Wanted& w) {
+    IoResult result = IoResult::fail(Failure::locked, w.file);
+    result.folder = shownFolder(w.folderPath);
+    struct stat st;
+    result.holder = ::fstat(w.folder->fd(), &st) == 0 ? lockHolder(st) : 0;
+    return result;
+}
+
+namespace {
+
+// Waits for a lock of the kind asked until the deadline; the errno of the
+// last try, or 0 once it is held.
+int lockUntil(int fd, int how, std::chrono::steady_clock::time_point deadline, const std::function<void()>& onWait) {
+    auto nextNote = std::chrono::steady_clock::now();
+    for (;;) {
+        if (::flock(fd, how | LOCK_NB) == 0) return 0;
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) return error;
+        if (onWait && std::chrono::steady_clock::now() >= nextNote) {
+            onWait();
+            nextNote = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
 
 }  // namespace
 
 FolderLocks::~FolderLocks() { release(); }
 
-void FolderLocks::release() {
-    for (const Held& held : held_) ::close(held.fd);
-    held_.clear();
+void FolderLocks::release() { held_.clear(); }
+
+void FolderLocks::clear(const std::shared_ptr<OpenFolder>& folder, const std::string& folderPath) {
+    for (const Recovered& done :
+         clearLeftovers(folder, shownFolder(folderPath), [this](const std::string& path) { return lockForRecovery(path); }))
+        if (observer_.recovered) observer_.recovered(done);
 }
 
-IoResult FolderLocks::add(const std::vector<std::string>& paths, std::chrono::milliseconds wait) {
-    std::vector<Wanted> wanted;
-    auto want = [&](const std::string& folder, const std::string& file) {
-        struct stat st;
-        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
-        for (const Held& held : held_)
-            if (held.device == st.st_dev && held.inode == st.st_ino) return;
-        for (const Wanted& w : wanted)
-            if (w.device == st.st_dev && w.inode == st.st_ino) return;
-        wanted.push_back({st.st_dev, st.st_ino, folder, file});
-    };
-    for (const std::string& path : paths) {
-        want(folderOf(path), path);
-        std::string target;
-        if (followLinks(path, target) && target != path) want(folderOf(target), path);
+std::shared_ptr<OpenFolder> FolderLocks::lockForRecovery(const std::string& absolutePath) {
+    Place place;
+    if (!walkTo(absolutePath, place).ok() || !place.exists || !S_ISDIR(place.entry.st_mode)) return nullptr;
+    int fd = ::openat(place.folderFd(), place.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    auto folder = std::make_shared<OpenFolder>(fd, true);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return nullptr;
+    for (Held& held : held_) {
+        if (held.device != st.st_dev || held.inode != st.st_ino) continue;
+        if (!held.exclusive) {
+            if (lockUntil(held.folder->fd(), LOCK_EX, std::chrono::steady_clock::now() + std::chrono::seconds(2),
+                          nullptr) != 0)
+                return nullptr;
+            held.exclusive = true;
+        }
+        return held.folder;
     }
-    std::sort(wanted.begin(), wanted.end(), earlier);
+    if (lockUntil(fd, LOCK_EX, std::chrono::steady_clock::now() + std::chrono::seconds(2), nullptr) != 0) return nullptr;
+    held_.push_back({st.st_dev, st.st_ino, folder, true});
+    return folder;
+}
+
+IoResult FolderLocks::take(const Wanted& w, std::chrono::steady_clock::time_point deadline, bool& tookNew) {
+    tookNew = false;
+    for (Held& held : held_) {
+        if (held.device != w.device || held.inode != w.inode) continue;
+        if (held.exclusive || !w.exclusive) return IoResult::success();
+        // Held shared, needed exclusively now.
+        const int error = lockUntil(held.folder->fd(), LOCK_EX, deadline, [&] {
+            if (observer_.waiting) observer_.waiting(shownFolder(w.folderPath), w.file);
+        });
+        if (observer_.waited) observer_.waited();
+        if (error != 0)
+            return error == EWOULDBLOCK ? busy(w)
+                                        : IoResult::fail(Failure::cannotLock, shownFolder(w.folderPath), error);
+        held.exclusive = true;
+        clear(held.folder, w.folderPath);
+        return IoResult::success();
+    }
+    // A folder that this run can neither read nor write (a key file in a
+    // 0711 folder) needs no lock: nothing of ours is replaced there, and a
+    // file that another run replaces is renamed whole, so it is read whole.
+    if (!w.folder->readable()) {
+        if (::faccessat(AT_FDCWD, shownFolder(w.folderPath).c_str(), W_OK, AT_EACCESS) != 0) return IoResult::success();
+        return IoResult::fail(Failure::cannotLock, shownFolder(w.folderPath), EACCES);
+    }
+    // A descriptor of its own, so that the lock is this run's and ends with it.
+    int fd = ::openat(w.folder->fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return IoResult::fail(Failure::cannotLock, shownFolder(w.folderPath), errno);
+    auto folder = std::make_shared<OpenFolder>(fd, true);
+    const int error = lockUntil(fd, w.exclusive ? LOCK_EX : LOCK_SH, deadline, [&] {
+        if (observer_.waiting) observer_.waiting(shownFolder(w.folderPath), w.file);
+    });
+    if (observer_.waited) observer_.waited();
+    if (error != 0)
+        return error == EWOULDBLOCK ? busy(w)
+                                    : IoResult::fail(Failure::cannotLock, shownFolder(w.folderPath), error);
+    held_.push_back({w.device, w.inode, folder, w.exclusive});
+    tookNew = true;
+    if (w.exclusive) {
+        clear(folder, w.folderPath);
+    } else if (hasCutOffCommit(*folder)) {
+        // A reader must not read a half-made commit: it is cleared first,
+        // under the exclusive lock, and the lock is shared again after.
+        if (lockUntil(fd, LOCK_EX, deadline, nullptr) == 0) {
+            clear(folder, w.folderPath);
+            (void)::flock(fd, LOCK_SH);
+        }
+    }
+    return IoResult::success();
+}
+
+IoResult FolderLocks::add(const std::vector<std::string>& changed, const std::vector<std::string>& read,
+                          std::chrono::milliseconds wait) {
+    std::vector<Wanted> wanted;
+    auto want = [&](const Place& place, const std::string& file, bool exclusive) {
+        const struct stat& st = place.folderStat;
+        for (Wanted& w : wanted)
+            if (w.device == st.st_dev && w.inode == st.st_ino) {
+                w.exclusive = w.exclusive || exclusive;
+                return;
+            }
+        wanted.push_back({st.st_dev, st.st_ino, place.folder, place.folderPath, file, exclusive});
+    };
+    auto wantBoth = [&](const std::string& path, bool exclusive) {
+        Place own, target;
+        if (walkTo(path, own, LastLink::keep).ok()) want(own, path, exclusive);
+        if (walkTo(path, target, LastLink::follow).ok()) want(target, path, exclusive);
+    };
+    // The files only read first: a folder's message names the first file
+    // that needs it, and the key is the file named first.
+    for (const std::string& path : read) wantBoth(path, false);
+    for (const std::string& path : changed) wantBoth(path, true);
+    std::sort(wanted.begin(), wanted.end(),
+              [](const Wanted& a, const Wanted& b) { return std::tie(a.device, a.inode) < std::tie(b.device, b.inode); });
 
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    std::vector<Held> taken;
-    auto giveUp = [&taken](IoResult result) {
-        for (const Held& held : taken) ::close(held.fd);
-        return result;
-    };
+    const std::size_t before = held_.size();
     for (const Wanted& w : wanted) {
-        int fd = ::open(w.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        struct stat st;
-        // A folder that this run can neither read nor write (a key file in a
-        // 0711 folder) needs no lock: nothing of ours is replaced there, and a
-        // file that another run replaces is renamed whole, so it is read whole.
-        if (fd < 0 && ::faccessat(AT_FDCWD, w.folder.c_str(), W_OK, AT_EACCESS) != 0) continue;
-        if (fd < 0) return giveUp(IoResult::fail(Failure::cannotLock, w.folder));
-        // The folder that was measured must be the one that is locked.
-        if (::fstat(fd, &st) != 0 || st.st_dev != w.device || st.st_ino != w.inode) {
-            ::close(fd);
-            return giveUp(IoResult::fail(Failure::cannotLock, w.folder));
+        bool tookNew = false;
+        IoResult result = take(w, deadline, tookNew);
+        if (!result.ok()) {
+            held_.resize(before);  // the new ones go; an upgrade stays, which is harmless
+            return result;
         }
-        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int error = errno;
-            if (error == EINTR) continue;
-            if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
-                const bool busy = error == EWOULDBLOCK;
-                ::close(fd);
-                return giveUp(IoResult::fail(busy ? Failure::locked : Failure::cannotLock, busy ? w.file : w.folder));
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        taken.push_back({w.device, w.inode, fd});
     }
-    held_.insert(held_.end(), taken.begin(), taken.end());
     return IoResult::success();
 }
 

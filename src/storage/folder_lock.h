@@ -3,10 +3,14 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "storage/io_result.h"
+#include "storage/leftovers.h"
+#include "storage/links.h"
 
 namespace rsademo::storage {
 
@@ -15,27 +19,51 @@ namespace rsademo::storage {
 // who may read it, and no run may hang on that for ever.
 inline constexpr std::chrono::milliseconds kLockWait{10000};
 
-// Exclusive locks on the folders that hold a run's files, held from the
-// first check to the last rename and dropped by the destructor, or by the
-// kernel when the process dies: nothing is left to clean up. The folder is
-// locked rather than the file because a replacement is a rename, which gives
-// the file a new inode; the folder stays. Runs on files in one folder take
-// turns. Folders are locked in the order of their device and inode numbers,
-// each once, so that two runs never wait for each other in a circle.
+// What a run hears from its locks; storage prints nothing itself.
+struct LockObserver {
+    // While it waits for another run, now and then: the folder and the file
+    // of this run that needs it.
+    std::function<void(const std::string& folder, const std::string& file)> waiting;
+    // Once the wait is over, either way.
+    std::function<void()> waited;
+    // A commit that a killed run left in a folder, finished or undone.
+    std::function<void(const Recovered&)> recovered;
+};
+
+// Locks on the folders that hold a run's files, held from the first check to
+// the last rename and dropped by the destructor, or by the kernel when the
+// process dies: nothing is left to clean up. The folder is locked rather than
+// the file because a replacement is a rename, which gives the file a new
+// inode; the folder stays. A folder where a file is replaced or removed is
+// locked exclusively, so runs on files there take turns; one whose files are
+// only read is locked shared, so that readers do not wait for each other.
+// Folders are locked in the order of their device and inode numbers, each
+// once, so that two runs never wait for each other in a circle. Each folder
+// is reached by the walk of storage/links.h. An exclusive lock first clears
+// what killed runs left there (storage/leftovers.h).
 class FolderLocks {
 public:
     FolderLocks() = default;
+    explicit FolderLocks(LockObserver observer) : observer_(std::move(observer)) {}
     ~FolderLocks();
     FolderLocks(const FolderLocks&) = delete;
     FolderLocks& operator=(const FolderLocks&) = delete;
 
     // Locks the folders of these files and of the files their symbolic links
-    // point to, those not held yet. A folder that does not exist is skipped:
-    // nothing can be written there. Fails with `locked` (naming the file)
-    // when another run holds a folder for longer than `wait`, and with
-    // `cannotLock` (naming the folder) when a folder cannot be opened, for
-    // want of read permission. On failure no new lock stays held.
-    IoResult add(const std::vector<std::string>& paths, std::chrono::milliseconds wait = kLockWait);
+    // point to, those not held yet: exclusively for `changed`, shared for
+    // `read` (unless the folder also holds a changed file). A folder that does
+    // not exist is skipped: nothing can be written there; so is a path whose
+    // links the rule refuses, which its reader or writer then refuses. Fails
+    // with `locked` (naming the file) when another run holds a folder for
+    // longer than `wait`, and with `cannotLock` (naming the folder) when a
+    // folder cannot be opened, for want of read permission. On failure no
+    // new lock stays held.
+    IoResult add(const std::vector<std::string>& changed, const std::vector<std::string>& read,
+                 std::chrono::milliseconds wait = kLockWait);
+    // Every file changed.
+    IoResult add(const std::vector<std::string>& changed, std::chrono::milliseconds wait = kLockWait) {
+        return add(changed, {}, wait);
+    }
 
     // Drops every lock.
     void release();
@@ -44,9 +72,17 @@ private:
     struct Held {
         dev_t device;
         ino_t inode;
-        int fd;
+        std::shared_ptr<OpenFolder> folder;
+        bool exclusive;
     };
+    struct Wanted;
+    static IoResult busy(const Wanted& wanted);
+    IoResult take(const Wanted& wanted, std::chrono::steady_clock::time_point deadline, bool& tookNew);
+    std::shared_ptr<OpenFolder> lockForRecovery(const std::string& absolutePath);
+    void clear(const std::shared_ptr<OpenFolder>& folder, const std::string& folderPath);
+
     std::vector<Held> held_;
+    LockObserver observer_;
 };
 
 }  // namespace rsademo::storage

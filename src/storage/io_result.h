@@ -20,13 +20,33 @@ struct IoResult {
         locked,        // another run works on the files in this file's folder
         cannotLock,    // a folder that cannot be opened to lock it
         plantedLink,   // a symbolic link in a shared folder that another user made
+        notRegular,    // a name for a key file that is no regular file (a FIFO, a device)
+        foreignFile,   // a file of another user in a sticky folder that others may write
+        foreignDevice, // a FIFO or device for data that is not the user's, or lies in a shared folder
+        rollbackFailed,// a commit half done that could not be put back; `path` is the new file
     };
     Failure failure = Failure::none;
     std::string path;
+    // The system's reason (an errno value), 0 when there is none to give.
+    int error = 0;
+    // For rollbackFailed: the file that kept the old content, and the name
+    // under which that old content is kept.
+    std::string oldFile;
+    std::string keptAs;
+    // For locked: the folder that is held, and the process that holds it (0
+    // when the system does not tell).
+    std::string folder;
+    long holder = 0;
 
     bool ok() const { return failure == Failure::none; }
     static IoResult success() { return {}; }
-    static IoResult fail(Failure failure, std::string path) { return {failure, std::move(path)}; }
+    static IoResult fail(Failure failure, std::string path, int error = 0) {
+        IoResult result;
+        result.failure = failure;
+        result.path = std::move(path);
+        result.error = error;
+        return result;
+    }
 };
 
 }  // namespace rsademo::storage

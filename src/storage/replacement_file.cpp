@@ -1,7 +1,5 @@
 #include "storage/replacement_file.h"
 
-#include "storage/cleanup_registry.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "storage/link_rule.h"
+#include "storage/cleanup_registry.h"
 
 namespace rsademo::storage {
 
@@ -23,110 +21,98 @@ mode_t defaultMode() {
     return 0666 & ~mask;
 }
 
+// A folder where someone other than its owner may make names.
+bool othersMayWrite(const struct stat& folder) { return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
+
 }  // namespace
 
-std::string folderOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-void syncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    // Some file systems cannot sync a folder; the rename itself has happened.
-    (void)::fsync(fd);
-    ::close(fd);
-}
-
-bool followLinks(const std::string& path, std::string& target, std::string* refusedLink) {
-    std::string current = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat st;
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            target = current;
-            return true;
-        }
-        if (!mayFollowLink(current, st)) {
-            if (refusedLink) *refusedLink = current;
-            return false;
-        }
-        std::vector<char> text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-        ssize_t length = ::readlink(current.c_str(), text.data(), text.size());
-        if (length < 0 || static_cast<std::size_t>(length) >= text.size()) return false;
-        std::string link(text.data(), static_cast<std::size_t>(length));
-        current = (!link.empty() && link[0] == '/') ? link : folderOf(current) + "/" + link;
-    }
-    return false;
-}
-
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+std::string leftoverStem(const std::string& name, const char* kind) {
+    return "." + (name.size() <= 200 ? name : std::string("rsademo")) + kind + std::to_string(::getpid()) + "-";
 }
 
 ReplacementFile::~ReplacementFile() { discard(); }
 
+// The removal and its untracking under one hold of the cleanup lock.
 void ReplacementFile::discard() {
     auto lock = holdCleanupLock();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
-        untrackTemporary(temporary_);
-    }
+    if (!temporary_.empty()) (void)::unlinkat(place_.folderFd(), temporary_.c_str(), 0);
+    if (undoId_ != 0) untrackUndo(undoId_);
+    undoId_ = 0;
     temporary_.clear();
 }
 
-IoResult ReplacementFile::open(const std::string& path, ModeChoice mode) {
+IoResult ReplacementFile::open(const std::string& path, Target target, ModeChoice mode) {
     discard();
     path_ = path;
+    direct_ = false;
     if (path.empty()) return IoResult::fail(Failure::createOutput, path);
-    std::string planted;
-    if (!followLinks(path, target_, &planted))
-        return planted.empty() ? IoResult::fail(Failure::createOutput, path) : IoResult::fail(Failure::plantedLink, planted);
+    IoResult walked = walkTo(path, place_);
+    if (walked.failure == Failure::plantedLink) return walked;
+    if (!walked.ok()) return IoResult::fail(Failure::createOutput, path, walked.error);
+    target_ = place_.path();
 
     // The end of the chain is no link; if one is there now, someone put it
     // there since, and neither its target's owner nor a device it names may
     // be taken for ours.
-    struct stat existing;
-    bool exists = ::lstat(target_.c_str(), &existing) == 0;
+    const bool exists = place_.exists;
+    const struct stat& existing = place_.entry;
     if (exists && (S_ISDIR(existing.st_mode) || S_ISLNK(existing.st_mode)))
-        return IoResult::fail(Failure::createOutput, path);
+        return IoResult::fail(Failure::createOutput, path, S_ISDIR(existing.st_mode) ? EISDIR : ELOOP);
+    // As the kernel's protected_regular and protected_fifos: in a sticky
+    // folder that others may write, a name that another user made in advance
+    // is theirs to take back (remove, read) after we wrote our secret to it.
+    const uid_t user = ::geteuid();
+    if (exists && sharedFolder(place_.folderStat) && existing.st_uid != user &&
+        existing.st_uid != place_.folderStat.st_uid)
+        return IoResult::fail(Failure::foreignFile, path);
     if (exists && !S_ISREG(existing.st_mode)) {
-        // A device or a pipe (/dev/null, /dev/stdout) is written to as it is:
-        // renaming a file over it would replace the device itself.
-        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd_ < 0) return IoResult::fail(Failure::createOutput, path);
+        // A device or a pipe (/dev/null) is written to as it is: renaming a
+        // file over it would replace the device itself. Only for data, only
+        // one of the user's own outside folders that others may write, and
+        // never waiting in open() for a reader that does not come.
+        if (target != Target::dataCopy) return IoResult::fail(Failure::notRegular, path);
+        if (existing.st_uid != user || othersMayWrite(place_.folderStat))
+            return IoResult::fail(Failure::foreignDevice, path);
+        fd_ = ::openat(place_.folderFd(), place_.name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd_ < 0) return IoResult::fail(Failure::createOutput, path, errno);
+        struct stat opened;
+        const int flags = ::fcntl(fd_, F_GETFL);
+        if (::fstat(fd_, &opened) != 0 || opened.st_dev != existing.st_dev || opened.st_ino != existing.st_ino ||
+            flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+            return IoResult::fail(Failure::foreignDevice, path);
+        }
         direct_ = true;
         written_ = synced_ = 0;
         return IoResult::success();
     }
-    direct_ = false;
 
-    // The temporary file is named after its file, so that a leftover of a
-    // killed run is easy to place; a name near the length limit gets a short one.
-    const std::string name = nameOf(target_);
-    std::string pattern = folderOf(target_) + "/." + (name.size() <= 200 ? name : std::string("rsademo")) + ".XXXXXX";
-    std::vector<char> temporary(pattern.begin(), pattern.end());
-    temporary.push_back('\0');
+    // The temporary file is named after its file and this process, so that a
+    // leftover of a killed run is easy to place and to clear away.
+    const std::string stem = leftoverStem(place_.name, ".neu-");
     {
         // Made and registered in one step, so that an interruption cannot
         // fall between and leave it behind.
         auto lock = holdCleanupLock();
-        // mkostemp creates the file for its owner alone; finish() gives it
-        // its final bits once the content is complete.
-        fd_ = ::mkostemp(temporary.data(), O_CLOEXEC);
-        if (fd_ < 0) return IoResult::fail(Failure::createOutput, path);
-        temporary_ = temporary.data();
-        trackTemporary(temporary_);
+        int error = 0;
+        for (int attempt = 0; attempt < 1000 && fd_ < 0; ++attempt) {
+            const std::string name = stem + std::to_string(attempt);
+            // For its owner alone until it has its name.
+            fd_ = ::openat(place_.folderFd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           S_IRUSR | S_IWUSR);
+            error = errno;
+            if (fd_ >= 0) temporary_ = name;
+            else if (error != EEXIST) break;
+        }
+        if (fd_ < 0) return IoResult::fail(Failure::createOutput, path, error);
+        struct stat made;
+        temporaryInode_ = ::fstat(fd_, &made) == 0 ? made.st_ino : 0;
+        std::shared_ptr<OpenFolder> folder = place_.folder;
+        const std::string name = temporary_;
+        undoId_ = trackUndo([folder, name] { (void)::unlinkat(folder->fd(), name.c_str(), 0); });
     }
     written_ = synced_ = 0;
 
@@ -134,7 +120,8 @@ IoResult ReplacementFile::open(const std::string& path, ModeChoice mode) {
                  : exists    ? (existing.st_mode & 07777)
                  : mode.hasNewMode ? mode.mode
                              : defaultMode();
-    keepOwner_ = exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid());
+    finalMode_ &= mode.limit;
+    keepOwner_ = exists && (existing.st_uid != user || existing.st_gid != ::getegid());
     owner_ = exists ? existing.st_uid : 0;
     group_ = exists ? existing.st_gid : 0;
     return IoResult::success();
@@ -146,7 +133,7 @@ IoResult ReplacementFile::write(const void* data, std::size_t size) {
     while (size > 0) {
         ssize_t written = ::write(fd_, bytes, size);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return IoResult::fail(Failure::writeOutput, path_);
+        if (written <= 0) return IoResult::fail(Failure::writeOutput, path_, written < 0 ? errno : ENOSPC);
         bytes += written;
         size -= static_cast<std::size_t>(written);
         written_ += written;
@@ -170,26 +157,42 @@ IoResult ReplacementFile::write(const void* data, std::size_t size) {
 IoResult ReplacementFile::finish() {
     // A pipe or a terminal cannot be synced; that is no failure.
     bool synced = ::fsync(fd_) == 0 || (direct_ && (errno == EINVAL || errno == EROFS));
-    bool finalBits = true;
-    if (synced && !direct_) {
-        // Keep the owner of a replaced file where we may (as root); the owner
-        // first, since a change of owner clears the set-user-ID bit.
-        if (keepOwner_) (void)::fchown(fd_, owner_, group_);
-        finalBits = ::fchmod(fd_, finalMode_) == 0 && ::fsync(fd_) == 0;
+    const int error = synced ? 0 : errno;
+    if (direct_) {
+        bool closed = ::close(fd_) == 0;
+        fd_ = -1;
+        if (!synced || !closed) return IoResult::fail(Failure::writeOutput, path_, error);
+        return IoResult::success();
     }
-    bool closed = ::close(fd_) == 0;
-    fd_ = -1;
-    if (!synced || !finalBits || !closed) return IoResult::fail(Failure::writeOutput, path_);
+    // Keep the owner of a replaced file where we may (as root). The bits
+    // come after the rename, since the owner's change clears a set-user-ID bit
+    // and a file wider than 0600 must not lie about under a temporary name.
+    if (synced && keepOwner_) (void)::fchown(fd_, owner_, group_);
+    if (!synced) return IoResult::fail(Failure::writeOutput, path_, error);
     return IoResult::success();
+}
+
+int ReplacementFile::renameIntoPlace() {
+    const int folder = place_.folderFd();
+    if (::renameat(folder, temporary_.c_str(), folder, place_.name.c_str()) != 0) return errno;
+    if (undoId_ != 0) untrackUndo(undoId_);
+    undoId_ = 0;
+    temporary_.clear();
+    // Under its name now: its final bits. Should that fail, or a crash lose
+    // it, it stays 0600, narrower than asked, never wider; so it needs no sync
+    // of its own, and the next run's clean-up gives it the bits anyway.
+    (void)::fchmod(fd_, finalMode_);
+    ::close(fd_);
+    fd_ = -1;
+    if (place_.folder->readable()) (void)::fsync(folder);
+    return 0;
 }
 
 IoResult ReplacementFile::install() {
     if (direct_) return IoResult::success();
+    // The rename and the untracking under one hold of the cleanup lock.
     auto lock = holdCleanupLock();
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return IoResult::fail(Failure::replaceOutput, path_);
-    untrackTemporary(temporary_);
-    temporary_.clear();
-    syncFolder(folderOf(target_));
+    if (int error = renameIntoPlace()) return IoResult::fail(Failure::replaceOutput, path_, error);
     return IoResult::success();
 }
 

@@ -3,32 +3,57 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "storage/io_result.h"
+#include "storage/links.h"
 
 namespace rsademo::storage {
+
+// What a replacement writes, which decides what may stand under its name.
+enum class Target {
+    // A key file or a session-key file: only ever a regular file, new or
+    // replacing one. A FIFO or device there would take the key away.
+    keyFile,
+    // Data into a name of its own (a copy): a regular file, or a FIFO or
+    // device that belongs to the user and lies in no folder others may write.
+    dataCopy,
+    // Data replacing its own source, which is a regular file.
+    dataInPlace,
+};
 
 // The permission bits that a replacement gets.
 struct ModeChoice {
     bool forced = false;
     bool hasNewMode = false;
     mode_t mode = 0;
+    // Bits the result never goes beyond (for secret content).
+    mode_t limit = 07777;
     // The bits of the file it replaces, or 0666 less the umask for a new file.
     static ModeChoice keepOrDefault() { return {}; }
     // The bits of the file it replaces, or these for a new file.
     static ModeChoice keepOr(mode_t newMode) { return {false, true, newMode}; }
     static ModeChoice exactly(mode_t mode) { return {true, false, mode}; }
+    // The same choice, never more open than a secret's source: a kept mode,
+    // or a new one, loses every bit that `sourceBits` does not have.
+    ModeChoice narrowedTo(mode_t sourceBits) const {
+        ModeChoice narrowed = *this;
+        narrowed.limit = sourceBits & 0777;
+        return narrowed;
+    }
 };
 
 // New content for a file, written beside it and renamed over it only when
 // complete, so that the file is at every moment either the old or the new
 // one. A symbolic link named as the file stays a link: the file it points to
-// is replaced. Until install(), the destructor removes the temporary file,
-// and so does an interruption of the run. The temporary file is readable by
-// its owner alone until its content is complete and on the disk; only then
-// does it get its final bits and, as root, the owner of the file it replaces.
-// A device or a pipe named as the file is written to directly instead.
+// is replaced. The path is walked as storage/links.h describes, and every
+// later step goes through the folder held open then. Until install(), the
+// destructor removes the temporary file, and so does an interruption of the
+// run. The temporary file (".name.neu-<pid>-<n>") is readable by its owner
+// alone until it has its name; only then does it get its final bits. As root
+// it gets the owner of the file it replaces. A device or a pipe named as the
+// file is written to directly instead, where Target allows it.
 class ReplacementFile {
 public:
     ReplacementFile() = default;
@@ -36,13 +61,13 @@ public:
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-    IoResult open(const std::string& path, ModeChoice mode);
+    IoResult open(const std::string& path, Target target, ModeChoice mode);
     IoResult write(const void* data, std::size_t size);
-    // Flushes the content to the disk, gives the file its final bits and
-    // owner, and closes it.
+    // Flushes the content to the disk and, as root, gives the file the owner
+    // of the one it replaces. The descriptor stays open for install().
     IoResult finish();
-    // Renames the finished temporary file over the target. Files that are
-    // replaced together go through a FileCommit instead.
+    // Renames the finished temporary file over the target, then gives it its
+    // final bits. Files that are replaced together go through a FileCommit.
     IoResult install();
     // Removes the temporary file, if it is still there.
     void discard();
@@ -54,10 +79,23 @@ public:
     // True for a device or pipe, which has nothing to install.
     bool direct() const { return direct_; }
 
+    // For FileCommit: where the target lies, the temporary's name beside it,
+    // its inode and the bits it gets once named.
+    const Place& place() const { return place_; }
+    const std::string& temporaryName() const { return temporary_; }
+    ino_t temporaryInode() const { return temporaryInode_; }
+    mode_t finalMode() const { return finalMode_; }
+    // Renames the temporary over the target and gives it its bits, with the
+    // cleanup lock held by the caller. On failure, the errno.
+    int renameIntoPlace();
+
 private:
     std::string path_;
     std::string target_;
-    std::string temporary_;
+    Place place_;
+    std::string temporary_;  // the name in place_'s folder; empty once installed
+    ino_t temporaryInode_ = 0;
+    std::uint64_t undoId_ = 0;
     int fd_ = -1;
     off_t written_ = 0;  // bytes written so far
     off_t synced_ = 0;   // bytes known to be on the disk
@@ -68,20 +106,8 @@ private:
     gid_t group_ = 0;
 };
 
-// The path that a chain of symbolic links ends in; the path itself when it is
-// no link. False for a chain that does not end (a loop), and for a link that
-// the rule for shared folders forbids to follow (storage/link_rule.h), which
-// is then named in `refusedLink`.
-bool followLinks(const std::string& path, std::string& target, std::string* refusedLink = nullptr);
-
-// The folder part of a path: "." for a bare name, "/" for a name under the root.
-std::string folderOf(const std::string& path);
-std::string nameOf(const std::string& path);
-
-// Flushes a folder's entries (after a rename) to the disk, where it can.
-void syncFolder(const std::string& folder);
-
-// True when both paths exist and denote one file (the same inode).
-bool sameFile(const std::string& a, const std::string& b);
+// The name beside `target` for a leftover of this process: ".name<kind><pid>-"
+// (a counter follows), short for a name near the length limit.
+std::string leftoverStem(const std::string& name, const char* kind);
 
 }  // namespace rsademo::storage

@@ -29,11 +29,21 @@ void handleInterruptions(void (*beforeExit)()) {
     if (::pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return;
     std::thread([set, beforeExit] {
         int signal = 0;
-        while (::sigwait(&set, &signal) != 0) {
+        std::unique_lock<std::recursive_mutex> lock;
+        for (;;) {
+            while (::sigwait(&set, &signal) != 0) {
+            }
+            // Taken only between two commit steps. Past the commit point the
+            // work is as good as done: the signal is let go, and the run ends
+            // as it would have, with the status of what it did.
+            noteSignal();
+            lock = holdCleanupLock();
+            if (!pastCommitPoint()) break;
+            letSignalGo();
+            lock.unlock();
         }
         // The lock is never given back: the process ends while holding it,
         // so no commit step can begin after this.
-        auto lock = holdCleanupLock();
         undoForInterruption();
         if (beforeExit) beforeExit();
         ::_exit(128 + signal);

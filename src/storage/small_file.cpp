@@ -6,12 +6,19 @@
 
 #include <cerrno>
 
+#include "storage/links.h"
+
 namespace rsademo::storage {
 
-SmallFileRead readSmallFile(const std::string& path, std::string& content, std::size_t cap) {
+SmallFileRead readSmallFile(const std::string& path, std::string& content, std::size_t cap, int* error) {
     content.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return SmallFileRead::unavailable;
+    if (error) *error = 0;
+    IoResult opened;
+    int fd = openForReading(path, opened);
+    if (fd < 0) {
+        if (error) *error = opened.error;
+        return SmallFileRead::unavailable;
+    }
     struct stat st;
     SmallFileRead result = SmallFileRead::ok;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -26,7 +33,10 @@ SmallFileRead readSmallFile(const std::string& path, std::string& content, std::
             ssize_t got = ::read(fd, &content[done], content.size() - done);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) {
-                if (got < 0) result = SmallFileRead::readFailed;
+                if (got < 0) {
+                    result = SmallFileRead::readFailed;
+                    if (error) *error = errno;
+                }
                 break;
             }
             done += static_cast<std::size_t>(got);

@@ -20,8 +20,11 @@ enum class SmallFileRead {
     readFailed,   // a read failed, or the file changed size while it was read
 };
 
-// The whole content of a small regular file. It is opened without blocking,
-// so a FIFO named here is refused instead of waiting for a writer.
-SmallFileRead readSmallFile(const std::string& path, std::string& content, std::size_t cap = kSmallFileCap);
+// The whole content of a small regular file, opened through the walk of
+// storage/links.h (a link the rule refuses makes it unavailable). It is
+// opened without blocking, so a FIFO named here is refused instead of
+// waiting for a writer. `error` takes the errno of a failed open or read.
+SmallFileRead readSmallFile(const std::string& path, std::string& content, std::size_t cap = kSmallFileCap,
+                            int* error = nullptr);
 
 }  // namespace rsademo::storage

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "storage/commit_journal.h"
+#include "storage/io_result.h"
+#include "storage/links.h"
+#include "storage/replacement_file.h"
+
+namespace rsademo::storage {
+
+// Files that a run replaces together are installed all or none. Each file
+// that install() replaces stays reachable under a second hard link beside it
+// (".name.alt-<pid>-<n>") until the commit is complete, so that a later step
+// that fails (or an interruption) can rename it back: its own name is never
+// missing. The last step keeps no second link, since nothing after it can fail.
+//
+// With more than one step, a journal (storage/commit_journal.h) lies beside
+// the files from before the first rename to the end: a run killed in between
+// leaves enough for the next run to undo the commit, or, once the last step
+// has begun (the commit point), to finish it. From the commit point on an
+// interruption waits until the commit is done, and the run is not taken back.
+//
+// Every step runs under the cleanup lock, so an interruption waits for a
+// step in progress and then puts back what the commit has done.
+class FileCommit {
+public:
+    FileCommit();
+    // Puts back every step, unless the commit is complete.
+    ~FileCommit();
+    FileCommit(const FileCommit&) = delete;
+    FileCommit& operator=(const FileCommit&) = delete;
+
+    // Renames a finished file into place, keeping what it replaces. On
+    // failure every earlier step is put back.
+    IoResult install(ReplacementFile& file);
+    // The last step: renames a finished file into place, then completes.
+    IoResult installLast(ReplacementFile& file);
+    // The last step: removes a file, then completes.
+    IoResult removeLast(const std::string& path);
+
+    // The new files stay; the second links of the old ones and the journal go.
+    void complete();
+    // Everything as it was before the first step.
+    void rollback();
+
+private:
+    struct Step {
+        std::shared_ptr<OpenFolder> folder;
+        std::string folderPath;  // as text, for messages
+        std::string name;
+        std::string backup;      // the old content's second name; empty for a new file
+        bool removal = false;
+    };
+    // These run with the cleanup lock held; rollbackLocked is also the step
+    // that an interruption runs (storage/cleanup_registry.h). A rollback
+    // that cannot put a file back says which in `rollbackFailure_`.
+    void rollbackLocked();
+    IoResult rename(ReplacementFile& file, bool last);
+    IoResult failed(IoResult result);
+    int writeJournal();
+    void removeJournal();
+    bool addFolder(const std::shared_ptr<OpenFolder>& folder, const std::string& name);
+
+    std::vector<Step> steps_;
+    bool open_ = true;
+    std::uint64_t undoId_;
+    IoResult rollbackFailure_;
+    // The journal and the folders it lies in, with its name in each.
+    CommitJournal journal_;
+    std::vector<std::shared_ptr<OpenFolder>> journalFolders_;
+    std::vector<std::string> journalNames_;
+    bool journalWritten_ = false;
+};
+
+}  // namespace rsademo::storage
