@@ -361,9 +361,9 @@ TEST(CliRuns, CopiesKeepTheirSourcesMode) {
 }
 
 // Standard output that is one of the run's files: a line written there, a
-// refusal too, would change the file, so the refusal goes to standard error.
+// refusal too, would change the file. The refusal goes to standard error
+// only on a terminal; here, with a pipe, the status alone tells.
 TEST(CliRuns, StandardOutputThatIsOneOfTheFiles) {
-    const std::string message = " selbst; sie würde dabei zerstört! Es wurde nichts verändert.\n";
     struct Case {
         const char* name;
         std::vector<std::string> arguments;
@@ -389,7 +389,7 @@ TEST(CliRuns, StandardOutputThatIsOneOfTheFiles) {
         ASSERT_GE(options.outputFd, 0);
         RunResult result = runProgram(c.arguments, options);
         ::close(options.outputFd);
-        EXPECT_EQ(result.err, "Die Standardausgabe ist die Datei " + c.file + message) << c.name;
+        EXPECT_EQ(result.err, "") << c.name;
         EXPECT_EQ(result.status, 1) << c.name;
         EXPECT_TRUE(space.snapshot() == before) << c.name;
     }

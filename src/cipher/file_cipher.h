@@ -17,7 +17,10 @@ namespace rsademo::cipher {
 // Files pass through reading, ciphering and writing in pieces of this size,
 // each stage on its own thread; at most kPiecesInMemory pieces are held at a
 // time. A file of one piece or less is handled on the calling thread alone.
-inline constexpr std::size_t kChunkSize = 2 << 20;
+// A piece fits in one core's second-level cache: handed from the reader's
+// core to the cipher's and on to the writer's, a larger one goes through
+// main memory each time, which made every road about twice as slow.
+inline constexpr std::size_t kChunkSize = 256 << 10;
 inline constexpr std::size_t kPiecesInMemory = 4;
 
 // The size of a regular file in bytes; 0 when it is missing, cannot be opened

@@ -1,6 +1,7 @@
 #include "cli/road_checks.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <vector>
@@ -87,9 +88,12 @@ int runCheck(const Check& check, const Road& road, const RoadContext& context) {
             const std::string file = fileOnStandardOutput(road, context.keyFile);
             if (file.empty()) return 0;
             // Not on standard output, of all places: the message would be
-            // written into the very file it protects.
-            std::cerr << texts::kStandardOutputIsFileBefore << shown(file) << texts::kStandardOutputIsFileAfter
-                      << std::endl;
+            // written into the very file it protects. Standard error carries
+            // it only where a person reads it, as it does the progress line;
+            // a script has the status.
+            if (::isatty(2) == 1)
+                std::cerr << texts::kStandardOutputIsFileBefore << shown(file) << texts::kStandardOutputIsFileAfter
+                          << std::endl;
             return 1;
         }
     }
