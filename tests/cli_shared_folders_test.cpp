@@ -611,3 +611,34 @@ TEST(EndsOfRuns, ARollbackThatFailsIsToldAndUndoneByTheNextRun) {
     EXPECT_FALSE(std::filesystem::exists(space.path("w.schluessel")));
     EXPECT_EQ(space.read("w"), "Klartext");
 }
+
+// A key pair in two folders: the journal that marks the commit point is
+// written into one, then the other, and a kill comes in between. A run in
+// the second folder, which holds no journal then, takes the new private key
+// for a leftover; the first folder's journal must then undo the public key,
+// never "finish" a pair whose private key is gone.
+TEST(EndsOfRuns, AKeyPairKilledBetweenItsTwoFoldersJournals) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    Workspace space;
+    for (const char* folder : {"a", "b", "c"}) ASSERT_EQ(::mkdir(space.path(folder).c_str(), 0700), 0);
+    const std::vector<std::string> pair = {"--new", "--size", "64", "--public", "a/pub", "--private", "b/priv"};
+    ASSERT_EQ(run(pair, space).status, 0);
+    const std::string oldPublic = space.read("a/pub"), oldPrivate = space.read("b/priv");
+    RunOptions options;
+    options.folder = space.folder.path();
+    options.input = "j\n";
+    // The renames: the journal in a, the public key, the journal in a again
+    // (now past the point), then the journal in b, where the kill comes.
+    options.wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat", "-e",
+                       "inject=renameat:signal=SIGKILL:when=4"};
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+    runProgram(pair, options);
+    ASSERT_NE(space.read("a/pub"), oldPublic) << "killed after the public key took its name";
+
+    EXPECT_EQ(run({"--new", "--size", "64", "--public", "c/pub", "--private", "b/other"}, space).status, 0);
+    const RunResult result = run({"--new", "--size", "64", "--public", "a/other", "--private", "c/priv"}, space);
+    EXPECT_NE(result.out.find("wurde rückgängig gemacht.\n"), std::string::npos) << result.out;
+    EXPECT_EQ(space.read("a/pub"), oldPublic) << "the old pair, whole";
+    EXPECT_EQ(space.read("b/priv"), oldPrivate);
+}

@@ -111,6 +111,29 @@ void undo(const CommitJournal& journal, const std::vector<std::shared_ptr<OpenFo
     }
 }
 
+// A finish journal is written into its folders one after the other, all
+// before the last rename. A kill in between leaves folders without their
+// copy, where a run that knows of no journal takes the temporaries for
+// leftovers; a new file whose content is then nowhere, in such a folder,
+// means the commit never reached its point: undone, never half finished.
+bool cutOffBeforeThePoint(const CommitJournal& journal, const std::vector<std::shared_ptr<OpenFolder>>& folders,
+                          pid_t pid) {
+    std::vector<std::string> firstNames(journal.folders.size());
+    for (const CommitJournal::Step& step : journal.steps)
+        if (firstNames[step.folder].empty()) firstNames[step.folder] = step.name;
+    for (const CommitJournal::Step& step : journal.steps) {
+        if (step.removal) continue;
+        const int dir = folders[step.folder]->fd();
+        const bool present = (!step.temporary.empty() && isNewContent(dir, step.temporary, step)) ||
+                             isNewContent(dir, step.name, step);
+        struct stat st;
+        const bool journalThere =
+            ::fstatat(dir, journalName(firstNames[step.folder], pid).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!present && !journalThere) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string journalName(const std::string& firstName, pid_t process) {
@@ -147,7 +170,8 @@ std::vector<Recovered> clearLeftovers(const std::shared_ptr<OpenFolder>& folder,
             kept.insert(pid);
             continue;
         }
-        if (journal.finish)
+        const bool finishing = journal.finish && !cutOffBeforeThePoint(journal, folders, pid);
+        if (finishing)
             finish(journal, folders);
         else
             undo(journal, folders);
@@ -159,7 +183,7 @@ std::vector<Recovered> clearLeftovers(const std::shared_ptr<OpenFolder>& folder,
             if (folders[step.folder]->readable()) (void)::fsync(folders[step.folder]->fd());
         }
         (void)::unlinkat(folder->fd(), name.c_str(), 0);
-        done.push_back({journal.finish ? Recovered::Outcome::finished : Recovered::Outcome::undone, folderPath, pid});
+        done.push_back({finishing ? Recovered::Outcome::finished : Recovered::Outcome::undone, folderPath, pid});
     }
     // Temporaries of runs that are gone and left no journal to finish, and
     // second names that still hold the very file they were made for (a kill
