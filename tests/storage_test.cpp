@@ -95,6 +95,25 @@ TEST(FolderLocks, ASecondHolderWaitsAndThenRefuses) {
     EXPECT_TRUE(second.add({folder.file("b")}, 0ms).ok());
 }
 
+// A reader that finds a cut-off commit tries for the exclusive lock to clear
+// it; while another reader shares the folder that fails, and a conversion
+// that fails has given up the shared lock too. The reader still holds one
+// after, so that no writer replaces what it reads.
+TEST(FolderLocks, AReaderKeepsItsSharedLockWhenACutOffCommitCannotBeCleared) {
+    ScratchFolder folder;
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    writeFile(folder.file(".w.plan-" + std::to_string(gone)), "rsademo-commit 1\n");
+    FolderLocks other;
+    ASSERT_TRUE(other.add({}, {folder.file("x")}).ok());
+    FolderLocks reader;
+    ASSERT_TRUE(reader.add({}, {folder.file("x")}, 100ms).ok());
+    other.release();
+    FolderLocks writer;
+    EXPECT_EQ(writer.add({folder.file("x")}, 100ms).failure, Failure::locked) << "the reader holds the folder";
+}
+
 TEST(FolderLocks, AChildsLockExcludesAndDiesWithIt) {
     ScratchFolder folder;
     int ready[2], go[2];

@@ -106,8 +106,12 @@ std::shared_ptr<OpenFolder> FolderLocks::lockForRecovery(const std::string& abso
         if (held.device != st.st_dev || held.inode != st.st_ino) continue;
         if (!held.exclusive) {
             if (lockUntil(held.folder->fd(), LOCK_EX, std::chrono::steady_clock::now() + std::chrono::seconds(2),
-                          nullptr) != 0)
+                          nullptr) != 0) {
+                // The failed conversion dropped the shared lock: taken again.
+                (void)lockUntil(held.folder->fd(), LOCK_SH,
+                                std::chrono::steady_clock::now() + std::chrono::seconds(2), nullptr);
                 return nullptr;
+            }
             held.exclusive = true;
         }
         return held.folder;
@@ -162,6 +166,11 @@ IoResult FolderLocks::take(const Wanted& w, std::chrono::steady_clock::time_poin
         if (lockUntil(fd, LOCK_EX, deadline, nullptr) == 0) {
             clear(folder, w.folderPath);
             (void)::flock(fd, LOCK_SH);
+        } else if (lockUntil(fd, LOCK_SH, std::chrono::steady_clock::now() + std::chrono::seconds(2), nullptr) != 0) {
+            // A conversion that fails has dropped the shared lock already:
+            // without it again, nothing here may be read.
+            held_.pop_back();
+            return busy(w);
         }
     }
     return IoResult::success();
