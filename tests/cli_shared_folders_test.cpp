@@ -236,6 +236,23 @@ TEST(SharedFolders, RegularFilesMadeInAdvance) {
              EXPECT_EQ(s.read("S/out"), s.read("message.txt"));
              EXPECT_EQ(testing_support::permissionBits(s.path("S/out")), 0600u);
          }},
+        {"a deciphered copy, in 2775, over a name another member made: theirs no longer", in(02775, "S/out"),
+         decryptInto("S/out"), "Fertig!\n", 0, false,
+         [](const Workspace& s) {
+             struct stat st {};
+             ASSERT_EQ(::stat(s.path("S/out").c_str(), &st), 0);
+             EXPECT_EQ(st.st_uid, 0u) << "the plaintext is not given to whoever made the name";
+         }},
+        {"a private key, in 2775, over a name another member made: theirs no longer", in(02775, "S/priv"),
+         {"--new", "--size", "64", "--public", "pub", "--private", "S/priv"}, "Schlüsselpaar erfolgreich generiert!\n",
+         0, false,
+         [](const Workspace& s) {
+             struct stat st {};
+             ASSERT_EQ(::stat(s.path("S/priv").c_str(), &st), 0);
+             EXPECT_EQ(st.st_uid, 0u);
+             EXPECT_EQ(st.st_mode & 0777, 0600u);
+         },
+         true},
         {"the session key of a 0600 secret, over an empty 0666 name: as closed as the secret",
          [](Workspace& s) {
              ASSERT_EQ(::chmod(s.path("plain.txt").c_str(), 0600), 0);

@@ -116,12 +116,19 @@ IoResult ReplacementFile::open(const std::string& path, Target target, ModeChoic
     }
     written_ = synced_ = 0;
 
-    finalMode_ = mode.forced ? mode.mode
-                 : exists    ? (existing.st_mode & 07777)
+    // In a folder others may write, a name that neither the user nor the
+    // folder's owner made may have been made in advance by any of them, to
+    // be given our secret: its owner, group and bits are not taken over, the
+    // file is made as a new one. Data replacing itself keeps what it had.
+    const bool madeInAdvance = exists && target != Target::dataInPlace && othersMayWrite(place_.folderStat) &&
+                               existing.st_uid != user && existing.st_uid != place_.folderStat.st_uid;
+    finalMode_ = mode.forced      ? mode.mode
+                 : madeInAdvance  ? (mode.hasNewMode ? mode.mode : defaultMode())
+                 : exists         ? (existing.st_mode & 07777)
                  : mode.hasNewMode ? mode.mode
                              : defaultMode();
     finalMode_ &= mode.limit;
-    keepOwner_ = exists && (existing.st_uid != user || existing.st_gid != ::getegid());
+    keepOwner_ = exists && !madeInAdvance && (existing.st_uid != user || existing.st_gid != ::getegid());
     owner_ = exists ? existing.st_uid : 0;
     group_ = exists ? existing.st_gid : 0;
     return IoResult::success();
