@@ -444,6 +444,17 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
              EXPECT_EQ(hiddenNames(s), "");
          },
          true},
+        {"an undo whose second name a stranger made anew in a shared folder: not taken for the old content",
+         [gone](Workspace& s) {
+             ASSERT_EQ(::chmod(s.folder.path().c_str(), 01777), 0);
+             writeFile(s.path("w"), "Klartext");
+             // Only root can plant as another user; without, the row checks nothing.
+             if (::geteuid() == 0) fileOf(s, ".w.alt-" + gone + "-0", kStranger, "fremd");
+             journal(s, static_cast<pid_t>(std::stoi(gone)), false,
+                     {{"replace", "w", ".w.neu-" + gone + "-0", ".w.alt-" + gone + "-0"}});
+         },
+         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, kRandom512 + "Fertig!\n",
+         0, false, [](const Workspace& s) { EXPECT_EQ(s.read("w"), "Klartext"); }, true},
         {"a journal of a live process is left alone",
          [live](Workspace& s) {
              writeFile(s.path("w"), "Klartext");

@@ -92,12 +92,23 @@ void finish(const CommitJournal& journal, const std::vector<std::shared_ptr<Open
         if (!step.backup.empty()) (void)::unlinkat(folders[step.folder]->fd(), step.backup.c_str(), 0);
 }
 
+// A second name that a rollback had renamed back already is free again; in
+// a shared folder anyone may have made a file under it since, to be renamed
+// over ours. As the replacement's own rule, a file there is only ours or the
+// folder owner's.
+bool ownSecondName(const OpenFolder& folder, const struct stat& st) {
+    struct stat dir;
+    if (!S_ISREG(st.st_mode) || ::fstat(folder.fd(), &dir) != 0) return false;
+    return !sharedFolder(dir) || st.st_uid == ::geteuid() || st.st_uid == dir.st_uid;
+}
+
 void undo(const CommitJournal& journal, const std::vector<std::shared_ptr<OpenFolder>>& folders) {
     for (auto step = journal.steps.rbegin(); step != journal.steps.rend(); ++step) {
         if (step->removal) continue;
         const int dir = folders[step->folder]->fd();
         struct stat st;
-        if (!step->backup.empty() && ::fstatat(dir, step->backup.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!step->backup.empty() && ::fstatat(dir, step->backup.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            ownSecondName(*folders[step->folder], st)) {
             // Not renamed yet: the second name is the file itself.
             if (sameInode(dir, step->backup, step->name))
                 (void)::unlinkat(dir, step->backup.c_str(), 0);
