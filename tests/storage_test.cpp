@@ -658,3 +658,24 @@ TEST(FileCommit, ARollbackThatFailsSaysWhichFileIsNewAndWhereTheOldIs) {
     for (const std::string& name : hidden(folder)) journal = journal || name.find(".plan-") != std::string::npos;
     EXPECT_TRUE(journal) << "kept for the next run";
 }
+
+// A folder deeper than the kernel can name (an absolute path over 4096
+// bytes) can hold no journal: a commit of two files there is refused before
+// anything changes, and the reason says why.
+TEST(FileCommit, AFolderTooDeepForAJournalIsRefusedWithTheReason) {
+    ScratchFolder folder;
+    EXPECT_EQ(inChild([&folder] {
+                  if (::chdir(folder.path().c_str()) != 0) return 1;
+                  const std::string name(200, 'd');
+                  for (int k = 0; k < 25; ++k)
+                      if (::mkdir(name.c_str(), 0700) != 0 || ::chdir(name.c_str()) != 0) return 2;
+                  writeFile("a", "old a");
+                  ReplacementFile a, b;
+                  if (!prepared(a, "a", "new a").ok() || !prepared(b, "b", "b").ok()) return 3;
+                  FileCommit commit;
+                  const IoResult result = commit.install(a);
+                  if (result.ok() || result.error != ENAMETOOLONG) return 4;
+                  return readFile("a") == "old a" ? 0 : 5;
+              }),
+              0);
+}

@@ -95,6 +95,8 @@ std::string absolutePathOf(const OpenFolder& folder) {
     const std::string link = "/proc/self/fd/" + std::to_string(folder.fd());
     char text[4096];
     ssize_t length = ::readlink(link.c_str(), text, sizeof text);
+    // A path too long for the kernel to tell (or no /proc): the errno says which.
+    if (length > 0 && static_cast<std::size_t>(length) >= sizeof text) errno = ENAMETOOLONG;
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text || text[0] != '/') return "";
     return std::string(text, static_cast<std::size_t>(length));
 }

@@ -100,7 +100,8 @@ IoResult FileCommit::rename(ReplacementFile& file, bool last) {
     // A journal for more than one step; one rename alone needs none.
     const bool journaled = !(last && steps_.empty());
     if (journaled) {
-        if (!addFolder(place.folder, place.name)) return failed(IoResult::fail(Failure::replaceOutput, file.path()));
+        if (!addFolder(place.folder, place.name))
+            return failed(IoResult::fail(Failure::replaceOutput, file.path(), errno));
         struct stat made;
         CommitJournal::Step entry;
         entry.folder = 0;
@@ -162,7 +163,7 @@ IoResult FileCommit::removeLast(const std::string& path) {
     IoResult walked = walkTo(path, place, LastLink::keep);
     if (!walked.ok()) return failed(IoResult::fail(Failure::removeFile, path, walked.error));
     if (!steps_.empty()) {
-        if (!addFolder(place.folder, place.name)) return failed(IoResult::fail(Failure::removeFile, path));
+        if (!addFolder(place.folder, place.name)) return failed(IoResult::fail(Failure::removeFile, path, errno));
         CommitJournal::Step entry;
         entry.removal = true;
         // What is to go, known again by the next run: never a file made since.
