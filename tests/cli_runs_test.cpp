@@ -338,6 +338,20 @@ TEST(CliRuns, SurprisesThatWouldLoseData) {
          {"--encrypt", "--input", "other512.priv", "--output", "other512.priv", "--public", "key512.pub"}, "",
          kRandom512 + "Fertig!\n", 0, nullptr,
          [](const Workspace& s) { EXPECT_TRUE(s.exists("other512.priv.schluessel")); }},
+        {"a copy enciphered over the private key of its public key",
+         {"--encrypt", "--input", "plain.txt", "--output", "key512.priv", "--public", "key512.pub"}, "",
+         "Die Datei key512.priv ist der Private-Key zu diesem Public-Key; überschrieben ließe sich nichts mehr "
+         "entschlüsseln, was für ihn verschlüsselt wurde! Es wurde nichts verändert.\n",
+         1},
+        {"a copy enciphered over the run's public key",
+         {"--encrypt", "--input", "plain.txt", "--output", "key512.pub", "--public", "key512.pub"}, "",
+         "Die Datei key512.pub ist die Schlüsseldatei dieses Aufrufs; überschrieben wäre der Schlüssel verloren! Es "
+         "wurde nichts verändert.\n",
+         1},
+        {"a copy deciphered over the run's private key", decrypt({"--output", "./key512.priv"}), "",
+         "Die Datei ./key512.priv ist die Schlüsseldatei dieses Aufrufs; überschrieben wäre der Schlüssel verloren! "
+         "Es wurde nichts verändert.\n",
+         1},
         {"a copy of the private key may be enciphered",
          {"--encrypt", "--input", "key512.priv", "--output", "copy", "--public", "key512.pub"}, "",
          kRandom512 + "Fertig!\n", 0, nullptr,

@@ -50,6 +50,8 @@ using Kind = Check::Kind;
 //  - In place, the data is replaced and its only key removed: a session-key
 //    file without a check word is deciphered so only when the user agrees,
 //    asked once every check has passed.
+//  - A copy never replaces a key of the run: its own key file, or the
+//    private half of the public key it enciphers with.
 //  - Files only read share their folder's lock; where a file is replaced or
 //    removed, the folder is locked for this run alone.
 Road buildRoad(Direction direction, const std::string& input, const std::string& output, Destination destination) {
@@ -74,7 +76,8 @@ Road buildRoad(Direction direction, const std::string& input, const std::string&
         return {direction, destination, input, output,
                 {{input, L::shared}, {inputKey, L::shared}, {output, L::exclusive}, {outputKey, L::exclusive}},
                 onLock,
-                {hides, {Kind::noSessionKeyFile, input}, longEnough, readable, {Kind::replaceable, output, T::dataCopy},
+                {hides, {Kind::noSessionKeyFile, input}, longEnough, readable, {Kind::notAKeyOfTheRun, output},
+                 {Kind::notAKeyOfTheRun, outputKey}, {Kind::replaceable, output, T::dataCopy},
                  {Kind::replaceable, outputKey, T::keyFile}},
                 SessionKeyStep::makeForOutput, {}, false, NewFileMode::sourceMode,
                 {CommitStep::installData, CommitStep::installSessionKeyFile}};
@@ -90,7 +93,7 @@ Road buildRoad(Direction direction, const std::string& input, const std::string&
         return {direction, destination, input, output,
                 {{input, L::shared}, {inputKey, L::shared}, {output, L::exclusive}},
                 onLock, {keyThere}, SessionKeyStep::readFromInput,
-                {readable, {Kind::replaceable, output, T::dataCopy}},
+                {readable, {Kind::notAKeyOfTheRun, output}, {Kind::replaceable, output, T::dataCopy}},
                 false, NewFileMode::sourceMode, {CommitStep::installData}};
     return {direction, destination, input, "",
             {{input, L::shared}, {inputKey, L::shared}},

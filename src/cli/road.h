@@ -45,6 +45,7 @@ struct Check {
         removable,              // `path` may be removed at the end
         notTheOwnPrivateKey,    // `path` is not the private half of the public key in use
         standardOutputElsewhere,  // standard output is none of the road's files, nor its key file
+        notAKeyOfTheRun,        // `path`, replaced, is neither the run's key file nor the private half of its public key
     };
     Kind kind;
     std::string path;

@@ -14,6 +14,7 @@
 #include "keyfile/key_files.h"
 #include "storage/file_checks.h"
 #include "storage/links.h"
+#include "storage/paths.h"
 
 namespace rsademo::cli {
 
@@ -84,6 +85,14 @@ int runCheck(const Check& check, const Road& road, const RoadContext& context) {
         case Check::Kind::notTheOwnPrivateKey:
             if (!isPrivateKeyOf(check.path, *context.publicKey)) return 0;
             return refuse(texts::kFile + shown(check.path) + texts::kOwnPrivateKey);
+        case Check::Kind::notAKeyOfTheRun:
+            // The key of this very run, or the only way back to what was
+            // enciphered for it: replaced by data, it is gone for good.
+            if (storage::sameFile(check.path, context.keyFile))
+                return refuse(texts::kFile + shown(check.path) + texts::kOutputIsTheRunsKey);
+            if (context.publicKey && isPrivateKeyOf(check.path, *context.publicKey))
+                return refuse(texts::kFile + shown(check.path) + texts::kOutputIsOwnPrivateKey);
+            return 0;
         case Check::Kind::standardOutputElsewhere: {
             const std::string file = fileOnStandardOutput(road, context.keyFile);
             if (file.empty()) return 0;

@@ -118,6 +118,11 @@ inline const std::string kSessionKeyFileDamaged =
     "unverändert.";
 inline const std::string kOwnPrivateKey =
     " ist der Private-Key zu diesem Public-Key; verschlüsselt ließe sie sich nie wieder entschlüsseln!";
+inline const std::string kOutputIsTheRunsKey =
+    " ist die Schlüsseldatei dieses Aufrufs; überschrieben wäre der Schlüssel verloren! Es wurde nichts verändert.";
+inline const std::string kOutputIsOwnPrivateKey =
+    " ist der Private-Key zu diesem Public-Key; überschrieben ließe sich nichts mehr entschlüsseln, was für ihn "
+    "verschlüsselt wurde! Es wurde nichts verändert.";
 inline const std::string kStandardOutputIsFileBefore = "Die Standardausgabe ist die Datei ";
 inline const std::string kStandardOutputIsFileAfter = " selbst; sie würde dabei zerstört! Es wurde nichts verändert.";
 
