@@ -125,24 +125,24 @@ void undo(const CommitJournal& journal, const std::vector<std::shared_ptr<OpenFo
 // A finish journal is written into its folders one after the other, all
 // before the last rename. A kill in between leaves folders without their
 // copy, where a run that knows of no journal takes the temporaries for
-// leftovers; a new file whose content is then nowhere, in such a folder,
-// means the commit never reached its point: undone, never half finished.
+// leftovers. So when the last step's new content is nowhere, neither under
+// its temporary name nor under its own, and its folder holds no copy, its
+// rename never came: the commit is undone, never half finished.
 bool cutOffBeforeThePoint(const CommitJournal& journal, const std::vector<std::shared_ptr<OpenFolder>>& folders,
                           pid_t pid) {
-    std::vector<std::string> firstNames(journal.folders.size());
+    if (journal.steps.empty() || journal.steps.back().removal) return false;
+    const CommitJournal::Step& last = journal.steps.back();
+    std::string firstName;
     for (const CommitJournal::Step& step : journal.steps)
-        if (firstNames[step.folder].empty()) firstNames[step.folder] = step.name;
-    for (const CommitJournal::Step& step : journal.steps) {
-        if (step.removal) continue;
-        const int dir = folders[step.folder]->fd();
-        const bool present = (!step.temporary.empty() && isNewContent(dir, step.temporary, step)) ||
-                             isNewContent(dir, step.name, step);
-        struct stat st;
-        const bool journalThere =
-            ::fstatat(dir, journalName(firstNames[step.folder], pid).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-        if (!present && !journalThere) return true;
-    }
-    return false;
+        if (step.folder == last.folder) {
+            firstName = step.name;
+            break;
+        }
+    const int dir = folders[last.folder]->fd();
+    if ((!last.temporary.empty() && isNewContent(dir, last.temporary, last)) || isNewContent(dir, last.name, last))
+        return false;
+    struct stat st;
+    return ::fstatat(dir, journalName(firstName, pid).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
 }
 
 }  // namespace
