@@ -207,8 +207,21 @@ TEST(CliLesson, TextbookLessonShowsTheNumbersWorkedOutElsewhere) {
          {"n = p · q = " + t.n + " (12 Bit)", "φ(n) = (p − 1)(q − 1) = 52 · 60 = " + t.phi, "d = " + t.d,
           "Probe: e · d mod φ(n) = " + t.e + " · " + t.d + " mod " + t.phi + " = 1", "u = " + t.u,
           "Probe: u · p mod q = " + t.u + " · " + t.second + " mod " + t.first + " = 1",
-          std::string("dp = d mod (p − 1) = 2753 mod 52 = 49"), std::string("dq = d mod (q − 1) = 2753 mod 60 = 53")})
+          std::string("dp = d mod (p − 1) = 2753 mod 52 = 49"), std::string("dq = d mod (q − 1) = 2753 mod 60 = 53"),
+          // x mod m is the non-negative remainder: -367 mod 3120 is 2753, never -367.
+          std::string("Der letzte Rest vor 0 ist der ggT: 1, sein x ist -367; x mod φ(n) = -367 + 3120 = 2753 (x ist negativ, daher + φ(n))"),
+          std::string("Der letzte Rest vor 0 ist der ggT: 1, sein x ist -23; x mod q = -23 + 61 = 38 (x ist negativ, daher + q)")})
         EXPECT_TRUE(has(key.out, line)) << line << "\n" << key.out;
+    
+    // The smallest key, 3 · 5 with e = 3: both coefficients come out positive, d = e.
+    Space smallest;
+    const auto small = smallest.run({"--new", "--p", "5", "--q", "3", "--e", "3", "--public", "pub", "--private", "priv",
+                                     "--explain"});
+    for (const char* line : {"n = p · q = 15 (4 Bit)", "φ(n) = (p − 1)(q − 1) = 2 · 4 = 8",
+                             "Der letzte Rest vor 0 ist der ggT: 1, sein x ist 3; x mod φ(n) = 3",
+                             "Der letzte Rest vor 0 ist der ggT: 1, sein x ist 2; x mod q = 2",
+                             "dp = d mod (p − 1) = 3 mod 2 = 1", "dq = d mod (q − 1) = 3 mod 4 = 3"})
+        EXPECT_TRUE(has(small.out, line)) << line << "\n" << small.out;
 
     const auto encryption = space.run({"--encrypt", "--public", "pub", "--explain"}, t.m + " end");
     EXPECT_TRUE(has(encryption.out, "  c = " + t.c)) << encryption.out;

@@ -49,7 +49,7 @@ inline const std::string kRemainder = "Rest";
 inline const std::string kGcdRow = "Der letzte Rest vor 0 ist der ggT: ";
 inline const std::string kCoefficient = ", sein x ist ";
 inline const std::string kReduce = " mod ";
-inline const std::string kPlusModulus = " (negativ, daher + ";
+inline const std::string kPlusModulus = " (x ist negativ, daher + ";
 inline const std::string kPlusModulusClose = ")";
 inline const std::string kCheckD = "Probe: e · d mod φ(n) = ";
 inline const std::string kCheckU = "Probe: u · p mod q = ";
