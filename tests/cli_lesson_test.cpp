@@ -223,6 +223,15 @@ TEST(CliLesson, TextbookLessonShowsTheNumbersWorkedOutElsewhere) {
                              "dp = d mod (p − 1) = 3 mod 2 = 1", "dq = d mod (q − 1) = 3 mod 4 = 3"})
         EXPECT_TRUE(has(small.out, line)) << line << "\n" << small.out;
 
+    // Without --e, 3120 = 2⁴ · 3 · 5 · 13 turns 3 and 5 down; the note on the tries comes after all of them.
+    Space searched;
+    const auto tries = searched.run({"--new", "--p", "61", "--q", "53", "--public", "pub", "--private", "priv", "--explain"});
+    EXPECT_NE(tries.out.find("  e │ ggT(e, φ(n))\n  3 │            3\n  5 │            5\n  7 │            1\n"
+                               "  → wo der ggT nicht 1 ist, sind e und φ(n) nicht teilerfremd: e + 2 wird versucht\n"
+                               "  → e = 7\n"),
+              std::string::npos)
+        << tries.out;
+
     const auto encryption = space.run({"--encrypt", "--public", "pub", "--explain"}, t.m + " end");
     EXPECT_TRUE(has(encryption.out, "  c = " + t.c)) << encryption.out;
     // e = 17 = 10001 by hand: 65, then squared 992, 1232, 1547, 789, and 789 * 65 mod 3233 = 2790.

@@ -38,7 +38,7 @@ inline const std::string kBitsOpen = " (";
 inline const std::string kBitsClose = " Bit)";
 inline const std::string kPhi = "φ(n) = (p − 1)(q − 1) = ";
 inline const std::string kWhyE = "Warum e: e muss teilerfremd zu φ(n) sein, also ggT(e, φ(n)) = 1.";
-inline const std::string kNextE = "  → nicht teilerfremd, e + 2 wird versucht";
+inline const std::string kNextE = "  → wo der ggT nicht 1 ist, sind e und φ(n) nicht teilerfremd: e + 2 wird versucht";
 inline const std::string kEChosen = "  → e = ";
 inline const std::string kDTitle =
     "d = e⁻¹ mod φ(n) mit dem erweiterten Euklidischen Algorithmus; jede Zeile: Rest = x · e + y · φ(n)";
