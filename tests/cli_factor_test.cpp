@@ -202,6 +202,17 @@ TEST(CliFactor, HopelessSizeRefusedAtOnce) {
     const auto table = run({"--factor", "--size", "2048"}, folder.path(), "", 5);
     EXPECT_EQ(table.status, 1);
     EXPECT_NE(table.out.find("Die Tabelle reicht höchstens bis "), std::string::npos) << table.out;
+
+    // Past some 60000 bits the seconds leave the range of a double; the estimate is still a power of ten
+    // in years (about 1,9·10³⁶² on 15 threads), not "inf" with whatever follows it in memory.
+    for (const char* bits : {"100000", "2147483647"}) {
+        const auto huge = run({"--factor", "--size", bits}, folder.path(), "", 5);
+        EXPECT_EQ(huge.status, 1) << huge.out;
+        EXPECT_EQ(huge.err, "");
+        EXPECT_EQ(huge.out.find("inf"), std::string::npos) << huge.out;
+        EXPECT_NE(huge.out.find(std::string("Bit dauert hier geschätzt etwa ")), std::string::npos) << huge.out;
+        EXPECT_NE(huge.out.find(std::string(bits[0] == '1' ? "·10³⁶" : "·10⁷⁶⁹⁸") ), std::string::npos) << huge.out;
+    }
 }
 
 // The table: a row for each 32 bits up to B, with a bar, the records and
