@@ -321,6 +321,16 @@ TEST(CliLesson, FileLessonsLeaveTheFilesAsTheyAre) {
     keyFile >> wrapped >> checkWord;
     EXPECT_TRUE(has(encryption.out, "W hexadezimal, so steht es in enc.schluessel: " + wrapped)) << encryption.out;
     EXPECT_TRUE(has(encryption.out, "Prüfwort: " + checkWord)) << encryption.out;
+    // The formula names the HMAC's key K before its value, so that only one line reads "Prüfwort: ".
+    const std::string formula =
+        "Prüfwort = HMAC-SHA-256(K, verschlüsselte Bytes der Datei) mit K = SHA-256(\"rsademo Pruefwort 1\" ‖ "
+        "Sitzungsschlüssel) = ";
+    const std::size_t formulaAt = encryption.out.find("\n" + formula);
+    ASSERT_NE(formulaAt, std::string::npos) << encryption.out;
+    EXPECT_EQ(encryption.out.find('\n', formulaAt + 1) - (formulaAt + 1 + formula.size()), 64u) << encryption.out;
+    std::size_t checkWordLines = 0;
+    for (const std::string& line : linesOf(encryption.out)) checkWordLines += line.rfind("Prüfwort: ", 0) == 0;
+    EXPECT_EQ(checkWordLines, 1u) << encryption.out;
     EXPECT_TRUE(has(encryption.out, "Die ersten Bytes vorher: " + hexOf(plain, 16))) << encryption.out;
     EXPECT_TRUE(has(encryption.out, "Die ersten Bytes nachher (vorher ⊕ Schlüsselstrom): " + hexOf(space.read("enc"), 16)))
         << encryption.out;

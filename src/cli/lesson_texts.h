@@ -96,8 +96,9 @@ inline const std::string kHexadecimal = " (hexadezimal)";
 inline const std::string kWrapped = "RSA-Schritt: W = Bᵉ mod n = ";
 inline const std::string kHexStored = "W hexadezimal, so steht es in ";
 inline const std::string kColon = ": ";
+// The value after the formula is K, not the check word, which follows on its own line.
 inline const std::string kCheckWordFormed =
-    "Prüfwort: HMAC-SHA-256 über die verschlüsselten Bytes der Datei, mit dem Schlüssel SHA-256(\"";
+    "Prüfwort = HMAC-SHA-256(K, verschlüsselte Bytes der Datei) mit K = SHA-256(\"";
 inline const std::string kCheckWordKey = "\" ‖ Sitzungsschlüssel) = ";
 inline const std::string kCheckWordIs = "Prüfwort: ";
 inline const std::string kCheckWordStored = "Prüfwort aus der Schlüsseldatei: ";
