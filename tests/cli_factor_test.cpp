@@ -215,6 +215,24 @@ TEST(CliFactor, HopelessSizeRefusedAtOnce) {
     }
 }
 
+// A length below the table's first row is asked for again, as a missing one; a
+// length given at the question is taken.
+TEST(CliFactor, TableLengthAskedFor) {
+    ScratchFolder folder;
+    const std::string prompt = "Geben Sie die größte Schlüssellänge in Bit für die Tabelle ein: ";
+    for (const char* bits : {"16", "-32", "zz"}) {
+        const auto ended = run({"--factor", "--size", bits}, folder.path());
+        EXPECT_EQ(ended.out, prompt + "\nDie Eingabe ist zu Ende, ohne dass ein Wert angegeben wurde.\n") << bits;
+        EXPECT_EQ(ended.status, 1) << bits;
+        EXPECT_EQ(ended.err, "") << bits;
+    }
+    const auto asked = run({"--factor", "--size", "16"}, folder.path(), "32\n");
+    EXPECT_EQ(asked.status, 0) << asked.out;
+    EXPECT_EQ(asked.out.rfind(prompt, 0), 0u) << asked.out;
+    EXPECT_NE(asked.out.find("\n    32       10 "), std::string::npos) << asked.out;
+    EXPECT_TRUE(folder.names().empty());
+}
+
 // The table: a row for each 32 bits up to B, with a bar, the records and
 // strengths with their sources, and the program's own estimates; nothing
 // written.
