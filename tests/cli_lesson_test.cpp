@@ -385,6 +385,49 @@ TEST(CliLesson, FileLessonsLeaveTheFilesAsTheyAre) {
 
 // A 4096-bit lesson ends and fits on a few screens: long numbers are cut to
 // their ends, the Euclid table for u to its first and last rows.
+// With a wrong private key the refusal stands as without --explain, and the
+// lesson after it shows why: the block is no session key of this key, or W is
+// not even below its n. Nothing is written.
+TEST(CliLesson, WrongKeyLessonShowsTheFailedMarkerTest) {
+    struct Case {
+        const char* name;
+        int bits;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"longer key", 1024, {"  Probe: mᵉ mod n = "}},
+        {"shorter key", 64, {"W ist nicht kleiner als n: kein Block dieses Schlüssels."}},
+    };
+    for (const Case& c : cases) {
+        Space space;
+        ASSERT_EQ(space.run({"--new", "--size", std::to_string(c.bits), "--public", "other.pub", "--private",
+                             "other.priv"})
+                      .status,
+                  0);
+        const std::vector<std::string> run = {"--decrypt", "--input", "message.enc", "--output", "out",
+                                              "--private", "other.priv"};
+        const auto plain = space.run(run);
+        const auto explained = space.run(withExplain(run));
+        EXPECT_EQ(plain.status, 1) << c.name << plain.out;
+        EXPECT_EQ(explained.status, 1) << c.name << explained.out;
+        EXPECT_EQ(explained.err, "") << c.name;
+        EXPECT_EQ(explained.out.rfind(plain.out, 0), 0u) << c.name << "\n" << explained.out;
+        EXPECT_NE(explained.out.find("── Erklärung: so wird die Datei entschlüsselt ──\nErstes Wort der Schlüsseldatei "
+                                     "message.enc.schluessel: "),
+                  std::string::npos)
+            << c.name << explained.out;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(explained.out.find(line), std::string::npos) << c.name << ": " << line << "\n" << explained.out;
+        if (c.bits > 512) {
+            EXPECT_NE(explained.out.find(", nicht das Markierungsbyte a5\n"), std::string::npos) << explained.out;
+        }
+        EXPECT_NE(explained.out.find("── Ende der Erklärung ──\n"), std::string::npos) << explained.out;
+        EXPECT_FALSE(space.exists("out")) << c.name;
+        EXPECT_EQ(space.read("message.enc"), readFile(dataPath("message.enc"))) << c.name;
+        EXPECT_EQ(space.read("message.enc.schluessel"), readFile(dataPath("message.enc.schluessel"))) << c.name;
+    }
+}
+
 TEST(CliLesson, LongKeyLessonStaysShort) {
     Space space;
     const auto result =
