@@ -426,6 +426,29 @@ TEST(CliLesson, WrongKeyLessonShowsTheFailedMarkerTest) {
         EXPECT_EQ(space.read("message.enc"), readFile(dataPath("message.enc"))) << c.name;
         EXPECT_EQ(space.read("message.enc.schluessel"), readFile(dataPath("message.enc.schluessel"))) << c.name;
     }
+
+    // The right key on a changed file: the marker fits, the check words differ, in place or into a copy.
+    for (bool inPlace : {false, true}) {
+        Space space;
+        std::string changed = space.read("message.enc");
+        changed[3] = static_cast<char>(changed[3] ^ 1);
+        writeFile(space.folder.file("message.enc"), changed);
+        const std::vector<std::string> run = {"--decrypt", "--input", "message.enc", "--output",
+                                              inPlace ? "message.enc" : "out", "--private", "key512.priv"};
+        const auto plain = space.run(run);
+        const auto explained = space.run(withExplain(run));
+        EXPECT_EQ(explained.status, 1) << explained.out;
+        EXPECT_EQ(explained.err, "");
+        EXPECT_EQ(explained.out.rfind(plain.out, 0), 0u) << explained.out;
+        EXPECT_NE(explained.out.find(", das Markierungsbyte: passt\n"), std::string::npos) << explained.out;
+        EXPECT_NE(explained.out.find("\nDie Prüfwörter sind verschieden: entschlüsselt wird nichts.\n── Ende der "
+                                     "Erklärung ──\n"),
+                  std::string::npos)
+            << explained.out;
+        EXPECT_EQ(explained.out.find("Die ersten Bytes"), std::string::npos) << explained.out;
+        EXPECT_EQ(space.read("message.enc"), changed);
+        EXPECT_FALSE(space.exists("out"));
+    }
 }
 
 TEST(CliLesson, LongKeyLessonStaysShort) {

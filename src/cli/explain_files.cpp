@@ -119,6 +119,24 @@ void explainDecryption(const rsa::PrivateKey& key, const std::string& sessionKey
     writeLine(lesson::kEnd);
 }
 
+bool checkWordsDiffer(const Collected& collected) {
+    return collected.key && !collected.stored.checkWord.empty() && !collected.checkWord.empty() &&
+           !cipher::sameCheckWord(collected.stored.checkWord, collected.checkWord);
+}
+
+// Refused at the check word: the steps up to it, and the two words that differ.
+void explainCheckWordRefusal(const rsa::PrivateKey& key, const std::string& sessionKeyFile,
+                             const Collected& collected) {
+    writeLine(lesson::kFileDecryptTitle);
+    writeUnwrap(key, sessionKeyFile, collected.stored.wrapped);
+    writeKeyBytes(collected.key->bytes());
+    writeCheckWordKey(*collected.key);
+    writeLine(lesson::kCheckWordStored + collected.stored.checkWord);
+    writeLine(lesson::kCheckWordComputed + collected.checkWord);
+    writeLine(lesson::kCheckWordsDiffer);
+    writeLine(lesson::kEnd);
+}
+
 }  // namespace
 
 int runRoadWithLesson(const Road& road, RoadContext context, bool explain) {
@@ -145,6 +163,10 @@ int runRoadWithLesson(const Road& road, RoadContext context, bool explain) {
         writeLine(lesson::kFileDecryptTitle);
         writeUnwrap(*context.privateKey, cipher::sessionKeyFileName(road.input), collected.stored.wrapped);
         writeLine(lesson::kEnd);
+        return status;
+    }
+    if (status != 0 && road.direction == Direction::decipher && checkWordsDiffer(collected)) {
+        explainCheckWordRefusal(*context.privateKey, cipher::sessionKeyFileName(road.input), collected);
         return status;
     }
     if (status != 0 || !collected.key) return status;

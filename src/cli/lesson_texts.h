@@ -105,6 +105,7 @@ inline const std::string kCheckWordStored = "Prüfwort aus der Schlüsseldatei: 
 inline const std::string kCheckWordComputed = "Prüfwort über die verschlüsselte Datei: ";
 inline const std::string kCheckWordNone = "(keine, eine ältere Schlüsseldatei: ihr wird vertraut)";
 inline const std::string kCheckWordsMatch = "Die Prüfwörter stimmen überein.";
+inline const std::string kCheckWordsDiffer = "Die Prüfwörter sind verschieden: entschlüsselt wird nichts.";
 inline const std::string kKeystream = "ARC4: die ersten 256 Bytes des Schlüsselstroms werden verworfen, die nächsten:";
 inline const std::string kDataBefore = "Die ersten Bytes vorher: ";
 inline const std::string kDataAfter = "Die ersten Bytes nachher (vorher ⊕ Schlüsselstrom): ";
