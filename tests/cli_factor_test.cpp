@@ -202,6 +202,35 @@ TEST(CliFactor, HopelessSizeRefusedAtOnce) {
     const auto table = run({"--factor", "--size", "2048"}, folder.path(), "", 5);
     EXPECT_EQ(table.status, 1);
     EXPECT_NE(table.out.find("Die Tabelle reicht höchstens bis "), std::string::npos) << table.out;
+
+    // Past some 60000 bits the seconds leave the range of a double; the estimate is still a power of ten
+    // in years (about 1,9·10³⁶² on 15 threads), not "inf" with whatever follows it in memory.
+    for (const char* bits : {"100000", "2147483647"}) {
+        const auto huge = run({"--factor", "--size", bits}, folder.path(), "", 5);
+        EXPECT_EQ(huge.status, 1) << huge.out;
+        EXPECT_EQ(huge.err, "");
+        EXPECT_EQ(huge.out.find("inf"), std::string::npos) << huge.out;
+        EXPECT_NE(huge.out.find(std::string("Bit dauert hier geschätzt etwa ")), std::string::npos) << huge.out;
+        EXPECT_NE(huge.out.find(std::string(bits[0] == '1' ? "·10³⁶" : "·10⁷⁶⁹⁸") ), std::string::npos) << huge.out;
+    }
+}
+
+// A length below the table's first row is asked for again, as a missing one; a
+// length given at the question is taken.
+TEST(CliFactor, TableLengthAskedFor) {
+    ScratchFolder folder;
+    const std::string prompt = "Geben Sie die größte Schlüssellänge in Bit für die Tabelle ein: ";
+    for (const char* bits : {"16", "-32", "zz"}) {
+        const auto ended = run({"--factor", "--size", bits}, folder.path());
+        EXPECT_EQ(ended.out, prompt + "\nDie Eingabe ist zu Ende, ohne dass ein Wert angegeben wurde.\n") << bits;
+        EXPECT_EQ(ended.status, 1) << bits;
+        EXPECT_EQ(ended.err, "") << bits;
+    }
+    const auto asked = run({"--factor", "--size", "16"}, folder.path(), "32\n");
+    EXPECT_EQ(asked.status, 0) << asked.out;
+    EXPECT_EQ(asked.out.rfind(prompt, 0), 0u) << asked.out;
+    EXPECT_NE(asked.out.find("\n    32       10 "), std::string::npos) << asked.out;
+    EXPECT_TRUE(folder.names().empty());
 }
 
 // The table: a row for each 32 bits up to B, with a bar, the records and

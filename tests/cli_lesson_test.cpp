@@ -207,8 +207,30 @@ TEST(CliLesson, TextbookLessonShowsTheNumbersWorkedOutElsewhere) {
          {"n = p · q = " + t.n + " (12 Bit)", "φ(n) = (p − 1)(q − 1) = 52 · 60 = " + t.phi, "d = " + t.d,
           "Probe: e · d mod φ(n) = " + t.e + " · " + t.d + " mod " + t.phi + " = 1", "u = " + t.u,
           "Probe: u · p mod q = " + t.u + " · " + t.second + " mod " + t.first + " = 1",
-          std::string("dp = d mod (p − 1) = 2753 mod 52 = 49"), std::string("dq = d mod (q − 1) = 2753 mod 60 = 53")})
+          std::string("dp = d mod (p − 1) = 2753 mod 52 = 49"), std::string("dq = d mod (q − 1) = 2753 mod 60 = 53"),
+          // x mod m is the non-negative remainder: -367 mod 3120 is 2753, never -367.
+          std::string("Der letzte Rest vor 0 ist der ggT: 1, sein x ist -367; x mod φ(n) = -367 + 3120 = 2753 (x ist negativ, daher + φ(n))"),
+          std::string("Der letzte Rest vor 0 ist der ggT: 1, sein x ist -23; x mod q = -23 + 61 = 38 (x ist negativ, daher + q)")})
         EXPECT_TRUE(has(key.out, line)) << line << "\n" << key.out;
+    
+    // The smallest key, 3 · 5 with e = 3: both coefficients come out positive, d = e.
+    Space smallest;
+    const auto small = smallest.run({"--new", "--p", "5", "--q", "3", "--e", "3", "--public", "pub", "--private", "priv",
+                                     "--explain"});
+    for (const char* line : {"n = p · q = 15 (4 Bit)", "φ(n) = (p − 1)(q − 1) = 2 · 4 = 8",
+                             "Der letzte Rest vor 0 ist der ggT: 1, sein x ist 3; x mod φ(n) = 3",
+                             "Der letzte Rest vor 0 ist der ggT: 1, sein x ist 2; x mod q = 2",
+                             "dp = d mod (p − 1) = 3 mod 2 = 1", "dq = d mod (q − 1) = 3 mod 4 = 3"})
+        EXPECT_TRUE(has(small.out, line)) << line << "\n" << small.out;
+
+    // Without --e, 3120 = 2⁴ · 3 · 5 · 13 turns 3 and 5 down; the note on the tries comes after all of them.
+    Space searched;
+    const auto tries = searched.run({"--new", "--p", "61", "--q", "53", "--public", "pub", "--private", "priv", "--explain"});
+    EXPECT_NE(tries.out.find("  e │ ggT(e, φ(n))\n  3 │            3\n  5 │            5\n  7 │            1\n"
+                               "  → wo der ggT nicht 1 ist, sind e und φ(n) nicht teilerfremd: e + 2 wird versucht\n"
+                               "  → e = 7\n"),
+              std::string::npos)
+        << tries.out;
 
     const auto encryption = space.run({"--encrypt", "--public", "pub", "--explain"}, t.m + " end");
     EXPECT_TRUE(has(encryption.out, "  c = " + t.c)) << encryption.out;
@@ -299,6 +321,16 @@ TEST(CliLesson, FileLessonsLeaveTheFilesAsTheyAre) {
     keyFile >> wrapped >> checkWord;
     EXPECT_TRUE(has(encryption.out, "W hexadezimal, so steht es in enc.schluessel: " + wrapped)) << encryption.out;
     EXPECT_TRUE(has(encryption.out, "Prüfwort: " + checkWord)) << encryption.out;
+    // The formula names the HMAC's key K before its value, so that only one line reads "Prüfwort: ".
+    const std::string formula =
+        "Prüfwort = HMAC-SHA-256(K, verschlüsselte Bytes der Datei) mit K = SHA-256(\"rsademo Pruefwort 1\" ‖ "
+        "Sitzungsschlüssel) = ";
+    const std::size_t formulaAt = encryption.out.find("\n" + formula);
+    ASSERT_NE(formulaAt, std::string::npos) << encryption.out;
+    EXPECT_EQ(encryption.out.find('\n', formulaAt + 1) - (formulaAt + 1 + formula.size()), 64u) << encryption.out;
+    std::size_t checkWordLines = 0;
+    for (const std::string& line : linesOf(encryption.out)) checkWordLines += line.rfind("Prüfwort: ", 0) == 0;
+    EXPECT_EQ(checkWordLines, 1u) << encryption.out;
     EXPECT_TRUE(has(encryption.out, "Die ersten Bytes vorher: " + hexOf(plain, 16))) << encryption.out;
     EXPECT_TRUE(has(encryption.out, "Die ersten Bytes nachher (vorher ⊕ Schlüsselstrom): " + hexOf(space.read("enc"), 16)))
         << encryption.out;
@@ -353,6 +385,72 @@ TEST(CliLesson, FileLessonsLeaveTheFilesAsTheyAre) {
 
 // A 4096-bit lesson ends and fits on a few screens: long numbers are cut to
 // their ends, the Euclid table for u to its first and last rows.
+// With a wrong private key the refusal stands as without --explain, and the
+// lesson after it shows why: the block is no session key of this key, or W is
+// not even below its n. Nothing is written.
+TEST(CliLesson, WrongKeyLessonShowsTheFailedMarkerTest) {
+    struct Case {
+        const char* name;
+        int bits;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"longer key", 1024, {"  Probe: mᵉ mod n = "}},
+        {"shorter key", 64, {"W ist nicht kleiner als n: kein Block dieses Schlüssels."}},
+    };
+    for (const Case& c : cases) {
+        Space space;
+        ASSERT_EQ(space.run({"--new", "--size", std::to_string(c.bits), "--public", "other.pub", "--private",
+                             "other.priv"})
+                      .status,
+                  0);
+        const std::vector<std::string> run = {"--decrypt", "--input", "message.enc", "--output", "out",
+                                              "--private", "other.priv"};
+        const auto plain = space.run(run);
+        const auto explained = space.run(withExplain(run));
+        EXPECT_EQ(plain.status, 1) << c.name << plain.out;
+        EXPECT_EQ(explained.status, 1) << c.name << explained.out;
+        EXPECT_EQ(explained.err, "") << c.name;
+        EXPECT_EQ(explained.out.rfind(plain.out, 0), 0u) << c.name << "\n" << explained.out;
+        EXPECT_NE(explained.out.find("── Erklärung: so wird die Datei entschlüsselt ──\nErstes Wort der Schlüsseldatei "
+                                     "message.enc.schluessel: "),
+                  std::string::npos)
+            << c.name << explained.out;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(explained.out.find(line), std::string::npos) << c.name << ": " << line << "\n" << explained.out;
+        if (c.bits > 512) {
+            EXPECT_NE(explained.out.find(", nicht das Markierungsbyte a5\n"), std::string::npos) << explained.out;
+        }
+        EXPECT_NE(explained.out.find("── Ende der Erklärung ──\n"), std::string::npos) << explained.out;
+        EXPECT_FALSE(space.exists("out")) << c.name;
+        EXPECT_EQ(space.read("message.enc"), readFile(dataPath("message.enc"))) << c.name;
+        EXPECT_EQ(space.read("message.enc.schluessel"), readFile(dataPath("message.enc.schluessel"))) << c.name;
+    }
+
+    // The right key on a changed file: the marker fits, the check words differ, in place or into a copy.
+    for (bool inPlace : {false, true}) {
+        Space space;
+        std::string changed = space.read("message.enc");
+        changed[3] = static_cast<char>(changed[3] ^ 1);
+        writeFile(space.folder.file("message.enc"), changed);
+        const std::vector<std::string> run = {"--decrypt", "--input", "message.enc", "--output",
+                                              inPlace ? "message.enc" : "out", "--private", "key512.priv"};
+        const auto plain = space.run(run);
+        const auto explained = space.run(withExplain(run));
+        EXPECT_EQ(explained.status, 1) << explained.out;
+        EXPECT_EQ(explained.err, "");
+        EXPECT_EQ(explained.out.rfind(plain.out, 0), 0u) << explained.out;
+        EXPECT_NE(explained.out.find(", das Markierungsbyte: passt\n"), std::string::npos) << explained.out;
+        EXPECT_NE(explained.out.find("\nDie Prüfwörter sind verschieden: entschlüsselt wird nichts.\n── Ende der "
+                                     "Erklärung ──\n"),
+                  std::string::npos)
+            << explained.out;
+        EXPECT_EQ(explained.out.find("Die ersten Bytes"), std::string::npos) << explained.out;
+        EXPECT_EQ(space.read("message.enc"), changed);
+        EXPECT_FALSE(space.exists("out"));
+    }
+}
+
 TEST(CliLesson, LongKeyLessonStaysShort) {
     Space space;
     const auto result =

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,16 @@ TEST(FactorReport, DurationsInWords) {
         {1.6e15 * year, "etwa 1,6·10¹⁵ Jahre"}, {9.97e20 * year, "etwa 1,0·10²¹ Jahre"},
     };
     for (const auto& [seconds, words] : cases) EXPECT_EQ(durationInWords(seconds), words) << seconds;
+    // From the log10 of the seconds, for times no double holds; below a million years the same words.
+    const double log10Year = std::log10(year);
+    const std::vector<std::pair<double, std::string>> logCases = {
+        {std::log10(40.0), "etwa 40 Sekunden"},      {std::log10(2500 * year), "etwa 2500 Jahre"},
+        {log10Year + 15.2041199827, "etwa 1,6·10¹⁵ Jahre"}, {log10Year + 362.2856, "etwa 1,9·10³⁶² Jahre"},
+        {log10Year + 76985.99999, "etwa 1,0·10⁷⁶⁹⁸⁶ Jahre"},
+    };
+    for (const auto& [log10Seconds, words] : logCases)
+        EXPECT_EQ(rsademo::cli::durationInWordsOfLog10(log10Seconds), words) << log10Seconds;
+    EXPECT_EQ(durationInWords(HUGE_VAL).find("inf"), std::string::npos);
     EXPECT_EQ(rsademo::cli::secondsText(0.0004), "0,4 ms");
     EXPECT_EQ(rsademo::cli::secondsText(2.894), "2,89 s");
     EXPECT_EQ(rsademo::cli::secondsText(86.04), "86,0 s");

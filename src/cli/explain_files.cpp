@@ -60,6 +60,7 @@ struct Collected {
     std::vector<unsigned char> before;
     cipher::SessionKeyText stored;
     std::string checkWord;
+    bool sessionKeyRefused = false;
 };
 
 void explainEncryption(const rsa::PublicKey& key, const std::string& sessionKeyFile, const Collected& collected) {
@@ -80,10 +81,8 @@ void explainEncryption(const rsa::PublicKey& key, const std::string& sessionKeyF
     writeLine(lesson::kEnd);
 }
 
-void explainDecryption(const rsa::PrivateKey& key, const std::string& sessionKeyFile, const Collected& collected) {
-    const cipher::SessionKey& session = *collected.key;
-    writeLine(lesson::kFileDecryptTitle);
-    const std::string& wrapped = collected.stored.wrapped;
+// The stored word back to the block and the marker test on it.
+void writeUnwrap(const rsa::PrivateKey& key, const std::string& sessionKeyFile, const std::string& wrapped) {
     writeLine(lesson::kReadWord + shown(sessionKeyFile) + lesson::kColon + shortDigits(shown(wrapped)));
     try {
         const cipher::UnwrapSteps steps = cipher::unwrapSteps(key, wrapped);
@@ -103,6 +102,12 @@ void explainDecryption(const rsa::PrivateKey& key, const std::string& sessionKey
         // The road read this word a moment ago; a file changed since then is
         // the road's concern, not the lesson's.
     }
+}
+
+void explainDecryption(const rsa::PrivateKey& key, const std::string& sessionKeyFile, const Collected& collected) {
+    const cipher::SessionKey& session = *collected.key;
+    writeLine(lesson::kFileDecryptTitle);
+    writeUnwrap(key, sessionKeyFile, collected.stored.wrapped);
     writeKeyBytes(session.bytes());
     writeCheckWordKey(session);
     writeLine(lesson::kCheckWordStored +
@@ -111,6 +116,24 @@ void explainDecryption(const rsa::PrivateKey& key, const std::string& sessionKey
     if (!collected.stored.checkWord.empty() && cipher::sameCheckWord(collected.stored.checkWord, collected.checkWord))
         writeLine(lesson::kCheckWordsMatch);
     writeKeystream(session, collected.before);
+    writeLine(lesson::kEnd);
+}
+
+bool checkWordsDiffer(const Collected& collected) {
+    return collected.key && !collected.stored.checkWord.empty() && !collected.checkWord.empty() &&
+           !cipher::sameCheckWord(collected.stored.checkWord, collected.checkWord);
+}
+
+// Refused at the check word: the steps up to it, and the two words that differ.
+void explainCheckWordRefusal(const rsa::PrivateKey& key, const std::string& sessionKeyFile,
+                             const Collected& collected) {
+    writeLine(lesson::kFileDecryptTitle);
+    writeUnwrap(key, sessionKeyFile, collected.stored.wrapped);
+    writeKeyBytes(collected.key->bytes());
+    writeCheckWordKey(*collected.key);
+    writeLine(lesson::kCheckWordStored + collected.stored.checkWord);
+    writeLine(lesson::kCheckWordComputed + collected.checkWord);
+    writeLine(lesson::kCheckWordsDiffer);
     writeLine(lesson::kEnd);
 }
 
@@ -129,8 +152,23 @@ int runRoadWithLesson(const Road& road, RoadContext context, bool explain) {
         if (road.direction == Direction::decipher) collected.stored = cipher::readSessionKeyText(road.input);
     };
     trace.checkWord = [&collected](const std::string& computed, const std::string&) { collected.checkWord = computed; };
+    trace.sessionKeyRefused = [&collected, &road]() {
+        collected.sessionKeyRefused = true;
+        collected.stored = cipher::readSessionKeyText(road.input);
+    };
     context.trace = &trace;
     const int status = runRoad(road, context);
+    // A wrong key is where the marker test teaches most: the block it gives is no session key.
+    if (status != 0 && collected.sessionKeyRefused && !collected.stored.wrapped.empty()) {
+        writeLine(lesson::kFileDecryptTitle);
+        writeUnwrap(*context.privateKey, cipher::sessionKeyFileName(road.input), collected.stored.wrapped);
+        writeLine(lesson::kEnd);
+        return status;
+    }
+    if (status != 0 && road.direction == Direction::decipher && checkWordsDiffer(collected)) {
+        explainCheckWordRefusal(*context.privateKey, cipher::sessionKeyFileName(road.input), collected);
+        return status;
+    }
     if (status != 0 || !collected.key) return status;
     if (road.direction == Direction::encipher)
         explainEncryption(*context.publicKey, cipher::sessionKeyFileName(road.output), collected);

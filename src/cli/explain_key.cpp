@@ -33,10 +33,13 @@ void writeInverse(const std::string& title, const rsa::InverseTrace& trace, cons
     }
     lesson::writeIndented(lesson::tableLines(table));
     std::string line = lesson::kGcdRow + shortNumber(trace.euclid.result.g) + lesson::kCoefficient +
-                       shortNumber(trace.euclid.result.x) + "; " + shortNumber(trace.euclid.result.x) +
-                       lesson::kReduce + modulus + " = " + shortNumber(trace.reduced);
+                       shortNumber(trace.euclid.result.x) + "; x" + lesson::kReduce + modulus + " = ";
+    // x mod m is never negative: a negative remainder is shown with the modulus added, not as the result.
     if (trace.corrected)
-        line += lesson::kPlusModulus + modulus + lesson::kPlusModulusClose + " → " + shortNumber(trace.inverse);
+        line += shortNumber(trace.reduced) + " + " + shortNumber(trace.euclid.b) + " = " + shortNumber(trace.inverse) +
+                lesson::kPlusModulus + modulus + lesson::kPlusModulusClose;
+    else
+        line += shortNumber(trace.inverse);
     writeLine(line);
 }
 

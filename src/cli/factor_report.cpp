@@ -1,5 +1,6 @@
 #include "cli/factor_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -18,7 +19,7 @@ std::string withComma(double value, int decimals) {
     return text;
 }
 
-std::string superscript(int exponent) {
+std::string superscript(long long exponent) {
     static const char* const digits[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
     std::string text;
     for (char c : std::to_string(exponent)) text += digits[c - '0'];
@@ -29,7 +30,7 @@ std::string superscript(int exponent) {
 
 std::string durationInWords(double seconds) {
     constexpr double minute = 60, hour = 3600, day = 86400, year = 365.25 * 86400;
-    if (seconds < 1) return texts::kUnderASecond;
+    if (!(seconds >= 1)) return texts::kUnderASecond;
     auto about = [](double count, const std::string& unit) {
         return texts::kAbout + std::to_string(static_cast<long long>(std::llround(count))) + unit;
     };
@@ -39,8 +40,18 @@ std::string durationInWords(double seconds) {
     if (seconds < 2 * year) return about(seconds / day, texts::kDays);
     const double years = seconds / year;
     if (years < 1e6) return about(years, texts::kYears);
-    int exponent = static_cast<int>(std::floor(std::log10(years)));
-    double mantissa = years / std::pow(10.0, exponent);
+    return durationInWordsOfLog10(std::log10(seconds));
+}
+
+std::string durationInWordsOfLog10(double log10Seconds) {
+    const double log10Year = std::log10(365.25 * 86400);
+    // Beyond a million years the words are a power of ten; below, the seconds fit a double.
+    if (!(log10Seconds >= log10Year + 6)) return durationInWords(std::pow(10.0, log10Seconds));
+    // A length the program can be asked for keeps this far below the range of a long long;
+    // the bound only keeps a nonsense value from overflowing.
+    const double log10Years = std::min(log10Seconds - log10Year, 1e15);
+    long long exponent = static_cast<long long>(std::floor(log10Years));
+    double mantissa = std::pow(10.0, log10Years - static_cast<double>(exponent));
     if (mantissa >= 9.95) {
         mantissa /= 10;
         ++exponent;

@@ -11,6 +11,9 @@ namespace rsademo::cli {
 // "etwa 1,6·10¹⁵ Jahre": the unit that gives a number from 2 up.
 std::string durationInWords(double seconds);
 
+// The same from the log10 of the seconds, for times too long for a double.
+std::string durationInWordsOfLog10(double log10Seconds);
+
 // A time with a decimal comma: "0,4 ms", "2,89 s", "12,3 s", "86 s".
 std::string secondsText(double seconds);
 

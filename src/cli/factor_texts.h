@@ -5,7 +5,7 @@
 
 namespace rsademo::cli::texts {
 
-inline const std::string kTablePrompt = "Geben sie die größte Schlüssellänge in Bit für die Tabelle ein: ";
+inline const std::string kTablePrompt = "Geben Sie die größte Schlüssellänge in Bit für die Tabelle ein: ";
 
 // --factor --public
 inline const std::string kModulusBits = "Modulus n: ";

@@ -67,7 +67,7 @@ int runKeyStrengthTable(const Arguments& arguments) {
     if (largest > limit) {
         return refuse(texts::kTableTooLongBefore + std::to_string(limit) + texts::kTableTooLongAfter +
                       texts::kHopelessBefore + std::to_string(largest) + texts::kHopelessMiddle +
-                      durationInWords(attack::estimatedSeconds(largest, threads)) + ".");
+                      durationInWordsOfLog10(attack::estimatedLog10Seconds(largest, threads)) + ".");
     }
     storage::PrivateCurrentFolder folder;
     if (!folder.ready()) return refuse(texts::kNoWorkFolder);

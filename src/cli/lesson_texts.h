@@ -38,7 +38,7 @@ inline const std::string kBitsOpen = " (";
 inline const std::string kBitsClose = " Bit)";
 inline const std::string kPhi = "φ(n) = (p − 1)(q − 1) = ";
 inline const std::string kWhyE = "Warum e: e muss teilerfremd zu φ(n) sein, also ggT(e, φ(n)) = 1.";
-inline const std::string kNextE = "  → nicht teilerfremd, e + 2 wird versucht";
+inline const std::string kNextE = "  → wo der ggT nicht 1 ist, sind e und φ(n) nicht teilerfremd: e + 2 wird versucht";
 inline const std::string kEChosen = "  → e = ";
 inline const std::string kDTitle =
     "d = e⁻¹ mod φ(n) mit dem erweiterten Euklidischen Algorithmus; jede Zeile: Rest = x · e + y · φ(n)";
@@ -49,7 +49,7 @@ inline const std::string kRemainder = "Rest";
 inline const std::string kGcdRow = "Der letzte Rest vor 0 ist der ggT: ";
 inline const std::string kCoefficient = ", sein x ist ";
 inline const std::string kReduce = " mod ";
-inline const std::string kPlusModulus = " (negativ, daher + ";
+inline const std::string kPlusModulus = " (x ist negativ, daher + ";
 inline const std::string kPlusModulusClose = ")";
 inline const std::string kCheckD = "Probe: e · d mod φ(n) = ";
 inline const std::string kCheckU = "Probe: u · p mod q = ";
@@ -96,14 +96,16 @@ inline const std::string kHexadecimal = " (hexadezimal)";
 inline const std::string kWrapped = "RSA-Schritt: W = Bᵉ mod n = ";
 inline const std::string kHexStored = "W hexadezimal, so steht es in ";
 inline const std::string kColon = ": ";
+// The value after the formula is K, not the check word, which follows on its own line.
 inline const std::string kCheckWordFormed =
-    "Prüfwort: HMAC-SHA-256 über die verschlüsselten Bytes der Datei, mit dem Schlüssel SHA-256(\"";
+    "Prüfwort = HMAC-SHA-256(K, verschlüsselte Bytes der Datei) mit K = SHA-256(\"";
 inline const std::string kCheckWordKey = "\" ‖ Sitzungsschlüssel) = ";
 inline const std::string kCheckWordIs = "Prüfwort: ";
 inline const std::string kCheckWordStored = "Prüfwort aus der Schlüsseldatei: ";
 inline const std::string kCheckWordComputed = "Prüfwort über die verschlüsselte Datei: ";
 inline const std::string kCheckWordNone = "(keine, eine ältere Schlüsseldatei: ihr wird vertraut)";
 inline const std::string kCheckWordsMatch = "Die Prüfwörter stimmen überein.";
+inline const std::string kCheckWordsDiffer = "Die Prüfwörter sind verschieden: entschlüsselt wird nichts.";
 inline const std::string kKeystream = "ARC4: die ersten 256 Bytes des Schlüsselstroms werden verworfen, die nächsten:";
 inline const std::string kDataBefore = "Die ersten Bytes vorher: ";
 inline const std::string kDataAfter = "Die ersten Bytes nachher (vorher ⊕ Schlüsselstrom): ";

@@ -133,7 +133,10 @@ int takeSessionKey(const Road& road, const RoadContext& context, RoadSession& se
         }
         if (read.damaged)
             return refuse(texts::kFile + shown(cipher::sessionKeyFileName(road.input)) + texts::kSessionKeyFileDamaged);
-        if (read.key.empty()) return refuse(texts::kInvalidSessionKey);
+        if (read.key.empty()) {
+            if (context.trace && context.trace->sessionKeyRefused) context.trace->sessionKeyRefused();
+            return refuse(texts::kInvalidSessionKey);
+        }
         session.key = std::move(read.key);
         session.checkWord = std::move(read.checkWord);
     }

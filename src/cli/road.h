@@ -94,6 +94,9 @@ struct RoadTrace {
     // the one the session-key file holds (empty when encrypting, or for a
     // file of the older one-word form).
     std::function<void(const std::string& computed, const std::string& stored)> checkWord;
+    // The session key unwrapped with this private key is no block of it (a
+    // wrong key): called before the refusal, while nothing has been touched.
+    std::function<void()> sessionKeyRefused;
 };
 
 // The key the road works with: the public one to encipher, the private one
