@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cipher/session_key.h"
 
@@ -35,6 +36,13 @@ private:
 inline constexpr const char* kCheckWordLabel = "rsademo Pruefwort 1";
 
 inline constexpr std::size_t kCheckWordLength = 64;
+
+// The check word's HMAC key: SHA-256 over the label and the session key;
+// empty when the library fails. A secret: the caller wipes it.
+std::vector<unsigned char> checkWordKey(const SessionKey& key);
+
+// Bytes as lower-case hexadecimal, two digits each, as the check word is written.
+std::string lowerHex(const unsigned char* data, std::size_t length);
 
 // True for a word of exactly 64 hexadecimal digits.
 bool isCheckWord(const std::string& word);

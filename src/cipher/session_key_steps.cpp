@@ -1,35 +1,19 @@
 #include "cipher/session_key_steps.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "cipher/arc4.h"
 #include "cipher/check_word.h"
 #include "keyfile/parse_number.h"
+#include "storage/links.h"
 #include "storage/small_file.h"
 
 namespace rsademo::cipher {
-
-namespace {
-
-std::string lowerHex(const unsigned char* data, std::size_t length) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::size_t k = 0; k < length; ++k) {
-        text += digits[data[k] >> 4];
-        text += digits[data[k] & 15];
-    }
-    return text;
-}
-
-}  // namespace
 
 WrapSteps wrapSteps(const rsa::PublicKey& publicKey, const SessionKey& key) {
     WrapSteps steps;
@@ -72,14 +56,9 @@ SessionKeyText readSessionKeyText(const std::string& dataFileName) {
 }
 
 std::string checkWordKeyHex(const SessionKey& key) {
-    std::vector<unsigned char> material(kCheckWordLabel, kCheckWordLabel + std::strlen(kCheckWordLabel));
-    material.insert(material.end(), key.data(), key.data() + key.size());
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    const bool ok = EVP_Digest(material.data(), material.size(), digest, &length, EVP_sha256(), nullptr) == 1;
-    OPENSSL_cleanse(material.data(), material.size());
-    std::string text = ok ? lowerHex(digest, length) : std::string();
-    OPENSSL_cleanse(digest, sizeof digest);
+    std::vector<unsigned char> macKey = checkWordKey(key);
+    std::string text = lowerHex(macKey.data(), macKey.size());
+    if (!macKey.empty()) OPENSSL_cleanse(macKey.data(), macKey.size());
     return text;
 }
 
@@ -92,7 +71,10 @@ std::vector<unsigned char> keystreamStart(const SessionKey& key, std::size_t cou
 
 std::vector<unsigned char> firstBytesOf(const std::string& path, std::size_t count) {
     std::vector<unsigned char> bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Through the same walk as the pass, so that the lesson reads no file
+    // that the road itself would not.
+    storage::IoResult opened;
+    const int fd = storage::openForReading(path, opened);
     if (fd < 0) return bytes;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {

@@ -23,10 +23,7 @@ constexpr std::size_t kShownBytes = 16;
 // Key bytes per line: 256 bytes take eight lines.
 constexpr std::size_t kKeyBytesPerLine = 32;
 
-std::string hexByte(unsigned value) {
-    static const char digits[] = "0123456789abcdef";
-    return std::string{digits[(value >> 4) & 15], digits[value & 15]};
-}
+std::string hexByte(unsigned value) { return lesson::hexBytes({static_cast<unsigned char>(value)}); }
 
 void writeKeyBytes(const std::vector<unsigned char>& bytes) {
     writeLine(lesson::kSessionKeyBytes);
