@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/factor_report.h"
+#include "cli/lessons/factor_report.h"
 
 TEST(FactorReport, DurationsInWords) {
     using rsademo::cli::durationInWords;

@@ -1,6 +1,6 @@
 #include "cli/commands.h"
 #include "cli/console.h"
-#include "cli/explain.h"
+#include "cli/lessons/explain.h"
 #include "cli/file_steps.h"
 #include "cli/messages.h"
 #include "cli/road.h"

@@ -3,7 +3,7 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
-#include "cli/explain.h"
+#include "cli/lessons/explain.h"
 #include "cli/messages.h"
 #include "cli/texts.h"
 #include "keyfile/parse_number.h"

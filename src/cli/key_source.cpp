@@ -5,9 +5,9 @@
 
 #include "cipher/random_source.h"
 #include "cli/console.h"
-#include "cli/explain.h"
-#include "cli/lesson_format.h"
-#include "cli/lesson_texts.h"
+#include "cli/lessons/explain.h"
+#include "cli/lessons/lesson_format.h"
+#include "cli/lessons/lesson_texts.h"
 #include "cli/messages.h"
 #include "cli/progress_line.h"
 #include "cli/texts.h"

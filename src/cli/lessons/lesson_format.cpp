@@ -1,9 +1,9 @@
-#include "cli/lesson_format.h"
+#include "cli/lessons/lesson_format.h"
 
 #include <algorithm>
 
 #include "cli/console.h"
-#include "cli/lesson_texts.h"
+#include "cli/lessons/lesson_texts.h"
 
 namespace rsademo::cli::lesson {
 

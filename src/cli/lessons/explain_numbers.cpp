@@ -1,9 +1,9 @@
 #include <string>
 
 #include "cli/console.h"
-#include "cli/explain.h"
-#include "cli/lesson_format.h"
-#include "cli/lesson_texts.h"
+#include "cli/lessons/explain.h"
+#include "cli/lessons/lesson_format.h"
+#include "cli/lessons/lesson_texts.h"
 #include "rsa/trace_crt.h"
 #include "rsa/trace_power.h"
 

@@ -6,9 +6,9 @@
 #include "cipher/check_word.h"
 #include "cipher/session_key_steps.h"
 #include "cli/console.h"
-#include "cli/explain.h"
-#include "cli/lesson_format.h"
-#include "cli/lesson_texts.h"
+#include "cli/lessons/explain.h"
+#include "cli/lessons/lesson_format.h"
+#include "cli/lessons/lesson_texts.h"
 #include "cli/messages.h"
 
 namespace rsademo::cli {

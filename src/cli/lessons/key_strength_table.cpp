@@ -1,4 +1,4 @@
-#include "cli/key_strength_table.h"
+#include "cli/lessons/key_strength_table.h"
 
 #include <iomanip>
 #include <iostream>
@@ -10,8 +10,8 @@
 #include "attack/factoring.h"
 #include "attack/time_estimate.h"
 #include "cli/console.h"
-#include "cli/factor_report.h"
-#include "cli/factor_texts.h"
+#include "cli/lessons/factor_report.h"
+#include "cli/lessons/factor_texts.h"
 #include "cli/messages.h"
 #include "cli/progress_line.h"
 #include "rsa/key_generation.h"

@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "cli/console.h"
-#include "cli/explain.h"
-#include "cli/lesson_format.h"
-#include "cli/lesson_texts.h"
+#include "cli/lessons/explain.h"
+#include "cli/lessons/lesson_format.h"
+#include "cli/lessons/lesson_texts.h"
 #include "rsa/trace_key.h"
 
 namespace rsademo::cli {

@@ -1,10 +1,10 @@
-#include "cli/factor_report.h"
+#include "cli/lessons/factor_report.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "cli/factor_texts.h"
+#include "cli/lessons/factor_texts.h"
 
 namespace rsademo::cli {
 
