@@ -85,9 +85,16 @@ struct Space {
         struct stat st {};
         return ::lstat(folder.file(name).c_str(), &st) == 0;
     }
+    // Lines as wide as they come: what these tests look at is what a lesson
+    // says; how it fits a width is the widths test's business.
     testing_support::RunResult run(const std::vector<std::string>& arguments, const std::string& input = "",
-                                   int seconds = 60) const {
-        return runProgram(arguments, input, folder.path(), "rsademo", seconds * 1000);
+                                   int seconds = 60, std::size_t width = 300) const {
+        testing_support::RunOptions options;
+        options.input = input;
+        options.folder = folder.path();
+        options.timeoutSeconds = seconds;
+        options.environment = {{"COLUMNS", std::to_string(width)}};
+        return runProgram(arguments, options);
     }
 };
 

@@ -252,6 +252,7 @@ TEST(Traces, KeyStepsAreTheKeyWritten) {
         EXPECT_EQ(steps.d.check, 1);
         EXPECT_EQ(steps.u.check, 1);
         EXPECT_EQ(steps.exponentTries.back().gcd, 1);
+        EXPECT_EQ(steps.e * steps.d.inverse, 1 + steps.k * steps.phi) << bits;
     }
 }
 

@@ -46,13 +46,13 @@ int runDecryptCommand(const Arguments& arguments) {
 
     if (!fileMode) {
         locks.release();
-        runInteractiveDecryption(key, wantsExplanation(arguments));
+        runInteractiveDecryption(key, lesson::LessonHook(arguments));
         return 0;
     }
     RoadContext context;
     context.keyFile = keyName;
     context.privateKey = &key;
-    return runRoadWithLesson(road, context, wantsExplanation(arguments));
+    return runRoadWithLesson(road, context, lesson::LessonHook(arguments));
 }
 
 }  // namespace rsademo::cli

@@ -39,13 +39,13 @@ int runEncryptCommand(const Arguments& arguments) {
 
     if (!fileMode) {
         locks.release();
-        runInteractiveEncryption(key, wantsExplanation(arguments));
+        runInteractiveEncryption(key, lesson::LessonHook(arguments));
         return 0;
     }
     RoadContext context;
     context.keyFile = keyName;
     context.publicKey = &key;
-    return runRoadWithLesson(road, context, wantsExplanation(arguments));
+    return runRoadWithLesson(road, context, lesson::LessonHook(arguments));
 }
 
 }  // namespace rsademo::cli

@@ -124,7 +124,6 @@ std::vector<Atom> atomsOf(const Text& text, bool wholeNumbers) {
         gap = 0;
         open = true;
     }
-    if (!atoms.empty()) atoms.front().gap = 0;
     return atoms;
 }
 
@@ -146,7 +145,7 @@ public:
             while (end < atoms.size() && atoms[end].gap < kPartGap) ++end;
             std::size_t w = 0;
             for (std::size_t a = k; a < end; ++a) w += (a > k ? atoms[a].gap : 0) + columns(atoms[a].text);
-            const std::size_t gap = empty_ ? 0 : atoms[k].gap;
+            const std::size_t gap = empty_ && !lines_.empty() ? 0 : atoms[k].gap;
             if (end - k > 1 && used_ + gap + w > width_ && !empty_ && rest_ + w <= width_) breakLine();
             addWords(atoms, k, end);
             k = end;
@@ -167,7 +166,8 @@ private:
             while (end < to && atoms[end].gap == 0) ++end;
             std::size_t w = 0;
             for (std::size_t a = k; a < end; ++a) w += columns(atoms[a].text);
-            const std::size_t gap = empty_ ? 0 : atoms[k].gap;
+            // Blanks before the first word indent the first line.
+            const std::size_t gap = empty_ && !lines_.empty() ? 0 : atoms[k].gap;
             if (used_ + gap + w <= width_) {
                 append(std::string(gap, ' ') + joined(atoms, k, end), w + gap);
             } else if (!empty_ && rest_ + w <= width_) {
