@@ -121,8 +121,8 @@ TEST(CliLesson, TextbookKeyFromChosenPrimes) {
              {"as given", {"--p", t.first, "--q", t.second}, "", ""},
              {"the other order", {"--p", t.second, "--q", t.first}, "", ""},
              {"in hexadecimal and octal", {"--p", "0x3d", "--q", "065"}, "", ""},
-             {"q asked for", {"--p", t.first}, t.second, "Geben Sie --q ein: ", {"--q"}},
-             {"p asked for", {"--q", t.second}, t.first, "Geben Sie --p ein: "},
+             {"q asked for", {"--p", t.first}, t.second, "Geben Sie die zweite Primzahl q ein: ", {"--q"}},
+             {"p asked for", {"--q", t.second}, t.first, "Geben Sie die erste Primzahl p ein: "},
          }) {
         Space space;
         std::vector<std::string> arguments = {"--new"};
@@ -146,6 +146,12 @@ TEST(CliLesson, TextbookKeyFromChosenPrimes) {
     space.run({"--new", "--p", t.first, "--q", t.second, "--e", t.e, "--public", "pub", "--private", "priv"});
     EXPECT_EQ(space.run({"--encrypt", "--public", "pub"}, t.m + " end").out, kHeader + " " + t.c + "\n");
     EXPECT_EQ(space.run({"--decrypt", "--private", "priv"}, t.c + " end").out, kHeader + " " + t.m + "\n");
+    // The question for e names it, as those for p and q do.
+    const auto asked = space.run({"--new", "--p", t.first, "--q", t.second, "--public", "pub17", "--private", "priv17",
+                                  "--e"},
+                                 t.e);
+    EXPECT_EQ(asked.out.rfind("Geben Sie den öffentlichen Exponenten e ein: Schlüssellänge: 12\n", 0), 0u) << asked.out;
+    EXPECT_EQ(space.read("pub17"), publicText);
     // Without --e, 65537 is above phi = 3120: the smallest odd e coprime to it is 7.
     space.run({"--new", "--p", t.first, "--q", t.second, "--public", "pub7", "--private", "priv7"});
     EXPECT_EQ(space.read("pub7"), "e: 7\nn: " + t.n);

@@ -23,7 +23,10 @@ namespace {
 // The number after an option, asked for when it is missing; a refusal
 // names the option and the word when it is no number.
 std::optional<mpz_class> optionValue(const Arguments& arguments, const std::string& option) {
-    const std::string word = arguments.optionText(option, texts::kPlaceholderPrompt);
+    const std::string& prompt = option == "--p"   ? lesson::kPromptP
+                                : option == "--q" ? lesson::kPromptQ
+                                                  : lesson::kPromptE;
+    const std::string word = arguments.optionText(option, prompt);
     try {
         return keyfile::parseNumber(word);
     } catch (const std::invalid_argument&) {

@@ -208,6 +208,39 @@ inline const std::string kLengthFromBlock = "Schlüssellänge aus B: Bit / 8 −
 inline const std::string kLengthExpected = ", aus n erwartet: ";
 inline const std::string kNotBelowModulus = "W ist nicht kleiner als n: kein Block dieses Schlüssels.";
 
+// Questions for the values of --p, --q and --e
+inline const std::string kPromptP = "Geben Sie die erste Primzahl p ein: ";
+inline const std::string kPromptQ = "Geben Sie die zweite Primzahl q ein: ";
+inline const std::string kPromptE = "Geben Sie den öffentlichen Exponenten e ein: ";
+
+// rsademo --explain alone: where the lessons are
+inline const std::string kGuideTitle = "── Die Lektionen von rsademo ──";
+inline const std::string kGuideIntro =
+    "Mit --explain zeigt jeder Befehl nach seinen eigenen Zeilen jeden Rechenschritt mit den echten Zahlen. Die "
+    "geschriebenen Dateien sind dieselben wie ohne --explain. Eine Lektion je Befehl:";
+struct GuideEntry {
+    const char* what;
+    const char* command;
+};
+inline constexpr GuideEntry kGuide[] = {
+    {"Ein Schlüsselpaar aus eigenen Primzahlen, das Lehrbuchbeispiel (φ(n), e, d und u mit dem euklidischen "
+     "Algorithmus):",
+     "rsademo --new --p 61 --q 53 --e 17 --public a.pub --private a.priv --explain"},
+    {"Ein erzeugtes Schlüsselpaar, mit der Suche nach p und q (Sieb und Primzahltest):",
+     "rsademo --new --size 512 --public b.pub --private b.priv --explain"},
+    {"Zahlen verschlüsseln (Quadrieren und Multiplizieren):", "echo \"65 end\" | rsademo --encrypt --public a.pub --explain"},
+    {"Zahlen entschlüsseln (Chinesischer Restsatz, Formel von Garner):",
+     "echo \"2790 end\" | rsademo --decrypt --private a.priv --explain"},
+    {"Eine Datei ver- und entschlüsseln (Sitzungsschlüssel, Prüfwort, ARC4):",
+     "rsademo --encrypt --input brief.txt --output brief.enc --public b.pub --explain"},
+    {"Einen Schlüssel durch Faktorisieren brechen (quadratisches Sieb):",
+     "rsademo --factor --public a.pub --explain"},
+    {"Wie lange Schlüssel welcher Länge halten:", "rsademo --factor --size 160"},
+};
+inline const std::string kGuideOptions =
+    "Dazu: --ganz zeigt jede Ziffer statt der gekürzten Zahlen, --markdown schreibt die Lektion als Markdown für ein "
+    "Arbeitsblatt (etwa mit > lektion.md). Mehr unter man rsademo, Abschnitt ERKLÄRUNGEN.";
+
 // Refusals
 inline const std::string kExplainNeedsOutput =
     "--explain geht nicht mit der Ausgabe auf die Standardausgabe: sie gehört den Daten. Bitte --output angeben!";
