@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -261,6 +262,69 @@ TEST(CliLesson, TextbookLessonShowsTheNumbersWorkedOutElsewhere) {
                                     std::string("  m = m₁ + h · p = 12 + 1 · 53 = 65"),
                                     std::string("  Probe: mᵉ mod n = 65^17 mod 3233 = 2790 = c")})
         EXPECT_TRUE(has(decryption.out, line)) << line << "\n" << decryption.out;
+}
+
+// The cells of every table row in the output, trimmed.
+std::vector<std::vector<std::string>> tableRows(const std::string& output) {
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& line : linesOf(output)) {
+        if (line.find("│") == std::string::npos) continue;
+        std::vector<std::string> cells;
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t bar = line.find("│", from);
+            std::string cell = line.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+            const std::size_t first = cell.find_first_not_of(' ');
+            cells.push_back(first == std::string::npos ? "" : cell.substr(first, cell.find_last_not_of(' ') - first + 1));
+            if (bar == std::string::npos) break;
+            from = bar + std::string("│").size();
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// Every row of the textbook lesson's tables, and its CRT and Euler steps, as
+// textbook_lesson.py works them out with Python's integers.
+TEST(CliLesson, TextbookLessonRowsAreThoseWorkedOutInPython) {
+    const Textbook t = textbookKey();
+    Space space;
+    std::string all = space.run({"--new", "--p", t.first, "--q", t.second, "--e", t.e, "--public", "pub", "--private",
+                                 "priv", "--explain"})
+                          .out;
+    all += space.run({"--encrypt", "--public", "pub", "--explain"}, t.m + " end").out;
+    all += space.run({"--decrypt", "--private", "priv", "--explain"}, t.c + " end").out;
+    const auto rows = tableRows(all);
+    const auto hasRow = [&rows](const std::vector<std::string>& cells) {
+        return std::find(rows.begin(), rows.end(), cells) != rows.end();
+    };
+    std::ifstream in(dataPath("textbook_lesson.txt"));
+    std::string line;
+    std::size_t checked = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string label;
+        std::vector<std::string> v;
+        words >> label;
+        for (std::string word; words >> word;) v.push_back(word);
+        if (label == "euclid-d" || label == "euclid-u") {
+            EXPECT_TRUE(hasRow({v[0] == "-" ? "" : v[0], v[1], v[2], v[3]})) << line << "\n" << all;
+        } else if (label == "power-c" || label == "power-m1" || label == "power-m2") {
+            EXPECT_TRUE(hasRow({v[0], v[1], v[2], v[1] == "1" ? v[3] : "–"})) << line << "\n" << all;
+        } else if (label == "power-m1-base") {
+            EXPECT_TRUE(has(all, "  c mod p = " + t.c + " mod 53 = " + v[0])) << all;
+        } else if (label == "power-m2-base") {
+            EXPECT_TRUE(has(all, "  c mod q = " + t.c + " mod 61 = " + v[0])) << all;
+        } else if (label == "key") {
+            EXPECT_TRUE(has(all, "  e · d = " + t.e + " · " + v[2] + " = 46801 = 1 + " + v[6] + " · " + v[1])) << all;
+        } else if (label == "crt") {
+            EXPECT_TRUE(has(all, "  (m₂ − m₁) mod q = " + v[3])) << all;
+            EXPECT_TRUE(has(all, "  m = m₁ + h · p = " + v[1] + " + " + v[4] + " · 53 = " + v[5])) << all;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 36u);
 }
 
 TEST(CliLesson, ExplainOnlyAddsLines) {
