@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "process_runner.h"
@@ -562,4 +564,99 @@ TEST(CliLesson, LongKeyLessonStaysShort) {
         }
     }
     EXPECT_EQ(space.read("copy"), "Ein kleiner Text.\n");
+}
+
+// The cells of a Markdown table's line: its bars not escaped, less one.
+std::size_t markdownColumns(const std::string& line) {
+    std::size_t bars = 0;
+    for (std::size_t k = 0; k < line.size(); ++k)
+        if (line[k] == '|' && (k == 0 || line[k - 1] != '\\')) ++bars;
+    return bars - 1;
+}
+
+std::set<std::string> digitRuns(const std::string& text) {
+    std::set<std::string> runs;
+    std::string run;
+    for (char c : text + " ") {
+        if (c >= '0' && c <= '9') {
+            run += c;
+        } else if (!run.empty()) {
+            runs.insert(run);
+            run.clear();
+        }
+    }
+    return runs;
+}
+
+// The textbook lesson as a handout: its tables are Markdown tables with the
+// columns of the plain ones, every number of the plain lesson is in it, and
+// the files are those of a run without it.
+TEST(CliLesson, MarkdownHandoutOfTheTextbookKey) {
+    const Textbook t = textbookKey();
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string input;
+        std::vector<std::size_t> columns;  // of each table, in order
+    };
+    const std::vector<std::string> newKey = {"--new", "--p", t.first, "--q", t.second, "--e", t.e,
+                                             "--public", "pub", "--private", "priv", "--explain"};
+    const std::vector<Case> cases = {
+        {"key", newKey, "", {2, 4, 4}},
+        {"encryption", {"--encrypt", "--public", "small.pub", "--explain"}, t.m + " end", {4}},
+        {"decryption", {"--decrypt", "--private", "small.priv", "--explain"}, t.c + " end", {4, 4}},
+    };
+    for (const Case& c : cases) {
+        Space plainSpace, markdownSpace;
+        const auto plain = plainSpace.run(c.arguments, c.input);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.push_back("--markdown");
+        const auto markdown = markdownSpace.run(arguments, c.input, 60, 40);
+        EXPECT_EQ(markdown.status, 0) << c.name;
+        EXPECT_EQ(markdown.err, "") << c.name;
+        if (c.arguments[0] == "--new") {
+            EXPECT_EQ(markdownSpace.read("pub"), plainSpace.read("pub"));
+            EXPECT_EQ(markdownSpace.read("priv"), plainSpace.read("priv"));
+        }
+        std::vector<std::size_t> columns;
+        std::vector<std::string> table;
+        for (const std::string& line : linesOf(markdown.out + "\n")) {
+            if (!line.empty() && line[0] == '|') {
+                table.push_back(line);
+                continue;
+            }
+            if (table.empty()) continue;
+            ASSERT_GE(table.size(), 3u) << c.name;
+            EXPECT_EQ(table[1].find("|---:|"), 0u) << table[1];
+            for (const std::string& row : table) EXPECT_EQ(markdownColumns(row), markdownColumns(table[0])) << row;
+            columns.push_back(markdownColumns(table[0]));
+            table.clear();
+        }
+        EXPECT_EQ(columns, c.columns) << c.name << "\n" << markdown.out;
+        const std::set<std::string> inMarkdown = digitRuns(markdown.out);
+        for (const std::string& run : digitRuns(plain.out))
+            EXPECT_TRUE(inMarkdown.count(run)) << c.name << ": " << run << "\n" << markdown.out;
+        EXPECT_NE(markdown.out.find("\n## "), std::string::npos) << markdown.out;
+    }
+}
+
+// Where Debian's pandoc is installed, it reads the handout: a document with
+// its three tables. Elsewhere the test says why it does not run.
+TEST(CliLesson, PandocReadsTheHandout) {
+    if (std::system("command -v pandoc > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pandoc is not installed (Debian package pandoc); the handout is not rendered.";
+    const Textbook t = textbookKey();
+    Space space;
+    const auto lesson = space.run({"--new", "--p", t.first, "--q", t.second, "--e", t.e, "--public", "pub",
+                                   "--private", "priv", "--explain", "--markdown"});
+    ASSERT_EQ(lesson.status, 0);
+    writeFile(space.folder.file("lesson.md"), lesson.out);
+    const std::string command = "cd '" + space.folder.path() +
+                                "' && timeout 120 pandoc -f markdown lesson.md -o lesson.html > pandoc.out 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << space.read("pandoc.out");
+    const std::string html = space.read("lesson.html");
+    std::size_t tables = 0;
+    for (std::size_t at = html.find("<table"); at != std::string::npos; at = html.find("<table", at + 1)) ++tables;
+    EXPECT_EQ(tables, 3u) << html;
+    EXPECT_NE(html.find("Erklärung: so entsteht das Schlüsselpaar</h2>"), std::string::npos) << html;
 }

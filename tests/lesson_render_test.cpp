@@ -62,7 +62,8 @@ TEST(LessonRender, MarkdownTablesHaveOneCellPerColumnAndWholeNumbers) {
     }
     EXPECT_EQ(tableLines, 2 + 5);
     EXPECT_TRUE(sawWhole);
-    EXPECT_EQ(lines.front(), "## Schlüssel aus p und q");
+    EXPECT_EQ(lines.front(), "");
+    EXPECT_EQ(lines[1], "## Schlüssel aus p und q");
 }
 
 // A table too wide for its columns: one row a line in its narrow form, the
@@ -130,8 +131,8 @@ TEST(LessonRender, MarkdownKeepsFormulasOneALineAndEscapesMarkup) {
     lesson.formula(Text("m₁ = c^dp mod p = ") << mpz_class(12));
     lesson.formula(Text("x_1 * y"));
     lesson.paragraph(Text("Danach."));
-    const std::vector<std::string> expected = {"## Erklärung: so entsteht das Schlüsselpaar", "",
-                                               "m₁ = c\\^dp mod p = 12\\", "x\\_1 \\* y", "", "Danach."};
+    const std::vector<std::string> expected = {"", "## Erklärung: so entsteht das Schlüsselpaar", "",
+                                               "m₁ = c\\^dp mod p = 12\\", "x\\_1 \\* y", "", "Danach.", ""};
     EXPECT_EQ(render(lesson, Layout{80, true, Form::Markdown}), expected);
 }
 

@@ -379,7 +379,11 @@ std::vector<std::string> markdown(const Lesson& lesson) {
             (lines[k].size() < 2 || lines[k][lines[k].size() - 2] != '\\'))
             lines[k].pop_back();
     }
+    // Blank lines around the lesson part it from the command's own lines.
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    if (lines.empty()) return lines;
+    lines.insert(lines.begin(), std::string());
+    lines.emplace_back();
     return lines;
 }
 
