@@ -24,7 +24,7 @@ Text withBits(Text text, const mpz_class& x) { return text << x << lesson::kBits
 void addSearch(Lesson& out, const std::string& title, const mpz_class& start, const mpz_class& prime) {
     out.formula(withBits(Text(title), start), 0);
     const rsa::CandidateCount count = rsa::countCandidates(start, prime);
-    out.paragraph(Text(lesson::kSieved) << mpz_class(static_cast<unsigned long>(count.sieved)) << lesson::kTested
+    out.paragraph(Text(lesson::kSieved.substr(2)) << mpz_class(static_cast<unsigned long>(count.sieved)) << lesson::kTested
                                         << mpz_class(rsa::kSmallPrimeLimit) << lesson::kTestedEnd
                                         << mpz_class(static_cast<unsigned long>(count.tested)),
                   2);

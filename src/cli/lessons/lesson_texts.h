@@ -36,7 +36,9 @@ inline const std::string kPrimeTestBpsw = ": einige Probedivisionen, ein Baillie
 inline const std::string kPrimeTestPlain = ": einige Probedivisionen und ";
 inline const std::string kPrimeTestRoundsText =
     " Runden des Miller-Rabin-Tests mit zufälligen Basen. Eine zusammengesetzte Zahl besteht eine Runde "
-    "höchstens mit der Wahrscheinlichkeit ¼; die erste Zahl, die alles besteht, wird die Primzahl.";
+    "höchstens mit der Wahrscheinlichkeit ¼; die erste Zahl, die alles besteht, wird die Primzahl. Die Threads "
+    "prüfen jede Zahl vorher mit dem Fermat-Test zur Basis 2 (ist 2^(x − 1) mod x nicht 1, ist x zusammengesetzt); "
+    "er verwirft nur Zahlen, die auch der Test von GMP verwürfe, und ist schneller.";
 inline const std::string kFreshStarts =
     "Neue Starts, weil p und q zu nah beieinander lagen (((q − p) / 2)⁴ < n: dann fände Fermats Verfahren "
     "sie schnell): ";
