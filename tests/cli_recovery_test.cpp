@@ -174,3 +174,151 @@ TEST(StaleJournals, APidGivenToAnotherProcessNeverHidesTheJournal) {
     EXPECT_EQ(later.status, 0) << later.out;
     EXPECT_TRUE(onePair(space, "pub", "priv")) << "the pair the user made last, whole";
 }
+
+namespace {
+
+// A run under strace with these fault injections ("renameat:error=ENOSPC:when=3+").
+RunResult underFaults(const Workspace& space, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& injections, const std::string& input = "") {
+    RunOptions options;
+    options.folder = space.folder.path();
+    options.input = input;
+    options.wrapper = {"strace", "-f", "-qq", "-o", "/dev/null"};
+    for (const std::string& injection : injections) {
+        options.wrapper.push_back("-e");
+        options.wrapper.push_back("inject=" + injection);
+    }
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+    options.timeoutSeconds = 30;
+    return runProgram(arguments, options);
+}
+
+std::string hiddenNames(const Workspace& space) {
+    std::string names;
+    for (const std::string& name : space.folder.names())
+        if (name[0] == '.') names += name + " ";
+    return names;
+}
+
+const std::vector<std::string> kInPlace = {"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "w"};
+const std::vector<std::string> kBackInPlace = {"--decrypt", "--private", "key512.priv", "--input", "w", "--output", "w"};
+
+}  // namespace
+
+// A key pair whose renames fail from the third on, as in a full folder:
+// the rollback cannot rename the old public key back either. The journal
+// stays, and the next run puts the old pair back whole.
+TEST(HonestEnds, ARollbackThatFailsLeavesItsJournalForTheNextRun) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    Workspace space;
+    const std::vector<std::string> pair = {"--new", "--size", "64", "--public", "kpub", "--private", "kpriv"};
+    ASSERT_EQ(runIn(space, ".", pair).status, 0);
+    const std::string oldPublic = space.read("kpub"), oldPrivate = space.read("kpriv");
+    // The renames: the journal, the public key, the journal at the commit
+    // point (which fails), the old public key back (which fails too).
+    const RunResult failed = underFaults(space, pair, {"renameat:error=ENOSPC:when=3+"}, "j\nj\n");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(contains(failed.out, "Die Datei kpub enthält schon den neuen Inhalt und konnte nicht zurückgesetzt "
+                                     "werden; der alte Inhalt liegt unter .kpub.alt-"))
+        << failed.out;
+    EXPECT_TRUE(contains(failed.out, "Der nächste Aufruf in diesem Ordner macht das rückgängig.\n")) << failed.out;
+    EXPECT_TRUE(contains(hiddenNames(space), ".kpub.plan-")) << "the journal stays: " << hiddenNames(space);
+
+    const RunResult next = runIn(space, ".", {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output",
+                                              "copy"});
+    EXPECT_TRUE(contains(next.out, "wurde rückgängig gemacht.\n")) << next.out;
+    EXPECT_EQ(space.read("kpub"), oldPublic);
+    EXPECT_EQ(space.read("kpriv"), oldPrivate);
+    EXPECT_EQ(hiddenNames(space), "");
+}
+
+// The journal's removal fails (EIO): the run says so, with the reason, and
+// ends with 1, never "Fertig!". The next run clears it; where the user has
+// changed a file since, it moves nothing and says so.
+TEST(HonestEnds, AJournalThatCannotBeRemovedIsSaidAndClearedByTheNextRun) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    for (bool changedSince : {false, true}) {
+        Workspace space;
+        writeFile(space.folder.file("w"), "Klartext\n");
+        // The first removal of an in-place encryption is its journal's.
+        const RunResult run = underFaults(space, kInPlace, {"unlinkat:error=EIO:when=1"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(contains(run.out, "Das Journal .w.schluessel.plan-")) << run.out;
+        EXPECT_TRUE(contains(run.out, " konnte nicht entfernt werden, obwohl alle Dateien ihren neuen Inhalt haben "
+                                      "(Grund: Ein-/Ausgabefehler). Der nächste Aufruf in diesem Ordner entfernt es, "
+                                      "ohne etwas anderes anzurühren.\n"))
+            << run.out;
+        EXPECT_FALSE(contains(run.out, "Fertig!")) << run.out;
+        if (changedSince) writeFile(space.folder.file("w"), "Neuer Text\n");
+        const RunResult next = runIn(space, ".", kBackInPlace);
+        if (changedSince) {
+            EXPECT_TRUE(contains(next.out, "Diese Dateien bleiben, wie sie sind: w")) << next.out;
+            EXPECT_EQ(space.read("w"), "Neuer Text\n");
+        } else {
+            EXPECT_TRUE(contains(next.out, "wurde zu Ende geführt.\nFertig!\n")) << next.out;
+            EXPECT_EQ(space.read("w"), "Klartext\n");
+            EXPECT_EQ(hiddenNames(space), "");
+        }
+    }
+}
+
+// ENOSPC at each sync of an in-place encryption in turn: no run with a
+// failed sync ends with 0. Before the commit point it is refused and
+// undone; after it the run says the file may not be on the disk yet.
+TEST(HonestEnds, EveryFailedSyncIsToldAndBeforeTheCommitPointUndone) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    int undone = 0, told = 0;
+    for (int sync = 1; sync <= 12; ++sync) {
+        Workspace space;
+        writeFile(space.folder.file("w"), "Klartext\n");
+        const RunResult run = underFaults(space, kInPlace, {"fsync:error=ENOSPC:when=" + std::to_string(sync)});
+        if (run.status == 0 && contains(run.out, "Fertig!")) {
+            // Past the last sync of the run: nothing was injected.
+            EXPECT_GT(sync, 4) << run.out;
+            break;
+        }
+        EXPECT_EQ(run.status, 1) << sync << ": " << run.out;
+        const bool enciphered = space.read("w") != "Klartext\n";
+        EXPECT_EQ(space.exists("w.schluessel"), enciphered) << sync;
+        if (enciphered) {
+            ++told;
+            EXPECT_TRUE(contains(run.out, "Die Datei w hat ihren neuen Inhalt, der aber womöglich noch nicht auf dem "
+                                          "Datenträger ist (Grund: kein Platz auf dem Datenträger).\n"))
+                << sync << ": " << run.out;
+        } else {
+            ++undone;
+            EXPECT_EQ(hiddenNames(space), "") << sync;
+        }
+    }
+    EXPECT_GT(undone, 0);
+    EXPECT_GT(told, 0);
+}
+
+// In a folder others may write, a stranger makes in advance every name the
+// next runs would have taken (journals, temporaries, second names) for the
+// pids to come: the names have a random part, and the run goes through.
+TEST(HonestEnds, NamesMadeInAdvanceInASharedFolderBlockNothing) {
+    const std::string why = noOrdinaryUser();
+    if (!why.empty()) GTEST_SKIP() << why;
+    Workspace space;
+    ASSERT_EQ(::chmod(space.folder.path().c_str(), 01777), 0);
+    writeFile(space.folder.file("brief.txt"), "Brief\n");
+    ASSERT_EQ(::chown(space.folder.file("brief.txt").c_str(), 65534, 65534), 0);
+    for (const char* name : {"key512.pub", "key512.priv"}) ::chmod(space.folder.file(name).c_str(), 0644);
+    const long last = std::stol(readFile("/proc/sys/kernel/ns_last_pid"));
+    for (long pid = last + 1; pid < last + 400; ++pid) {
+        const std::string p = std::to_string(pid);
+        for (const std::string& name :
+             {".brief.txt.schluessel.plan-" + p, ".brief.txt.schluessel.plan-" + p + ".neu-" + p + "-0",
+              ".brief.txt.neu-" + p + "-0", ".brief.txt.schluessel.neu-" + p + "-0"}) {
+            writeFile(space.folder.file(name), "");
+            ASSERT_EQ(::chown(space.folder.file(name).c_str(), 4242, 4242), 0);
+        }
+    }
+    const RunResult run = runAsNobody({"--encrypt", "--public", "key512.pub", "--input", "brief.txt", "--output",
+                                       "brief.txt"},
+                                      space.folder.path());
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(contains(run.out, "Fertig!")) << run.out;
+}

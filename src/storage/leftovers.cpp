@@ -351,6 +351,7 @@ std::vector<Recovered> clearLeftovers(const std::shared_ptr<OpenFolder>& folder,
         // A journal set aside keeps what its run left, for the user to judge.
         if (parsed.kind == LeftoverKind::setAside) kept.insert(parsed.process);
     }
+    bool removed = false;
     // Temporaries of runs that are gone and left no journal to finish, and
     // second names that still hold the very file they were made for (a kill
     // before the journal named them). Any other second name may be the only
@@ -361,7 +362,8 @@ std::vector<Recovered> clearLeftovers(const std::shared_ptr<OpenFolder>& folder,
         if (!parseLeftoverName(name, parsed) || !ownRegular(folder->fd(), name, st)) continue;
         const pid_t pid = parsed.process;
         if (parsed.kind == LeftoverKind::temporary) {
-            if (pid != ::getpid() && !kept.count(pid) && !processAlive(pid)) (void)::unlinkat(folder->fd(), name.c_str(), 0);
+            if (pid != ::getpid() && !kept.count(pid) && !processAlive(pid))
+                removed = ::unlinkat(folder->fd(), name.c_str(), 0) == 0 || removed;
             continue;
         }
         if (parsed.kind != LeftoverKind::secondName || (pid > 0 && kept.count(pid))) continue;
@@ -374,9 +376,10 @@ std::vector<Recovered> clearLeftovers(const std::shared_ptr<OpenFolder>& folder,
             redundant = names[k] != name && !parseLeftoverName(names[k], other) &&
                         sameInode(folder->fd(), name, names[k]);
         }
-        if (redundant && st.st_nlink > 1) (void)::unlinkat(folder->fd(), name.c_str(), 0);
+        if (redundant && st.st_nlink > 1) removed = ::unlinkat(folder->fd(), name.c_str(), 0) == 0 || removed;
     }
-    (void)syncFolder(*folder);
+    // Nothing hangs on it: a leftover that a crash brings back is cleared again.
+    if (removed) (void)syncFolder(*folder);
     return done;
 }
 
