@@ -92,6 +92,7 @@ storage::IoResult cryptPieces(const std::string& inputPath, Arc4* cipher, const 
         if (got < 0) return storage::IoResult::fail(Failure::readInput, inputPath, errno);
         if (static_cast<std::size_t>(got) != wanted) return storage::IoResult::fail(Failure::inputChanged, inputPath);
         piece.length = wanted;
+        if (read == 0 && wanted > 0 && observers.firstInput) observers.firstInput(piece.data, wanted);
         read += wanted;
         if (tapWhileReading && wanted > 0) observers.cipherText(piece.data, wanted);
         return storage::IoResult::success();

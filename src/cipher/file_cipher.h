@@ -66,6 +66,9 @@ struct PassObservers {
     // When set, receives the input's identity as it was opened; the pass
     // fails with inputChanged when the input is not the same at its end.
     FileIdentity* inputIdentity = nullptr;
+    // The first piece of the input as it was read (nothing for an empty file),
+    // on the reader's thread, before anything else sees it.
+    std::function<void(const unsigned char*, std::size_t)> firstInput;
 };
 
 // Reads the whole of `inputPath` through the cipher into `output`. Fails on a

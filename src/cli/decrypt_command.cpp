@@ -23,13 +23,14 @@ int runDecryptCommand(const Arguments& arguments) {
         fileMode && arguments.hasOption("--output")
             ? std::optional<std::string>(arguments.optionText("--output", texts::kPlaceholderPrompt))
             : std::nullopt;
-    const Road road = decryptionRoad(input, output);
+    Road road = roads::decryptionRoad(input, output);
     if (fileMode && !output && wantsExplanation(arguments)) return refuse(lesson::kExplainNeedsOutput);
 
     // Every file this run reads, replaces or removes, from the first check on.
-    storage::FolderLocks locks(consoleLockObserver());
+    ConsoleHooks hooks;
+    storage::FolderLocks locks(roads::lockObserverOf(hooks));
     if (fileMode) {
-        if (int status = beginRoad(locks, road, keyName)) return status;
+        if (int status = cli::beginRoad(locks, road, keyName)) return status;
     } else if (storage::IoResult result = locks.add({}, {keyName}); !result.ok()) {
         return refuse(result);
     }
@@ -51,6 +52,7 @@ int runDecryptCommand(const Arguments& arguments) {
     }
     RoadContext context;
     context.keyFile = keyName;
+    context.hooks = &hooks;
     context.privateKey = &key;
     return runRoadWithLesson(road, context, wantsExplanation(arguments));
 }

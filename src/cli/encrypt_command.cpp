@@ -17,12 +17,13 @@ int runEncryptCommand(const Arguments& arguments) {
     const bool fileMode = arguments.hasOption("--input") && arguments.hasOption("--output");
     const std::string input = fileMode ? arguments.optionText("--input", texts::kPlaceholderPrompt) : "";
     const std::string output = fileMode ? arguments.optionText("--output", texts::kPlaceholderPrompt) : "";
-    const Road road = encryptionRoad(input, output);
+    Road road = roads::encryptionRoad(input, output);
 
     // Every file this run reads or replaces, from the first check on.
-    storage::FolderLocks locks(consoleLockObserver());
+    ConsoleHooks hooks;
+    storage::FolderLocks locks(roads::lockObserverOf(hooks));
     if (fileMode) {
-        if (int status = beginRoad(locks, road, keyName)) return status;
+        if (int status = cli::beginRoad(locks, road, keyName)) return status;
     } else if (storage::IoResult result = locks.add({}, {keyName}); !result.ok()) {
         return refuse(result);
     }
@@ -44,6 +45,7 @@ int runEncryptCommand(const Arguments& arguments) {
     }
     RoadContext context;
     context.keyFile = keyName;
+    context.hooks = &hooks;
     context.publicKey = &key;
     return runRoadWithLesson(road, context, wantsExplanation(arguments));
 }
