@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "cipher/file_cipher.h"
+#include "storage/file_identity.h"
 #include "cipher/session_key.h"
 #include "keyfile/key_files.h"
 #include "storage/file_checks.h"
@@ -17,7 +17,7 @@ namespace rsademo::roads {
 namespace {
 
 bool hasSessionKeyFile(const std::string& dataFileName) {
-    return cipher::fileSize(cipher::sessionKeyFileName(dataFileName)) != 0;
+    return storage::fileSize(cipher::sessionKeyFileName(dataFileName)) != 0;
 }
 
 Outcome failedIf(const storage::IoResult& result) { return result.ok() ? Outcome::done() : Outcome::failed(result); }
@@ -72,7 +72,7 @@ Outcome runCheck(const Check& check, const Road& road, const RoadContext& contex
         case Check::Kind::readableInput: {
             Outcome linked = failedIf(storage::checkLinkRule(check.path));
             if (!linked.ok()) return linked;
-            if (cipher::isReadableFile(check.path)) return Outcome::done();
+            if (storage::isReadableFile(check.path)) return Outcome::done();
             return Outcome::refused(Refusal::inputMissing, check.path);
         }
         case Check::Kind::replaceable:

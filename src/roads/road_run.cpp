@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "cipher/check_word.h"
-#include "cipher/file_cipher.h"
+#include "storage/file_identity.h"
 #include "keyfile/parse_number.h"
 #include "roads/file_pass.h"
 #include "roads/road_checks.h"
@@ -155,7 +155,7 @@ Outcome intoFile(const Road& road, const RoadContext& context, const RoadSession
     }
     // The content read is to be the content replaced: a change since the
     // pass would be thrown away by the rename.
-    if (cipher::identityOf(road.input) != pass.input)
+    if (storage::identityOf(road.input) != pass.input)
         return Outcome::failed(storage::IoResult::fail(storage::IoResult::Failure::inputChanged, road.input));
 
     storage::FileCommit commit;
