@@ -670,3 +670,30 @@ TEST(EndsOfRuns, AKeyPairKilledBetweenItsTwoFoldersJournals) {
     EXPECT_EQ(space.read("a/pub"), oldPublic) << "the old pair, whole";
     EXPECT_EQ(space.read("b/priv"), oldPrivate);
 }
+
+// Standard output carries the deciphered data and nothing else. A reader
+// clears what a killed run left in the folder as any run does (the half
+// commit would otherwise be read as a wrong key), but the line that says so
+// goes to standard error, and only to a terminal: here it is none.
+TEST(EndsOfRuns, ADecryptionToStandardOutputAfterAKillGivesOnlyTheData) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    Workspace space;
+    writeFile(space.path("w"), "Klartext");
+    RunOptions options;
+    options.folder = space.folder.path();
+    // The renames: the journal, the session-key file, the journal at its
+    // commit point, then the data, where the kill comes.
+    options.wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat", "-e",
+                       "inject=renameat:signal=SIGKILL:when=4"};
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+    runProgram({"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "w"}, options);
+    ASSERT_NE(hiddenNames(space), "") << "the kill left its journal";
+
+    const RunResult result = run({"--decrypt", "--private", "key512.priv", "--input", "message.enc"}, space);
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.out, readFile(dataPath("message.txt")) + "\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(hiddenNames(space), "") << "the reader cleared what the kill left";
+    EXPECT_NE(space.read("w"), "Klartext") << "the cut-off encryption was finished";
+}

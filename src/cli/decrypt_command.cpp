@@ -25,7 +25,8 @@ int runDecryptCommand(const Arguments& arguments) {
     if (fileMode && !output && wantsExplanation(arguments)) return refuse(lesson::kExplainNeedsOutput);
 
     // Every file this run reads, replaces or removes, from the first check on.
-    ConsoleHooks hooks;
+    // Deciphered to standard output, the data is all that goes there.
+    ConsoleHooks hooks(fileMode && !output);
     storage::FolderLocks locks(roads::lockObserverOf(hooks));
     if (fileMode) {
         if (int status = cli::beginRoad(locks, road, keyName)) return status;
