@@ -153,16 +153,19 @@ Outcome intoFile(const Road& road, const RoadContext& context, const RoadSession
                                              storage::ModeChoice::keepOrDefault().narrowedTo(sourceBits));
         if (!result.ok()) return Outcome::failed(result);
     }
-    // The content read is to be the content replaced: a change since the
-    // pass would be thrown away by the rename.
-    if (storage::identityOf(road.input) != pass.input)
-        return Outcome::failed(storage::IoResult::fail(storage::IoResult::Failure::inputChanged, road.input));
-
     storage::FileCommit commit;
     for (std::size_t k = 0; k < road.commit.size(); ++k) {
         const bool last = k + 1 == road.commit.size();
         switch (road.commit[k]) {
             case CommitStep::installData:
+                // The content read is to be the content replaced: a change
+                // since the pass would be thrown away by the rename. Looked
+                // at last of all, once the journal and a session-key file
+                // installed before are in place; the commit's destructor
+                // puts back what it has done.
+                if (storage::identityOf(road.input) != pass.input)
+                    return Outcome::failed(
+                        storage::IoResult::fail(storage::IoResult::Failure::inputChanged, road.input));
                 result = last ? commit.installLast(data) : commit.install(data);
                 break;
             case CommitStep::installSessionKeyFile:
