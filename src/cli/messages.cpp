@@ -158,6 +158,7 @@ std::string describe(const roads::Outcome& outcome) {
         case Refusal::none: return {};
         case Refusal::io: return describe(outcome.io);
         case Refusal::keyHidesNothing: return texts::kKeyFile + name + texts::kKeyHidesNothing;
+        case Refusal::exponentTooSmall: return texts::kKeyFile + name + texts::kExponentTooSmall;
         case Refusal::modulusTooShort: return texts::kModulusTooShort;
         case Refusal::alreadyEncrypted: return texts::kAlreadyEncryptedBefore + name + texts::kAlreadyEncryptedAfter;
         case Refusal::sessionKeyFileMissing:

@@ -12,6 +12,7 @@ enum class Refusal {
     none,
     io,                     // what `Outcome::io` says (a file that could not be read, written, locked, ...)
     keyHidesNothing,        // the key file's key hides nothing (path: the key file)
+    exponentTooSmall,       // the session key would fall to an e-th root (path: the key file)
     modulusTooShort,        // no session key fits below the modulus
     alreadyEncrypted,       // the data file has a session-key file already (path: the data file)
     sessionKeyFileMissing,  // the data file has no session-key file (path: the data file)
