@@ -1,8 +1,12 @@
 #include "cli/messages.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <iostream>
 
 #include "cli/console.h"
+#include "cli/progress_line.h"
 #include "cli/texts.h"
 
 namespace rsademo::cli {
@@ -188,6 +192,50 @@ std::string describe(const keyfile::KeyFileError& error, const std::string& path
         case Kind::unusable: return texts::kKeyFile + name + texts::kKeyFileUnusable;
     }
     return {};
+}
+
+std::string describe(const roads::Outcome& outcome) {
+    using roads::Refusal;
+    const std::string name = shown(outcome.path);
+    switch (outcome.refusal) {
+        case Refusal::none: return {};
+        case Refusal::io: return describe(outcome.io);
+        case Refusal::keyHidesNothing: return texts::kKeyFile + name + texts::kKeyHidesNothing;
+        case Refusal::exponentTooSmall: return texts::kKeyFile + name + texts::kExponentTooSmall;
+        case Refusal::modulusTooShort: return texts::kModulusTooShort;
+        case Refusal::alreadyEncrypted: return texts::kAlreadyEncryptedBefore + name + texts::kAlreadyEncryptedAfter;
+        case Refusal::sessionKeyFileMissing:
+            return name + texts::kSessionKeyFileMissing + "\n" + texts::kSessionKeyFileExplained;
+        case Refusal::inputMissing: return texts::kFile + name + texts::kInputMissing;
+        case Refusal::ownPrivateKey: return texts::kFile + name + texts::kOwnPrivateKey;
+        case Refusal::outputIsTheRunsKey: return texts::kFile + name + texts::kOutputIsTheRunsKey;
+        case Refusal::outputIsOwnPrivateKey: return texts::kFile + name + texts::kOutputIsOwnPrivateKey;
+        case Refusal::standardOutputIsFile:
+            return texts::kStandardOutputIsFileBefore + name + texts::kStandardOutputIsFileAfter;
+        case Refusal::sessionKeyNotHex: return texts::kFile + name + texts::kNotHex;
+        case Refusal::sessionKeyFileDamaged: return texts::kFile + name + texts::kSessionKeyFileDamaged;
+        case Refusal::invalidSessionKey: return texts::kInvalidSessionKey;
+        case Refusal::checkWordMismatch: return texts::kFile + name + texts::kCheckWordMismatch;
+        case Refusal::declined: return texts::kNothingChanged;
+    }
+    return {};
+}
+
+void noteOnTerminal(const std::string& text) {
+    if (::isatty(2) != 1) return;
+    ProgressLine::eraseCurrent();
+    std::cerr << text << std::endl;
+}
+
+int report(const roads::Outcome& outcome) {
+    if (outcome.ok()) return outcome.status;
+    // Not on standard output, of all places: the message would be written
+    // into the very file it protects.
+    if (outcome.refusal == roads::Refusal::standardOutputIsFile)
+        noteOnTerminal(describe(outcome));
+    else
+        writeLine(describe(outcome));
+    return outcome.status;
 }
 
 int refuse(const std::string& message) {

@@ -67,6 +67,11 @@ inline const std::string kPlantedLink =
     " ist ein symbolischer Verweis eines anderen Benutzers in einem gemeinsam beschreibbaren Ordner; ihm wird nicht "
     "gefolgt!";
 inline const std::string kNoFileName = "Kein Dateiname angegeben!";
+inline const std::string kExponentTooSmall =
+    " enthält einen Schlüssel, dessen Exponent e für die Länge von n zu klein ist: der verschlüsselte "
+    "Sitzungsschlüssel wäre kaum größer als n, und seine e-te Wurzel ergäbe den Sitzungsschlüssel ohne den "
+    "privaten Schlüssel! Eine Datei wird nur verschlüsselt, wenn e · 8 · L größer ist als die Bitlänge von n plus "
+    "64 (L die Länge des Sitzungsschlüssels in Bytes). Es wurde nichts verändert.";
 inline const std::string kKeyHidesNothing =
     " enthält einen Schlüssel, der nichts verbirgt (e muss ungerade und mindestens 3 sein, n ungerade)!";
 

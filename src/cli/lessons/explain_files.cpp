@@ -10,6 +10,7 @@
 #include "cli/lessons/lesson_format.h"
 #include "cli/lessons/lesson_texts.h"
 #include "cli/messages.h"
+#include "roads/hooks.h"
 
 namespace rsademo::cli {
 
@@ -49,16 +50,10 @@ void writeKeystream(const cipher::SessionKey& session, const std::vector<unsigne
     writeLine(lesson::kDataAfter + lesson::hexBytes(cipher::xorBytes(before, stream)));
 }
 
-// What the road's trace hands over, kept until the road is done: the
-// session key is wiped when the road returns, so the lesson holds a copy of
-// its own, wiped in turn.
-struct Collected {
-    std::optional<cipher::SessionKey> key;
-    std::vector<unsigned char> before;
-    cipher::SessionKeyText stored;
-    std::string checkWord;
-    bool sessionKeyRefused = false;
-};
+// What the road computed and used, as its trace hands it over: the session
+// key (a copy of the road's, wiped in turn), the block, the words of the
+// session-key file, the check word and the first bytes of the input.
+using Collected = roads::RoadTrace;
 
 void explainEncryption(const rsa::PublicKey& key, const std::string& sessionKeyFile, const Collected& collected) {
     const cipher::SessionKey& session = *collected.key;
@@ -69,12 +64,12 @@ void explainEncryption(const rsa::PublicKey& key, const std::string& sessionKeyF
     writeKeyBytes(steps.keyBytes);
     writeLine(lesson::kMarker + hexByte(steps.marker) + lesson::kMarkerAbove + std::to_string(steps.blockBits) +
               " Bit:");
-    writeLine(lesson::kBlock + shortNumber(steps.block, 16) + lesson::kHexadecimal);
+    writeLine(lesson::kBlock + shortNumber(collected.block, 16) + lesson::kHexadecimal);
     writeLine(lesson::kWrapped + shortNumber(steps.wrapped));
-    writeLine(lesson::kHexStored + shown(sessionKeyFile) + lesson::kColon + shortDigits(steps.hexText));
+    writeLine(lesson::kHexStored + shown(sessionKeyFile) + lesson::kColon + shortDigits(collected.stored.wrapped));
     writeCheckWordKey(session);
     writeLine(lesson::kCheckWordIs + collected.checkWord);
-    writeKeystream(session, collected.before);
+    writeKeystream(session, collected.firstBytes);
     writeLine(lesson::kEnd);
 }
 
@@ -112,7 +107,7 @@ void explainDecryption(const rsa::PrivateKey& key, const std::string& sessionKey
     writeLine(lesson::kCheckWordComputed + collected.checkWord);
     if (!collected.stored.checkWord.empty() && cipher::sameCheckWord(collected.stored.checkWord, collected.checkWord))
         writeLine(lesson::kCheckWordsMatch);
-    writeKeystream(session, collected.before);
+    writeKeystream(session, collected.firstBytes);
     writeLine(lesson::kEnd);
 }
 
@@ -136,25 +131,36 @@ void explainCheckWordRefusal(const rsa::PrivateKey& key, const std::string& sess
 
 }  // namespace
 
+namespace {
+
+// The caller's hooks, with a trace for the road to fill.
+class TracingHooks : public roads::RoadHooks {
+public:
+    explicit TracingHooks(roads::RoadHooks& inner) : inner_(inner) {}
+    bool confirmWithoutCheckWord(const std::string& file) override { return inner_.confirmWithoutCheckWord(file); }
+    std::unique_ptr<roads::PassProgress> passStarted(bool ontoStandardOutput) override {
+        return inner_.passStarted(ontoStandardOutput);
+    }
+    void lockWaiting(const std::string& folder, const std::string& file) override { inner_.lockWaiting(folder, file); }
+    void lockWaited() override { inner_.lockWaited(); }
+    void recovered(const storage::Recovered& done) override { inner_.recovered(done); }
+    std::ostream& standardOutput() override { return inner_.standardOutput(); }
+    roads::RoadTrace* trace() override { return &trace_; }
+
+private:
+    roads::RoadHooks& inner_;
+    roads::RoadTrace trace_;
+};
+
+}  // namespace
+
 int runRoadWithLesson(const Road& road, RoadContext context, bool explain) {
     // On standard output the data would run into the lesson.
-    if (!explain || road.destination == Destination::standardOutput) return runRoad(road, context);
-    Collected collected;
-    RoadTrace trace;
-    // Called before the pass, while the input and its session-key file are
-    // still as they were.
-    trace.sessionKey = [&collected, &road](const cipher::SessionKey& key, const mpz_class&, const std::string&) {
-        collected.key.emplace(key.bytes());
-        collected.before = cipher::firstBytesOf(road.input, kShownBytes);
-        if (road.direction == Direction::decipher) collected.stored = cipher::readSessionKeyText(road.input);
-    };
-    trace.checkWord = [&collected](const std::string& computed, const std::string&) { collected.checkWord = computed; };
-    trace.sessionKeyRefused = [&collected, &road]() {
-        collected.sessionKeyRefused = true;
-        collected.stored = cipher::readSessionKeyText(road.input);
-    };
-    context.trace = &trace;
-    const int status = runRoad(road, context);
+    if (!explain || road.destination == Destination::standardOutput) return cli::runRoad(road, context);
+    TracingHooks hooks(*context.hooks);
+    context.hooks = &hooks;
+    const int status = cli::runRoad(road, context);
+    const Collected& collected = *hooks.trace();
     // A wrong key is where the marker test teaches most: the block it gives is no session key.
     if (status != 0 && collected.sessionKeyRefused && !collected.stored.wrapped.empty()) {
         writeLine(lesson::kFileDecryptTitle);
