@@ -10,6 +10,7 @@
 #include "cli/lessons/lesson_writer.h"
 #include "cli/lessons/lesson_texts.h"
 #include "cli/messages.h"
+#include "roads/hooks.h"
 
 namespace rsademo::cli {
 
@@ -55,16 +56,10 @@ void addKeystream(Lesson& out, const cipher::SessionKey& session, const std::vec
     out.paragraph(Text(lesson::kDataAfter + lesson::hexBytes(cipher::xorBytes(before, stream))));
 }
 
-// What the road's trace hands over, kept until the road is done: the
-// session key is wiped when the road returns, so the lesson holds a copy of
-// its own, wiped in turn.
-struct Collected {
-    std::optional<cipher::SessionKey> key;
-    std::vector<unsigned char> before;
-    cipher::SessionKeyText stored;
-    std::string checkWord;
-    bool sessionKeyRefused = false;
-};
+// What the road computed and used, as its trace hands it over: the session
+// key (a copy of the road's, wiped in turn), the block, the words of the
+// session-key file, the check word and the first bytes of the input.
+using Collected = roads::RoadTrace;
 
 Lesson fileEncryptionLesson(const rsa::PublicKey& key, const std::string& sessionKeyFile, const Collected& collected) {
     const cipher::SessionKey& session = *collected.key;
@@ -79,14 +74,14 @@ Lesson fileEncryptionLesson(const rsa::PublicKey& key, const std::string& sessio
     addKeyBytes(out, steps.keyBytes);
     out.paragraph(Text(lesson::kMarker + hexByte(steps.marker) + lesson::kMarkerAbove)
                   << mpz_class(static_cast<unsigned long>(steps.blockBits)) << " Bit:");
-    out.formula(Text(lesson::kBlock) << lesson::inBase(steps.block, 16) << lesson::kHexadecimal, 0);
+    out.formula(Text(lesson::kBlock) << lesson::inBase(collected.block, 16) << lesson::kHexadecimal, 0);
     out.formula(Text(lesson::kWrapped) << steps.wrapped, 0);
     out.formula(Text(lesson::kHexStored + shown(sessionKeyFile) + lesson::kColon)
-                    .appendDigits(steps.hexText, steps.hexText.size() <= lesson::kWholeDigits),
+                    .appendDigits(collected.stored.wrapped, collected.stored.wrapped.size() <= lesson::kWholeDigits),
                 0);
     addCheckWordKey(out, session);
     out.formula(checkWordLine(lesson::kCheckWordIs, collected.checkWord), 0);
-    addKeystream(out, session, collected.before);
+    addKeystream(out, session, collected.firstBytes);
     out.heading(Text(lesson::kEnd));
     return out;
 }
@@ -136,7 +131,7 @@ Lesson fileDecryptionLesson(const rsa::PrivateKey& key, const std::string& sessi
     out.formula(checkWordLine(lesson::kCheckWordComputed, collected.checkWord), 0);
     if (!collected.stored.checkWord.empty() && cipher::sameCheckWord(collected.stored.checkWord, collected.checkWord))
         out.paragraph(Text(lesson::kCheckWordsMatch));
-    addKeystream(out, session, collected.before);
+    addKeystream(out, session, collected.firstBytes);
     out.heading(Text(lesson::kEnd));
     return out;
 }
@@ -172,25 +167,36 @@ Lesson markerRefusalLesson(const rsa::PrivateKey& key, const std::string& sessio
 
 }  // namespace
 
+namespace {
+
+// The caller's hooks, with a trace for the road to fill.
+class TracingHooks : public roads::RoadHooks {
+public:
+    explicit TracingHooks(roads::RoadHooks& inner) : inner_(inner) {}
+    bool confirmWithoutCheckWord(const std::string& file) override { return inner_.confirmWithoutCheckWord(file); }
+    std::unique_ptr<roads::PassProgress> passStarted(bool ontoStandardOutput) override {
+        return inner_.passStarted(ontoStandardOutput);
+    }
+    void lockWaiting(const std::string& folder, const std::string& file) override { inner_.lockWaiting(folder, file); }
+    void lockWaited() override { inner_.lockWaited(); }
+    void recovered(const storage::Recovered& done) override { inner_.recovered(done); }
+    std::ostream& standardOutput() override { return inner_.standardOutput(); }
+    roads::RoadTrace* trace() override { return &trace_; }
+
+private:
+    roads::RoadHooks& inner_;
+    roads::RoadTrace trace_;
+};
+
+}  // namespace
+
 int runRoadWithLesson(const Road& road, RoadContext context, const lesson::LessonHook& hook) {
     // On standard output the data would run into the lesson.
-    if (!hook.wanted() || road.destination == Destination::standardOutput) return runRoad(road, context);
-    Collected collected;
-    RoadTrace trace;
-    // Called before the pass, while the input and its session-key file are
-    // still as they were.
-    trace.sessionKey = [&collected, &road](const cipher::SessionKey& key, const mpz_class&, const std::string&) {
-        collected.key.emplace(key.bytes());
-        collected.before = cipher::firstBytesOf(road.input, kShownBytes);
-        if (road.direction == Direction::decipher) collected.stored = cipher::readSessionKeyText(road.input);
-    };
-    trace.checkWord = [&collected](const std::string& computed, const std::string&) { collected.checkWord = computed; };
-    trace.sessionKeyRefused = [&collected, &road]() {
-        collected.sessionKeyRefused = true;
-        collected.stored = cipher::readSessionKeyText(road.input);
-    };
-    context.trace = &trace;
-    const int status = runRoad(road, context);
+    if (!hook.wanted() || road.destination == Destination::standardOutput) return cli::runRoad(road, context);
+    TracingHooks hooks(*context.hooks);
+    context.hooks = &hooks;
+    const int status = cli::runRoad(road, context);
+    const Collected& collected = *hooks.trace();
     if (status != 0 && collected.sessionKeyRefused && !collected.stored.wrapped.empty()) {
         hook.show(markerRefusalLesson(*context.privateKey, cipher::sessionKeyFileName(road.input), collected));
         return status;
