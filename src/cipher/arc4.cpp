@@ -100,7 +100,7 @@ void Arc4::apply(unsigned char* data, std::size_t length) {
 
 #undef RSADEMO_ARC4_STEP
 
-void arc4Crypt(unsigned char* data, std::size_t length, const unsigned char* key, std::size_t keyLength) {
+void arc4CryptForTesting(unsigned char* data, std::size_t length, const unsigned char* key, std::size_t keyLength) {
     Arc4 cipher(key, keyLength);
     cipher.apply(data, length);
 }

@@ -80,9 +80,9 @@ storage::LockObserver consoleLockObserver() {
     };
     observer.waited = [line] { line->reset(); };
     observer.recovered = [](const storage::Recovered& done) {
-        writeLine(texts::kCutOffRunBefore + std::to_string(done.process) + texts::kCutOffRunIn + shown(done.folder) +
-                  (done.outcome == storage::Recovered::Outcome::finished ? texts::kCutOffRunFinished
-                                                                         : texts::kCutOffRunUndone));
+        const bool finished = done.outcome == storage::Recovered::Outcome::finished;
+        writeLine(texts::fill(finished ? texts::kCutOffRunFinished : texts::kCutOffRunUndone,
+                              {std::to_string(done.process), shown(done.folder)}));
     };
     return observer;
 }

@@ -114,12 +114,9 @@ std::string describeFailure(const storage::IoResult& result) {
         case Failure::hardLinked: return texts::kFile + name + texts::kHardLinked;
         case Failure::notWritable: return texts::kFile + name + texts::kNotWritable;
         case Failure::locked:
-            return texts::kFile + name + texts::kBusy +
-                   (result.folder.empty() ? std::string()
-                                          : texts::kBusyFolder + shown(result.folder) +
-                                                (result.holder > 0 ? texts::kBusyHolder + std::to_string(result.holder)
-                                                                   : std::string()) +
-                                                texts::kBusyAfter);
+            if (result.folder.empty()) return texts::fill(texts::kBusy, {name});
+            if (result.holder <= 0) return texts::fill(texts::kBusyInFolder, {name, shown(result.folder)});
+            return texts::fill(texts::kBusyInFolderHeldBy, {name, shown(result.folder), std::to_string(result.holder)});
         case Failure::cannotLock: return texts::kFolder + name + texts::kCannotLock;
         case Failure::plantedLink: return texts::kFile + name + texts::kPlantedLink;
         case Failure::notRegular: return texts::kFile + name + texts::kNotRegular;

@@ -9,6 +9,7 @@
 #include "cli/console.h"
 #include "cli/file_steps.h"
 #include "cli/messages.h"
+#include "cli/notices.h"
 #include "cli/road_checks.h"
 #include "cli/texts.h"
 #include "storage/file_commit.h"
@@ -115,7 +116,7 @@ struct RoadSession {
 
 int takeSessionKey(const Road& road, const RoadContext& context, RoadSession& session) {
     if (road.sessionKey == SessionKeyStep::makeForOutput) {
-        cipher::WrappedSessionKey made = cipher::makeSessionKey(*context.publicKey);
+        cipher::WrappedSessionKey made = cipher::makeSessionKey(*context.publicKey, writeRandomNotice);
         session.key = std::move(made.key);
         session.wrappedHex = std::move(made.hexText);
     } else {
@@ -134,6 +135,7 @@ int takeSessionKey(const Road& road, const RoadContext& context, RoadSession& se
         if (read.damaged)
             return refuse(texts::kFile + shown(cipher::sessionKeyFileName(road.input)) + texts::kSessionKeyFileDamaged);
         if (read.key.empty()) {
+            if (read.tooLarge) writeCiphertextTooLarge();
             if (context.trace && context.trace->sessionKeyRefused) context.trace->sessionKeyRefused();
             return refuse(texts::kInvalidSessionKey);
         }
