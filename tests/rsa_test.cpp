@@ -14,7 +14,6 @@ using rsademo::rsa::extendedGcd;
 using rsademo::rsa::generateKeyPair;
 using rsademo::rsa::KeyGenerationOptions;
 using rsademo::rsa::PrivateKey;
-using rsademo::rsa::PublicKey;
 using testing_support::CapturedOutput;
 using testing_support::powMod;
 

@@ -30,7 +30,9 @@ const PrivateKey& keyOf(std::uint32_t bits) {
     auto found = keys.find(bits);
     if (found == keys.end()) {
         CapturedOutput quiet;
-        found = keys.emplace(bits, rsademo::rsa::generateKeyPair(bits, [](int count) { return rsademo::cipher::randomBytes(count, {}); })).first;
+        found = keys.emplace(bits, rsademo::rsa::generateKeyPair(
+                                       bits, [](int count) { return rsademo::cipher::randomBytes(count, {}); }))
+                    .first;
     }
     return found->second;
 }

@@ -55,7 +55,7 @@ const KnownOption* knownOption(const std::string& word) {
 
 std::string Arguments::unknownOption() const {
     for (int k = 1; k < count_; ++k) {
-        const std::string word = words_[k];
+        const std::string& word = words_[k];
         if (word.compare(0, 2, "--") != 0 || knownOption(word)) continue;
         const KnownOption* before = k > 1 ? knownOption(words_[k - 1]) : nullptr;
         if (before && before->takesValue) continue;

@@ -51,12 +51,12 @@ void runInteractiveEncryption(const rsa::PublicKey& publicKey, bool explain) {
             return publicKey.encrypt(m);
         },
         false,
-            [&publicKey, explain] {
-                if (explain) explainEncryptionHeader(publicKey);
-            },
-            [&publicKey, explain](const mpz_class& m) {
-                if (explain) explainEncryptionOf(publicKey, m);
-            });
+        [&publicKey, explain] {
+            if (explain) explainEncryptionHeader(publicKey);
+        },
+        [&publicKey, explain](const mpz_class& m) {
+            if (explain) explainEncryptionOf(publicKey, m);
+        });
 }
 
 void runInteractiveDecryption(const rsa::PrivateKey& privateKey, bool explain) {
@@ -66,12 +66,12 @@ void runInteractiveDecryption(const rsa::PrivateKey& privateKey, bool explain) {
             return privateKey.decrypt(c);
         },
         true,
-            [&privateKey, explain] {
-                if (explain) explainDecryptionHeader(privateKey);
-            },
-            [&privateKey, explain](const mpz_class& c) {
-                if (explain) explainDecryptionOf(privateKey, c);
-            });
+        [&privateKey, explain] {
+            if (explain) explainDecryptionHeader(privateKey);
+        },
+        [&privateKey, explain](const mpz_class& c) {
+            if (explain) explainDecryptionOf(privateKey, c);
+        });
 }
 
 }  // namespace rsademo::cli

@@ -80,7 +80,8 @@ std::string fileProgressText(std::uint64_t done, std::uint64_t total, double sec
     if (seconds > 0 && done > 0) {
         const double rate = static_cast<double>(done) / seconds;
         const auto left = static_cast<unsigned long long>(static_cast<double>(total - done) / rate);
-        text += texts::fill(texts::kFileProgressRate, {mebibytes(static_cast<std::uint64_t>(rate)), std::to_string(left)});
+        text +=
+            texts::fill(texts::kFileProgressRate, {mebibytes(static_cast<std::uint64_t>(rate)), std::to_string(left)});
     }
     return text;
 }

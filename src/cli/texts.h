@@ -99,7 +99,8 @@ inline const std::string kNotHex = " enthält keine Hexadezimalzahl!";
 inline const std::string kStandardOutputFailed = "Die Ausgabe konnte nicht vollständig geschrieben werden!";
 inline const std::string kUnchanged = "Die Daten sind unverändert.";
 inline const std::string kFolder = "Der Ordner ";
-inline const std::string kBusy = "Die Datei {} wird gerade von einem anderen Aufruf bearbeitet; bitte später erneut versuchen!";
+inline const std::string kBusy =
+    "Die Datei {} wird gerade von einem anderen Aufruf bearbeitet; bitte später erneut versuchen!";
 inline const std::string kBusyInFolder =
     "Die Datei {} wird gerade von einem anderen Aufruf bearbeitet; bitte später erneut versuchen! (Ordner {})";
 inline const std::string kBusyInFolderHeldBy =
@@ -133,8 +134,10 @@ inline const std::string kRollbackNewFile = " enthält schon den neuen Inhalt un
 inline const std::string kRollbackOldKeptAs = "; der alte Inhalt liegt unter ";
 inline const std::string kRollbackNewOnly = " ist neu und konnte nicht wieder entfernt werden";
 inline const std::string kRollbackNextRun = ". Der nächste Aufruf in diesem Ordner macht das rückgängig.";
-inline const std::string kCutOffRunFinished = "Ein abgebrochener Aufruf (Prozess {}) im Ordner {} wurde zu Ende geführt.";
-inline const std::string kCutOffRunUndone = "Ein abgebrochener Aufruf (Prozess {}) im Ordner {} wurde rückgängig gemacht.";
+inline const std::string kCutOffRunFinished =
+    "Ein abgebrochener Aufruf (Prozess {}) im Ordner {} wurde zu Ende geführt.";
+inline const std::string kCutOffRunUndone =
+    "Ein abgebrochener Aufruf (Prozess {}) im Ordner {} wurde rückgängig gemacht.";
 
 // The progress line on standard error
 inline const std::string kLockWait = "Warte auf einen anderen Aufruf im Ordner {} (für {}) · {} s";
