@@ -5,6 +5,7 @@
 #include "cli/console.h"
 #include "cli/lessons/explain.h"
 #include "cli/messages.h"
+#include "cli/notices.h"
 #include "cli/texts.h"
 #include "keyfile/parse_number.h"
 
@@ -44,23 +45,33 @@ void runLoop(Operation operation, bool helpStops, Header lessonHeader, Lesson le
 // With a lesson, its header comes once after the mode's own, and each
 // number's steps after its result line.
 void runInteractiveEncryption(const rsa::PublicKey& publicKey, bool explain) {
-    runLoop([&publicKey](const mpz_class& m) { return publicKey.encrypt(m); }, false,
-            [&publicKey, explain] {
-                if (explain) explainEncryptionHeader(publicKey);
-            },
-            [&publicKey, explain](const mpz_class& m) {
-                if (explain) explainEncryptionOf(publicKey, m);
-            });
+    runLoop(
+        [&publicKey](const mpz_class& m) {
+            if (!publicKey.fitsBelowModulus(m)) writePlaintextTooLarge();
+            return publicKey.encrypt(m);
+        },
+        false,
+        [&publicKey, explain] {
+            if (explain) explainEncryptionHeader(publicKey);
+        },
+        [&publicKey, explain](const mpz_class& m) {
+            if (explain) explainEncryptionOf(publicKey, m);
+        });
 }
 
 void runInteractiveDecryption(const rsa::PrivateKey& privateKey, bool explain) {
-    runLoop([&privateKey](const mpz_class& c) { return privateKey.decrypt(c); }, true,
-            [&privateKey, explain] {
-                if (explain) explainDecryptionHeader(privateKey);
-            },
-            [&privateKey, explain](const mpz_class& c) {
-                if (explain) explainDecryptionOf(privateKey, c);
-            });
+    runLoop(
+        [&privateKey](const mpz_class& c) {
+            if (!privateKey.publicKey().fitsBelowModulus(c)) writeCiphertextTooLarge();
+            return privateKey.decrypt(c);
+        },
+        true,
+        [&privateKey, explain] {
+            if (explain) explainDecryptionHeader(privateKey);
+        },
+        [&privateKey, explain](const mpz_class& c) {
+            if (explain) explainDecryptionOf(privateKey, c);
+        });
 }
 
 }  // namespace rsademo::cli
