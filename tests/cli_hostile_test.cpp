@@ -402,14 +402,15 @@ TEST(Cli, LinksPlantedInSharedFolders) {
              writeFile(s.folder.file("victim"), "geheim");
              plant(s, "shared/pub", "../victim");
          },
-         "Public-Key-Dateiname: shared/pub\n" + plantedMessage("shared/pub")},
+         // Refused before the generation, as every name given as an option.
+         "Schlüssellänge: 64\n" + plantedMessage("shared/pub")},
         {"private-key file", {"--new", "--size", "64", "--public", "pub", "--private", "shared/priv"},
          [](Workspace& s) {
              sharedFolder(s, "shared");
              writeFile(s.folder.file("pub"), "alt");
              plant(s, "shared/priv", "../created");
          },
-         "Private-Key-Dateiname: shared/priv\n" + plantedMessage("shared/priv")},
+         "Schlüssellänge: 64\n" + plantedMessage("shared/priv")},
     };
     for (const Case& c : refused) {
         Workspace space;

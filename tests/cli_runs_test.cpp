@@ -514,3 +514,24 @@ TEST(CliRuns, NoThreadToBeHad) {
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.status, 0);
 }
+
+// A file-size limit (ulimit -f, prlimit --fsize) below the file a run writes:
+// the write fails with EFBIG and the run says so, instead of dying by
+// SIGXFSZ without a word; nothing is lost.
+TEST(CliRuns, AFileSizeLimitIsAReasonNotADeath) {
+    if (std::system("command -v prlimit > /dev/null") != 0) GTEST_SKIP() << "prlimit is missing";
+    Workspace space;
+    const std::vector<unsigned char> bytes = testing_support::patternBytes(3 << 20, 26);
+    const std::string big(bytes.begin(), bytes.end());
+    writeFile(space.file("big"), big);
+    const auto before = space.snapshot();
+    RunOptions options;
+    options.folder = space.folder.path();
+    options.wrapper = {"prlimit", "--fsize=1000000"};
+    RunResult result =
+        runProgram({"--encrypt", "--input", "big", "--output", "big", "--public", "key512.pub"}, options);
+    EXPECT_EQ(result.out, kRandom512 + "Die Datei big konnte nicht vollständig geschrieben werden! (Grund: Datei zu groß)\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(space.snapshot() == before) << "a file changed, or a temporary stayed";
+}
