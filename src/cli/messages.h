@@ -16,6 +16,8 @@ std::string shown(const std::string& word);
 // German messages for what failed with which file.
 std::string describe(const storage::IoResult& result);
 std::string describe(const keyfile::KeyFileError& error, const std::string& path);
+// A message with the system's reason for `error` after it, as those have it.
+std::string withReason(const std::string& message, int error);
 
 // A refusal: the message as a line, and the exit status 1 to return.
 int refuse(const std::string& message);
