@@ -388,3 +388,30 @@ TEST(CliFactor, RefusedBeforeTheSieve) {
         EXPECT_EQ(contents(folder), before);
     }
 }
+
+// The question before the sieve is the only one: a file that held something
+// then is not asked about again after it, even one the user may write but
+// not read, whose size could not be measured (a single "j" ended after all
+// the work in "Abgebrochen").
+TEST(CliFactor, AsksOnce) {
+    if (::geteuid() != 0 || std::system("command -v setpriv > /dev/null") != 0)
+        GTEST_SKIP() << "needs root and setpriv to run as another user";
+    ScratchFolder folder;
+    makeKeyPair(folder, 64, "pub", "priv");
+    writeFile(folder.file("rec"), "alter Schlüssel");
+    const uid_t nobody = 65534;
+    ASSERT_EQ(::chown(folder.file("rec").c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chmod(folder.file("rec").c_str(), 0200), 0);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    testing_support::RunOptions options;
+    options.folder = folder.path();
+    options.input = "j\n";
+    options.wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    const auto result = runProgram({"--factor", "--public", "pub", "--private", "rec"}, options);
+    const std::string question = "Die Schlüsseldatei rec" + kReplaceQuestion;
+    const std::size_t asked = result.out.find(question);
+    EXPECT_NE(asked, std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find(question, asked + 1), std::string::npos) << "asked twice:\n" << result.out;
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(readFile(folder.file("rec")), readFile(folder.file("priv")));
+}
