@@ -81,14 +81,14 @@ std::string reasonOf(int error) {
     }
 }
 
+std::string describeFailure(const storage::IoResult& result);
+
+}  // namespace
+
 std::string withReason(const std::string& message, int error) {
     const std::string reason = reasonOf(error);
     return reason.empty() ? message : message + texts::kReasonBefore + reason + texts::kReasonAfter;
 }
-
-std::string describeFailure(const storage::IoResult& result);
-
-}  // namespace
 
 std::string describe(const storage::IoResult& result) {
     // The reason belongs to the failed step, before what the next run does.
