@@ -43,6 +43,8 @@ constexpr KnownOption kKnownOptions[] = {
     {"--new", false},    {"--size", true},      {"--public", true},  {"--private", true}, {"--encrypt", false},
     {"--decrypt", false}, {"--input", true},     {"--output", true},  {"--help", false},   {"--p", true},
     {"--q", true},       {"--e", true},         {"--explain", false}, {"--factor", false},
+    // The practice mode, and the handout form of its sheet.
+    {"--uebung", true}, {"--seed", true}, {"--anzahl", true}, {"--loesung", false}, {"--markdown", false},
 };
 
 const KnownOption* knownOption(const std::string& word) {

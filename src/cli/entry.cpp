@@ -37,7 +37,7 @@ void takeInterruptions() {
 namespace {
 
 int dispatch(const Arguments& arguments) {
-    if (arguments.count() <= 2 && !arguments.hasOption("--new")) {
+    if (arguments.count() <= 2 && !arguments.hasOption("--new") && !arguments.hasOption("--uebung")) {
         showBannerAndHelp(arguments.programName());
         return 0;
     }
@@ -52,6 +52,7 @@ int dispatch(const Arguments& arguments) {
     if (arguments.hasOption("--encrypt")) return runEncryptCommand(arguments);
     if (arguments.hasOption("--decrypt")) return runDecryptCommand(arguments);
     if (arguments.hasOption("--factor")) return runFactorCommand(arguments);
+    if (arguments.hasOption("--uebung")) return runPracticeCommand(arguments);
     return 0;
 }
 

@@ -1,0 +1,98 @@
+// The exercises against sheets worked out in Python from the same documented
+// drawing (tests/data/practice_sheets.py): the same seed gives the same
+// numbers with any standard library, and every expected answer is right.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "practice/exercise.h"
+#include "test_support.h"
+
+using rsademo::practice::Exercise;
+using rsademo::practice::Topic;
+
+namespace {
+
+struct SheetLine {
+    std::string topic;
+    std::uint64_t seed = 0;
+    std::size_t index = 0;
+    std::map<std::string, std::string> given;
+    std::vector<std::string> answers;
+};
+
+std::vector<SheetLine> storedSheets() {
+    std::ifstream in(testing_support::dataPath("practice_sheets.txt"));
+    std::vector<SheetLine> lines;
+    for (std::string text; std::getline(in, text);) {
+        if (text.empty() || text[0] == '#') continue;
+        std::istringstream words(text);
+        SheetLine line;
+        words >> line.topic >> line.seed >> line.index;
+        for (std::string word; words >> word && word != ":";) {
+            const std::size_t equals = word.find('=');
+            line.given[word.substr(0, equals)] = word.substr(equals + 1);
+        }
+        for (std::string word; words >> word;) line.answers.push_back(word);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string hexBytes(const std::vector<unsigned char>& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char b : bytes) text += {digits[b >> 4], digits[b & 15]};
+    return text;
+}
+
+}  // namespace
+
+TEST(Practice, ExercisesAreTheSheetsWorkedOutInPython) {
+    const std::vector<SheetLine> lines = storedSheets();
+    ASSERT_EQ(lines.size(), 50u);
+    for (const SheetLine& line : lines) {
+        Topic topic;
+        ASSERT_TRUE(rsademo::practice::topicNamed(line.topic, topic)) << line.topic;
+        const std::vector<Exercise> exercises = rsademo::practice::makeExercises(topic, line.seed, 2);
+        ASSERT_EQ(exercises.size(), 2u);
+        const Exercise& x = exercises[line.index - 1];
+        const std::string what = line.topic + " " + std::to_string(line.seed) + " " + std::to_string(line.index);
+        const std::map<std::string, mpz_class> numbers = {{"p", x.p},   {"q", x.q},   {"e", x.e}, {"phi", x.phi},
+                                                          {"n", x.n},   {"m", x.m},   {"c", x.c}, {"dp", x.dp},
+                                                          {"dq", x.dq}, {"u", x.u}};
+        for (const auto& [name, value] : line.given) {
+            if (name == "key")
+                EXPECT_EQ(hexBytes(x.keyBytes), value) << what;
+            else
+                EXPECT_EQ(numbers.at(name).get_str(), value) << what << ": " << name;
+        }
+        ASSERT_EQ(x.steps.size(), line.answers.size()) << what;
+        for (std::size_t k = 0; k < x.steps.size(); ++k)
+            EXPECT_EQ(x.steps[k].expected.get_str(), line.answers[k]) << what << ": step " << k;
+    }
+}
+
+TEST(Practice, OnlyTheEuclidsCoefficientsMayBeNegative) {
+    for (Topic topic : {Topic::key, Topic::euclid, Topic::power, Topic::crt, Topic::file})
+        for (const Exercise& x : rsademo::practice::makeExercises(topic, 99, 3))
+            for (const auto& step : x.steps) {
+                const bool coefficient = step.kind == rsademo::practice::StepKind::coefficientX ||
+                                         step.kind == rsademo::practice::StepKind::coefficientY;
+                EXPECT_EQ(step.signAllowed, coefficient);
+                if (!coefficient) {
+                    EXPECT_GE(step.expected, 0);
+                }
+            }
+}
+
+TEST(Practice, TopicNames) {
+    Topic topic;
+    for (const char* name : {"schluessel", "euklid", "potenz", "crt", "datei"}) {
+        ASSERT_TRUE(rsademo::practice::topicNamed(name, topic)) << name;
+        EXPECT_EQ(std::string(rsademo::practice::topicName(topic)), name);
+    }
+    for (const char* name : {"", "Euklid", "schlüssel", "euklid "}) EXPECT_FALSE(rsademo::practice::topicNamed(name, topic));
+}
