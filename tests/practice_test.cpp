@@ -3,43 +3,18 @@
 // numbers with any standard library, and every expected answer is right.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "practice/exercise.h"
-#include "test_support.h"
+#include "practice_sheets.h"
 
 using rsademo::practice::Exercise;
 using rsademo::practice::Topic;
 
 namespace {
 
-struct SheetLine {
-    std::string topic;
-    std::uint64_t seed = 0;
-    std::size_t index = 0;
-    std::map<std::string, std::string> given;
-    std::vector<std::string> answers;
-};
-
-std::vector<SheetLine> storedSheets() {
-    std::ifstream in(testing_support::dataPath("practice_sheets.txt"));
-    std::vector<SheetLine> lines;
-    for (std::string text; std::getline(in, text);) {
-        if (text.empty() || text[0] == '#') continue;
-        std::istringstream words(text);
-        SheetLine line;
-        words >> line.topic >> line.seed >> line.index;
-        for (std::string word; words >> word && word != ":";) {
-            const std::size_t equals = word.find('=');
-            line.given[word.substr(0, equals)] = word.substr(equals + 1);
-        }
-        for (std::string word; words >> word;) line.answers.push_back(word);
-        lines.push_back(line);
-    }
-    return lines;
-}
+using practice_sheets::SheetLine;
+using practice_sheets::storedSheets;
 
 std::string hexBytes(const std::vector<unsigned char>& bytes) {
     static const char digits[] = "0123456789abcdef";
