@@ -48,7 +48,7 @@ enum class StepKind {
 };
 
 struct Step {
-    StepKind kind;
+    StepKind kind = StepKind::modulus;
     // The row of the table it belongs to: the Euclid's row as the exercise
     // shows it (the first given row is 1), the exponent's bit position for
     // square-and-multiply; 0 for the others.
@@ -67,7 +67,7 @@ struct Exercise {
     std::vector<unsigned char> keyBytes;  // the session key, byte 0 first
     unsigned marker = 0;
     std::vector<rsa::EuclidRow> givenRows;  // the Euclid's first two rows
-    rsa::PowerRow firstPowerRow;            // the top bit, worked out as an example
+    rsa::PowerRow firstPowerRow{};          // the top bit, worked out as an example
     std::vector<Step> steps;
 };
 
