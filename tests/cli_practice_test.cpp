@@ -207,6 +207,14 @@ TEST(CliPractice, EndOfInputAndStopWordsEndWithTheSummary) {
         EXPECT_TRUE(endsWith(r.result.out, c.end)) << r.result.out;
         EXPECT_EQ(r.result.out.find("gelöst"), std::string::npos);
     }
+    // Every topic: the end of input after the first answer, and a word before it.
+    for (const std::string& topic : kTopics) {
+        const SheetLine other = sheet(topic, 2026);
+        const Outcome r = session(topic, 2026, {"zwei", other.answers[0]});
+        EXPECT_EQ(r.result.status, 0) << topic;
+        EXPECT_NE(r.result.out.find("Keine Zahl, bitte noch einmal: zwei\n"), std::string::npos) << topic;
+        EXPECT_TRUE(endsWith(r.result.out, " = \n" + summary(other.answers.size(), 1, 0, 0))) << topic << r.result.out;
+    }
     // The last answer without a line break still counts.
     const Outcome r = run({"--uebung", "crt", "--seed", "2026"}, line.answers[0]);
     EXPECT_TRUE(endsWith(r.result.out, "m₂ = \n" + summary(steps, 1, 0, 0))) << r.result.out;

@@ -25,7 +25,7 @@ inline std::vector<SheetLine> storedSheets() {
     std::ifstream in(testing_support::dataPath("practice_sheets.txt"));
     std::vector<SheetLine> lines;
     for (std::string text; std::getline(in, text);) {
-        if (text.empty() || text[0] == '#') continue;
+        if (text.empty() || text[0] == '#' || text.compare(0, 5, "draw ") == 0) continue;
         std::istringstream words(text);
         SheetLine line;
         words >> line.topic >> line.seed >> line.index;
@@ -34,6 +34,26 @@ inline std::vector<SheetLine> storedSheets() {
             line.given[word.substr(0, equals)] = word.substr(equals + 1);
         }
         for (std::string word; words >> word;) line.answers.push_back(word);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The lines "draw seed k : below(k) five times".
+struct DrawLine {
+    std::uint64_t seed = 0, k = 0;
+    std::vector<std::uint64_t> values;
+};
+inline std::vector<DrawLine> storedDraws() {
+    std::ifstream in(testing_support::dataPath("practice_sheets.txt"));
+    std::vector<DrawLine> lines;
+    for (std::string text; std::getline(in, text);) {
+        if (text.compare(0, 5, "draw ") != 0) continue;
+        std::istringstream words(text.substr(5));
+        DrawLine line;
+        std::string colon;
+        words >> line.seed >> line.k >> colon;
+        for (std::uint64_t v; words >> v;) line.values.push_back(v);
         lines.push_back(line);
     }
     return lines;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "practice/exercise.h"
+#include "practice/seeded_draw.h"
 #include "practice_sheets.h"
 
 using rsademo::practice::Exercise;
@@ -47,6 +48,15 @@ TEST(Practice, ExercisesAreTheSheetsWorkedOutInPython) {
         ASSERT_EQ(x.steps.size(), line.answers.size()) << what;
         for (std::size_t k = 0; k < x.steps.size(); ++k)
             EXPECT_EQ(x.steps[k].expected.get_str(), line.answers[k]) << what << ": step " << k;
+    }
+}
+
+TEST(Practice, DrawsAreThoseWorkedOutInPython) {
+    const std::vector<practice_sheets::DrawLine> lines = practice_sheets::storedDraws();
+    ASSERT_EQ(lines.size(), 3u);
+    for (const auto& line : lines) {
+        rsademo::practice::SeededDraw draw(line.seed);
+        for (std::uint64_t value : line.values) EXPECT_EQ(draw.below(line.k), value) << line.seed << " " << line.k;
     }
 }
 

@@ -185,6 +185,11 @@ def main():
     print("# The exercises of rsademo --uebung THEMA --seed SEED --anzahl 2, worked out")
     print("# independently in Python 3 by practice_sheets.py (in this folder).")
     print("# topic seed exercise given-numbers : the expected answers in the order asked")
+    # The draws alone, for a range that throws away almost half of the words.
+    print("# draw seed k : below(k) five times")
+    for seed, k in [(5, 3), (5, 2**63 + 1), (2026, 2**64 - 1)]:
+        draw = Draw(seed)
+        print("draw %d %d : %s" % (seed, k, " ".join(str(draw.below(k)) for _ in range(5))))
     for topic in ["schluessel", "euklid", "potenz", "crt", "datei"]:
         for seed in [0, 1, 7, 2026, 18446744073709551615]:
             draw = Draw(seed)
