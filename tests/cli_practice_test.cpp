@@ -74,8 +74,10 @@ TEST(CliPractice, RightAnswersToTheEnd) {
         EXPECT_EQ(r.result.status, 0) << topic;
         EXPECT_EQ(out.compare(0, kHeader.size(), kHeader), 0) << topic << "\n" << out;
         EXPECT_NE(out.find("Startwert: 7 (mit --seed 7 erhalten Sie dieselben Aufgaben)\n"), std::string::npos);
-        EXPECT_TRUE(endsWith(out, "Aufgabe 1 von 1 gelöst.\n" + summary(line.answers.size(), line.answers.size(), 0, 0)))
-            << topic << "\n" << out;
+        EXPECT_TRUE(
+            endsWith(out, "Aufgabe 1 von 1 gelöst.\n" + summary(line.answers.size(), line.answers.size(), 0, 0)))
+            << topic << "\n"
+            << out;
         EXPECT_EQ(out.find("sollte"), std::string::npos) << topic;
         EXPECT_TRUE(r.left.empty()) << topic;
     }
@@ -125,14 +127,14 @@ TEST(CliPractice, HintsShowTheStepWithItsNumbers) {
          "273528 − 14396 · 19\n"},
         {"euklid", 2, "14396",
          "  Rest = 4 ist richtig, aber x = 14396 sollte -14396 sein: x = x₋₂ − Quotient · x₋₁ = 0 − 14396 · 1\n"},
-        {"euklid", 7, "4", "  x = 57585 ist richtig, aber y = 4 sollte -4 sein: y = y₋₂ − Quotient · y₋₁ = 0 − 4 · 1\n"},
+        {"euklid", 7, "4",
+         "  x = 57585 ist richtig, aber y = 4 sollte -4 sein: y = y₋₂ − Quotient · y₋₁ = 0 − 4 · 1\n"},
         {"euklid", 13, "1",
          "  Quotient = 3 ist richtig, aber Rest = 1 sollte 0 sein: Rest = Rest₋₂ − Quotient · Rest₋₁ = 3 − 3 · 1\n"},
         {"euklid", 10, "71981",
          "  Rest = 1 ist richtig, aber x = 71981 sollte -71981 sein: x = x₋₂ − Quotient · x₋₁ = (-14396) − 1 · "
          "57585\n"},
-        {"euklid", 14, "71981",
-         "  d = 71981 sollte 201547 sein: d = x mod φ(n) = -71981 mod 273528\n"},
+        {"euklid", 14, "71981", "  d = 71981 sollte 201547 sein: d = x mod φ(n) = -71981 mod 273528\n"},
         {"potenz", 0, "13631", "  Wert² mod n = 13631 sollte 13630 sein: Wert² mod n = 244956² mod 274663\n"},
         {"potenz", 3, "242441",
          "  Wert² mod n = 55984 ist richtig, aber Wert · m mod n = 242441 sollte 242440 sein: Wert · m mod n = "
@@ -156,7 +158,8 @@ TEST(CliPractice, HintsShowTheStepWithItsNumbers) {
         const Outcome r = session(c.topic, 7, input);
         EXPECT_NE(r.result.out.find(c.hint), std::string::npos) << c.topic << " " << c.step << "\n" << r.result.out;
         EXPECT_TRUE(endsWith(r.result.out, summary(line.answers.size(), line.answers.size() - 1, 1, 0)))
-            << c.topic << " " << c.step << "\n" << r.result.out;
+            << c.topic << " " << c.step << "\n"
+            << r.result.out;
     }
 }
 
@@ -238,7 +241,10 @@ TEST(CliPractice, BadInputIsNoNumberAndAskedAgain) {
         {"274663n", "Keine Zahl, bitte noch einmal: 274663n\n"},
         {"0xg", "Keine Zahl, bitte noch einmal: 0xg\n"},
         {"\x1b[2J", "Keine Zahl, bitte noch einmal: \\x1B[2J\n"},
-        {std::string("27\0" "4663", 7), "Keine Zahl, bitte noch einmal: 27\\x004663\n"},
+        {std::string("27\0"
+                     "4663",
+                     7),
+         "Keine Zahl, bitte noch einmal: 27\\x004663\n"},
         {tooLong, "Keine Zahl, bitte noch einmal: " + tooLong.substr(0, 64) + "…\n"},
         {"0x" + mpz_class(n).get_str(16), ""},
         {"0" + mpz_class(n).get_str(8), ""},
@@ -280,7 +286,8 @@ TEST(CliPractice, TheSheetWithItsSolutions) {
     // Each stored answer, in order, on the sheet of its seed.
     for (const SheetLine& line : practice_sheets::storedSheets()) {
         if (line.index != 1) continue;
-        const Outcome r = run({"--uebung", line.topic, "--seed", std::to_string(line.seed), "--anzahl", "2", "--loesung"});
+        const Outcome r =
+            run({"--uebung", line.topic, "--seed", std::to_string(line.seed), "--anzahl", "2", "--loesung"});
         EXPECT_EQ(r.result.status, 0);
         EXPECT_TRUE(r.left.empty());
         const std::string& out = r.result.out;
@@ -315,6 +322,9 @@ TEST(CliPractice, TheSheetWithItsSolutions) {
     EXPECT_NE(markdown.result.out.find("\nZeile 3, x = x₋₂ − Quotient · x₋₁ = 0 − 14396 · 1 = -14396  \n"),
               std::string::npos)
         << markdown.result.out;
+    // The table the student fills in, solved.
+    EXPECT_NE(markdown.result.out.find("\n| 3 | 14396 | 4 | -14396 | 1 |\n"), std::string::npos);
+    EXPECT_NE(markdown.result.out.find("\n| 6 | 3 | 0 |  |  |\n"), std::string::npos);
 }
 
 TEST(CliPractice, TheSameSeedGivesTheSameExercises) {
@@ -345,15 +355,21 @@ TEST(CliPractice, Refusals) {
         int status;
     };
     const std::vector<Case> cases = {
-        {{"--uebung", "schlüssel"}, "",
-         "Unbekanntes Übungsthema: schlüssel. Es gibt schluessel, euklid, potenz, crt und datei.\n", 1},
+        {{"--uebung", "schlüssel"},
+         "",
+         "Unbekanntes Übungsthema: schlüssel. Es gibt schluessel, euklid, potenz, crt und datei.\n",
+         1},
         {{"--uebung", "euklid", "--seed", "sieben"}, "", "Der Wert von --seed ist keine Zahl: sieben\n", 1},
         {{"--uebung", "euklid", "--seed", "-1"}, "", "Der Wert von --seed ist keine Zahl: -1\n", 1},
         {{"--uebung", "euklid", "--seed", "1 2"}, "", "Der Wert von --seed ist keine Zahl: 1 2\n", 1},
-        {{"--uebung", "euklid", "--seed", "18446744073709551616"}, "",
-         "Der Wert von --seed ist größer als 18446744073709551615: 18446744073709551616\n", 1},
-        {{"--uebung", "euklid", "--seed", "1", "--loesung", "--lösung"}, "",
-         "Unbekannte Angabe: --lösung\nWelche Angaben es gibt, zeigt: rsademo --help\n", 1},
+        {{"--uebung", "euklid", "--seed", "18446744073709551616"},
+         "",
+         "Der Wert von --seed ist größer als 18446744073709551615: 18446744073709551616\n",
+         1},
+        {{"--uebung", "euklid", "--seed", "1", "--loesung", "--lösung"},
+         "",
+         "Unbekannte Angabe: --lösung\nWelche Angaben es gibt, zeigt: rsademo --help\n",
+         1},
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.arguments, c.input);

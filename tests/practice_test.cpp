@@ -36,8 +36,8 @@ TEST(Practice, ExercisesAreTheSheetsWorkedOutInPython) {
         ASSERT_EQ(exercises.size(), 2u);
         const Exercise& x = exercises[line.index - 1];
         const std::string what = line.topic + " " + std::to_string(line.seed) + " " + std::to_string(line.index);
-        const std::map<std::string, mpz_class> numbers = {{"p", x.p},   {"q", x.q},   {"e", x.e}, {"phi", x.phi},
-                                                          {"n", x.n},   {"m", x.m},   {"c", x.c}, {"dp", x.dp},
+        const std::map<std::string, mpz_class> numbers = {{"p", x.p},   {"q", x.q}, {"e", x.e}, {"phi", x.phi},
+                                                          {"n", x.n},   {"m", x.m}, {"c", x.c}, {"dp", x.dp},
                                                           {"dq", x.dq}, {"u", x.u}};
         for (const auto& [name, value] : line.given) {
             if (name == "key")
@@ -79,5 +79,6 @@ TEST(Practice, TopicNames) {
         ASSERT_TRUE(rsademo::practice::topicNamed(name, topic)) << name;
         EXPECT_EQ(std::string(rsademo::practice::topicName(topic)), name);
     }
-    for (const char* name : {"", "Euklid", "schlüssel", "euklid "}) EXPECT_FALSE(rsademo::practice::topicNamed(name, topic));
+    for (const char* name : {"", "Euklid", "schlüssel", "euklid "})
+        EXPECT_FALSE(rsademo::practice::topicNamed(name, topic));
 }

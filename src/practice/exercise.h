@@ -27,24 +27,24 @@ const char* topicName(Topic topic);
 // What a step asks for. Each step's operands are the numbers of its formula,
 // in the order given here.
 enum class StepKind {
-    modulus,          // n = p * q: {p, q}
-    phi,              // (p - 1) * (q - 1): {p - 1, q - 1}
-    inverseD,         // d = e^-1 mod phi: {e, phi}
-    inverseU,         // u = p^-1 mod q: {p, q}
-    quotient,         // {remainder two rows up, remainder one row up}
-    remainder,        // {remainder two up, quotient, remainder one up}
-    coefficientX,     // {x two up, quotient, x one up}
-    coefficientY,     // {y two up, quotient, y one up}
-    inverseFromX,     // d = x mod phi: {x, phi, x rem phi}
-    square,           // value^2 mod n: {value before, n}
-    multiply,         // squared * m mod n: {squared, m, n}
-    crtM1,            // c^dp mod p: {c, dp, p}
-    crtM2,            // c^dq mod q: {c, dq, q}
-    crtH,             // u * ((m2 - m1) mod q) mod q: {u, m2, m1, q, (m2 - m1) mod q}
-    crtM,             // m1 + h * p: {m1, h, p}
-    modulusBits,      // the bits of n: {n}
-    sessionKeyLength, // min(bits - 24, 2048) / 8: {bits}
-    sessionKeyBlock,  // marker * 256^L + key bytes: {marker, L}
+    modulus,           // n = p * q: {p, q}
+    phi,               // (p - 1) * (q - 1): {p - 1, q - 1}
+    inverseD,          // d = e^-1 mod phi: {e, phi}
+    inverseU,          // u = p^-1 mod q: {p, q}
+    quotient,          // {remainder two rows up, remainder one row up}
+    remainder,         // {remainder two up, quotient, remainder one up}
+    coefficientX,      // {x two up, quotient, x one up}
+    coefficientY,      // {y two up, quotient, y one up}
+    inverseFromX,      // d = x mod phi: {x, phi, x rem phi}
+    square,            // value^2 mod n: {value before, n}
+    multiply,          // squared * m mod n: {squared, m, n}
+    crtM1,             // c^dp mod p: {c, dp, p}
+    crtM2,             // c^dq mod q: {c, dq, q}
+    crtH,              // u * ((m2 - m1) mod q) mod q: {u, m2, m1, q, (m2 - m1) mod q}
+    crtM,              // m1 + h * p: {m1, h, p}
+    modulusBits,       // the bits of n: {n}
+    sessionKeyLength,  // min(bits - 24, 2048) / 8: {bits}
+    sessionKeyBlock,   // marker * 256^L + key bytes: {marker, L}
 };
 
 struct Step {

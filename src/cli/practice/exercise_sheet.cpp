@@ -63,8 +63,8 @@ lesson::TableBlock solutionTable(const Exercise& x) {
         for (const Step& step : x.steps) {
             if (step.row == 0) continue;  // d, below the table
             std::vector<lesson::Text>& cells = cellsOf(step.row, {std::to_string(step.row), "", "", "", ""});
-            const std::size_t column = step.kind == StepKind::quotient        ? 1
-                                       : step.kind == StepKind::remainder     ? 2
+            const std::size_t column = step.kind == StepKind::quotient       ? 1
+                                       : step.kind == StepKind::remainder    ? 2
                                        : step.kind == StepKind::coefficientX ? 3
                                                                              : 4;
             cells[column] = cell(step.expected);
@@ -109,8 +109,8 @@ lesson::Lesson exerciseIntro(const Exercise& x, int index, int count) {
         case Topic::power: {
             intro.paragraph(kPowerRule);
             const rsa::PowerRow& row = x.firstPowerRow;
-            intro.formula(lesson::Text(kPlace + std::to_string(row.bit) + kBitOpen + "1" + kBitClose + kFirstRow) <<
-                          "1² mod n = " << row.squared << ", · m mod n = " << row.value);
+            intro.formula(lesson::Text(kPlace + std::to_string(row.bit) + kBitOpen + "1" + kBitClose + kFirstRow)
+                          << "1² mod n = " << row.squared << ", · m mod n = " << row.value);
             intro.paragraph(kPowerEnd);
             break;
         }

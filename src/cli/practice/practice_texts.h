@@ -23,7 +23,8 @@ inline const std::string kTitleKey = "Schlüsselpaar: n, φ(n), d und u aus p, q
 inline const std::string kTitleEuclid = "Erweiterter Euklidischer Algorithmus: d = e⁻¹ mod φ(n), Zeile für Zeile";
 inline const std::string kTitlePower = "Verschlüsseln mit Quadrieren und Multiplizieren: c = mᵉ mod n";
 inline const std::string kTitleCrt = "Entschlüsseln mit dem Chinesischen Restsatz: m₁, m₂, h und m";
-inline const std::string kTitleFile = "Sitzungsschlüssel einer Datei: seine Länge und der Block mit dem Markierungsbyte";
+inline const std::string kTitleFile =
+    "Sitzungsschlüssel einer Datei: seine Länge und der Block mit dem Markierungsbyte";
 
 inline const std::string kEuclidRule =
     "Jede Zeile: Rest = x · e + y · φ(n). Ab Zeile 3 ist der Quotient Rest₋₂ div Rest₋₁ (ganzzahlig); Rest, x "

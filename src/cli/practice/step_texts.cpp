@@ -57,12 +57,11 @@ std::string formulaOf(const Step& step) {
         case StepKind::phi: return kFormulaPhi + with + number(at(step, 0)) + " · " + number(at(step, 1));
         case StepKind::inverseD: return kFormulaD + with + number(at(step, 0)) + "⁻¹ mod " + number(at(step, 1));
         case StepKind::inverseU: return kFormulaU + with + number(at(step, 0)) + "⁻¹ mod " + number(at(step, 1));
-        case StepKind::quotient:
-            return kFormulaQuotient + with + number(at(step, 0)) + " div " + number(at(step, 1));
+        case StepKind::quotient: return kFormulaQuotient + with + number(at(step, 0)) + " div " + number(at(step, 1));
         case StepKind::remainder:
         case StepKind::coefficientX:
         case StepKind::coefficientY: {
-            const std::string& name = step.kind == StepKind::remainder  ? kFormulaRemainder
+            const std::string& name = step.kind == StepKind::remainder      ? kFormulaRemainder
                                       : step.kind == StepKind::coefficientX ? kFormulaX
                                                                             : kFormulaY;
             return name + with + operand(at(step, 0)) + " − " + operand(at(step, 1)) + " · " + operand(at(step, 2));
@@ -77,9 +76,9 @@ std::string formulaOf(const Step& step) {
             return (step.kind == StepKind::crtM1 ? kFormulaM1 : kFormulaM2) + with + number(at(step, 0)) + "^" +
                    number(at(step, 1)) + " mod " + number(at(step, 2));
         case StepKind::crtH:
-            return kFormulaH + with + number(at(step, 0)) + " · (" + number(at(step, 1)) + " − " +
-                   number(at(step, 2)) + ") mod " + number(at(step, 3)) + with + number(at(step, 0)) + " · " +
-                   number(at(step, 4)) + " mod " + number(at(step, 3));
+            return kFormulaH + with + number(at(step, 0)) + " · (" + number(at(step, 1)) + " − " + number(at(step, 2)) +
+                   ") mod " + number(at(step, 3)) + with + number(at(step, 0)) + " · " + number(at(step, 4)) + " mod " +
+                   number(at(step, 3));
         case StepKind::crtM:
             return kFormulaM + with + number(at(step, 0)) + " + " + number(at(step, 1)) + " · " + number(at(step, 2));
         case StepKind::modulusBits: {
@@ -123,7 +122,9 @@ std::string rowLabel(const Exercise& exercise, const Step& step) {
     return row;
 }
 
-std::string promptOf(const Exercise& exercise, const Step& step) { return rowLabel(exercise, step) + symbolOf(step) + " = "; }
+std::string promptOf(const Exercise& exercise, const Step& step) {
+    return rowLabel(exercise, step) + symbolOf(step) + " = ";
+}
 
 std::string workedOut(const Step& step) {
     std::string text = formulaOf(step);
@@ -141,7 +142,8 @@ std::string workedOut(const Step& step) {
                        number(step.expected) + kPlusPhi;
             return text + " = " + number(step.expected);
         case StepKind::modulusBits: return text + kAlso + number(step.expected);
-        case StepKind::sessionKeyBlock: return text + " = " + valueText(step, step.expected) + " = " + number(step.expected);
+        case StepKind::sessionKeyBlock:
+            return text + " = " + valueText(step, step.expected) + " = " + number(step.expected);
         default: return text + " = " + number(step.expected);
     }
 }
@@ -158,8 +160,8 @@ std::string wrongAnswer(const Step& step, const Step* before, const mpz_class& t
         if (check == 1)
             text += kCheckNotReduced + number(at(step, 1));
         else
-            text += kCheckTimes + number(at(step, 0)) + " · " + number(typed) + " mod " + number(at(step, 1)) +
-                    " = " + number(check) + kCheckNotOne;
+            text += kCheckTimes + number(at(step, 0)) + " · " + number(typed) + " mod " + number(at(step, 1)) + " = " +
+                    number(check) + kCheckNotOne;
     }
     return text;
 }
