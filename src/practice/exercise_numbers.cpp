@@ -106,20 +106,15 @@ Exercise makeExercise(Topic topic, SeededDraw& draw) {
         return x;
     }
     drawKey(draw, x);
-    addKeySteps(x);  // n, phi, d and u, which every other topic builds on
+    addKeyNumbers(x);
     switch (topic) {
-        case Topic::key: break;
-        case Topic::euclid:
-            x.steps.clear();
-            addEuclidSteps(x);
-            break;
+        case Topic::key: addKeySteps(x); break;
+        case Topic::euclid: addEuclidSteps(x); break;
         case Topic::power:
-            x.steps.clear();
             drawPlaintext(draw, x);
             addPowerSteps(x);
             break;
         case Topic::crt:
-            x.steps.clear();
             drawCiphertext(draw, x);
             addCrtSteps(x);
             break;

@@ -20,12 +20,16 @@ void add(Exercise& exercise, StepKind kind, const mpz_class& expected, std::vect
 
 }  // namespace
 
-void addKeySteps(Exercise& x) {
+void addKeyNumbers(Exercise& x) {
     const rsa::KeySteps key = rsa::traceKeySteps(x.p, x.q, x.e);
     x.n = key.n;
     x.phi = key.phi;
     x.d = key.d.inverse;
     x.u = key.u.inverse;
+}
+
+void addKeySteps(Exercise& x) {
+    const rsa::KeySteps key = rsa::traceKeySteps(x.p, x.q, x.e);
     add(x, StepKind::modulus, key.n, {key.p, key.q});
     add(x, StepKind::phi, key.phi, {key.p - 1, key.q - 1});
     add(x, StepKind::inverseD, key.d.inverse, {key.e, key.phi});
@@ -50,7 +54,6 @@ void addEuclidSteps(Exercise& x) {
         add(x, StepKind::coefficientX, row.x, {two.x, row.quotient, one.x}, k);
         add(x, StepKind::coefficientY, row.y, {two.y, row.quotient, one.y}, k);
     }
-    x.d = trace.inverse;
     add(x, StepKind::inverseFromX, trace.inverse, {trace.euclid.result.x, x.phi, trace.reduced});
 }
 
@@ -62,7 +65,6 @@ void addPowerSteps(Exercise& x) {
         add(x, StepKind::square, row.squared, {trace.rows[k - 1].value, x.n}, row.bit);
         if (row.set) add(x, StepKind::multiply, row.value, {row.squared, trace.base, x.n}, row.bit);
     }
-    x.c = trace.result;
 }
 
 void addCrtSteps(Exercise& x) {

@@ -9,6 +9,8 @@ namespace rsademo::practice {
 
 // Each fills in the steps (and what the exercise shows worked out) from the
 // numbers already in the exercise.
+// n, phi, d and u from p, q and e, which every topic but the file's builds on.
+void addKeyNumbers(Exercise& exercise);
 void addKeySteps(Exercise& exercise);     // p, q, e
 void addEuclidSteps(Exercise& exercise);  // e, phi
 void addPowerSteps(Exercise& exercise);   // m, e, n
