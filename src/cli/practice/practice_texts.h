@@ -41,7 +41,7 @@ inline const std::string kBitClose = ")";
 inline const std::string kFirstRow = ", vorgerechnet: ";
 inline const std::string kPowerEnd = "Der letzte Wert ist c.";
 inline const std::string kCrtRule =
-    "m₁ = c^dp mod p, m₂ = c^dq mod q, h = u · (m₂ − m₁) mod q (der Rest nie negativ), m = m₁ + h · p.";
+    "m₁ = c^dp mod p, m₂ = c^dq mod q, h = u · (m₂ − m₁) mod q (der Rest ist nie negativ), m = m₁ + h · p.";
 inline const std::string kKeyBytes = ", die Schlüsselbytes (hexadezimal, Byte 0 zuerst): ";
 inline const std::string kFileRule =
     "Der Sitzungsschlüssel hat L = min(Bit − 24, 2048) / 8 Byte (ganzzahlig geteilt). Der Block B trägt das "
