@@ -79,11 +79,7 @@ storage::LockObserver consoleLockObserver() {
         (*line)->update([folder, file](double seconds) { return lockWaitText(folder, file, seconds); });
     };
     observer.waited = [line] { line->reset(); };
-    observer.recovered = [](const storage::Recovered& done) {
-        writeLine(texts::kCutOffRunBefore + std::to_string(done.process) + texts::kCutOffRunIn + shown(done.folder) +
-                  (done.outcome == storage::Recovered::Outcome::finished ? texts::kCutOffRunFinished
-                                                                         : texts::kCutOffRunUndone));
-    };
+    observer.recovered = [](const storage::Recovered& done) { writeLine(describe(done)); };
     return observer;
 }
 

@@ -90,6 +90,10 @@ std::string describe(const storage::IoResult& result) {
     // The reason belongs to the failed step, before what the next run does.
     if (result.failure == storage::IoResult::Failure::rollbackFailed && !result.path.empty())
         return withReason(describeFailure(result), result.error) + texts::kRollbackNextRun;
+    if (result.failure == storage::IoResult::Failure::journalLeft && !result.path.empty())
+        return withReason(describeFailure(result), result.error) + texts::kJournalLeftNextRun;
+    if (result.failure == storage::IoResult::Failure::notDurable && !result.path.empty())
+        return withReason(describeFailure(result), result.error) + ".";
     return withReason(describeFailure(result), result.error);
 }
 
@@ -125,6 +129,8 @@ std::string describeFailure(const storage::IoResult& result) {
         case Failure::notRegular: return texts::kFile + name + texts::kNotRegular;
         case Failure::foreignFile: return texts::kFile + name + texts::kForeignFile;
         case Failure::foreignDevice: return texts::kFile + name + texts::kForeignDevice;
+        case Failure::journalLeft: return texts::kJournalFile + name + texts::kJournalLeft;
+        case Failure::notDurable: return texts::kFile + name + texts::kNotDurable;
         case Failure::rollbackFailed:
             return texts::kFile + name +
                    (result.keptAs.empty() ? texts::kRollbackNewOnly
@@ -134,6 +140,43 @@ std::string describeFailure(const storage::IoResult& result) {
 }
 
 }  // namespace
+
+std::string describe(const storage::Recovered& done) {
+    using Outcome = storage::Recovered::Outcome;
+    const std::string process = std::to_string(done.process);
+    switch (done.outcome) {
+        case Outcome::finished:
+            return texts::kCutOffRunBefore + process + texts::kCutOffRunIn + shown(done.folder) + texts::kCutOffRunFinished;
+        case Outcome::undone:
+            return texts::kCutOffRunBefore + process + texts::kCutOffRunIn + shown(done.folder) + texts::kCutOffRunUndone;
+        default: break;
+    }
+    std::string files;
+    for (const std::string& file : done.files) files += (files.empty() ? "" : ", ") + shown(file);
+    std::string reason = reasonOf(done.error);
+    if (!reason.empty()) reason = texts::kReasonBefore + reason + texts::kReasonAfter;
+    const std::string& sentence = done.outcome == Outcome::setAside        ? texts::kCutOffRunSetAside
+                                  : done.outcome == Outcome::oldForm       ? texts::kCutOffRunOldForm
+                                  : done.outcome == Outcome::folderMissing ? texts::kCutOffRunFolderMissing
+                                                                           : texts::kCutOffRunJournalLeft;
+    std::string line;
+    for (std::size_t k = 0; k < sentence.size(); ++k) {
+        if (sentence[k] != '%' || k + 1 == sentence.size()) {
+            line += sentence[k];
+            continue;
+        }
+        switch (sentence[++k]) {
+            case 'P': line += process; break;
+            case 'O': line += shown(done.folder); break;
+            case 'D': line += files; break;
+            case 'J': line += shown(done.journal); break;
+            case 'A': line += shown(done.otherFolder); break;
+            case 'R': line += reason; break;
+            default: line += sentence[k - 1]; line += sentence[k];
+        }
+    }
+    return line;
+}
 
 std::string describe(const keyfile::KeyFileError& error, const std::string& path) {
     using Kind = keyfile::KeyFileError::Kind;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "storage/io_result.h"
+#include "storage/leftovers.h"
 #include "keyfile/key_files.h"
 
 namespace rsademo::cli {
@@ -16,6 +17,8 @@ std::string shown(const std::string& word);
 // German messages for what failed with which file.
 std::string describe(const storage::IoResult& result);
 std::string describe(const keyfile::KeyFileError& error, const std::string& path);
+// The line for what a run killed earlier had left, and what became of it.
+std::string describe(const storage::Recovered& done);
 
 // A refusal: the message as a line, and the exit status 1 to return.
 int refuse(const std::string& message);

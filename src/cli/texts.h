@@ -88,6 +88,30 @@ inline const std::string kCutOffRunBefore = "Ein abgebrochener Aufruf (Prozess "
 inline const std::string kCutOffRunIn = ") im Ordner ";
 inline const std::string kCutOffRunFinished = " wurde zu Ende geführt.";
 inline const std::string kCutOffRunUndone = " wurde rückgängig gemacht.";
+// Whole sentences; %P is the process, %O the folder, %D the files, %J the
+// journal's name, %A the other folder.
+inline const std::string kCutOffRunSetAside =
+    "Ein abgebrochener Aufruf (Prozess %P) im Ordner %O wurde weder zu Ende geführt noch rückgängig gemacht, weil "
+    "seine Dateien seitdem verändert wurden. Diese Dateien bleiben, wie sie sind: %D. Sein Journal liegt nun "
+    "unter %J.";
+inline const std::string kCutOffRunOldForm =
+    "Ein abgebrochener Aufruf (Prozess %P) im Ordner %O hat ein Journal hinterlassen, das dieses Programm nicht "
+    "sicher prüfen kann (von einer älteren Version). Seine Dateien bleiben, wie sie sind; das Journal liegt nun "
+    "unter %J.";
+inline const std::string kCutOffRunFolderMissing =
+    "Ein abgebrochener Aufruf (Prozess %P) im Ordner %O betrifft auch den Ordner %A, der nicht mehr unter diesem "
+    "Namen liegt. Bis er wieder dort liegt, bleiben die Dateien des Aufrufs, wie sie sind, und sein Journal %J "
+    "bleibt liegen.";
+inline const std::string kCutOffRunJournalLeft =
+    "Das Journal %J des abgebrochenen Aufrufs (Prozess %P) im Ordner %O konnte nicht entfernt werden%R; der "
+    "nächste Aufruf in diesem Ordner entfernt es, ohne etwas anderes anzurühren.";
+inline const std::string kJournalLeft =
+    " konnte nicht entfernt werden, obwohl alle Dateien ihren neuen Inhalt haben";
+inline const std::string kJournalLeftNextRun =
+    ". Der nächste Aufruf in diesem Ordner entfernt es, ohne etwas anderes anzurühren.";
+inline const std::string kJournalFile = "Das Journal ";
+inline const std::string kNotDurable =
+    " hat ihren neuen Inhalt, der aber womöglich noch nicht auf dem Datenträger ist";
 inline const std::string kBusyFolder = " (Ordner ";
 inline const std::string kBusyHolder = ", gesperrt von Prozess ";
 inline const std::string kBusyAfter = ")";
