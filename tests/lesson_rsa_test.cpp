@@ -271,7 +271,7 @@ TEST(KeyGeneration, RecordAndExponentStartLeaveTheKeyAsItWas) {
         // Searching on from each recorded start finds the prime again.
         for (const auto& [start, prime] : {std::make_pair(record.pStart, plain.p()), std::make_pair(record.qStart, plain.q())}) {
             mpz_class candidate = start;
-            rsa::searchPrimePlain(candidate);
+            rsa::searchPrimePlainForTesting(candidate);
             EXPECT_EQ(candidate, prime) << bits;
             const rsa::CandidateCount count = rsa::countCandidates(start, prime);
             EXPECT_EQ(mpz_class(start + 2 * (count.sieved - 1)), prime);

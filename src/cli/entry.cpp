@@ -40,7 +40,7 @@ namespace {
 int dispatch(const Arguments& arguments) {
     // The one word that leads to the lessons; the help page stays as it is.
     if (arguments.count() == 2 && arguments.hasOption("--explain")) return showLessonGuide(arguments);
-    if (arguments.count() <= 2 && !arguments.hasOption("--new")) {
+    if (arguments.count() <= 2 && !arguments.hasOption("--new") && !arguments.hasOption("--uebung")) {
         showBannerAndHelp(arguments.programName());
         return 0;
     }
@@ -55,6 +55,7 @@ int dispatch(const Arguments& arguments) {
     if (arguments.hasOption("--encrypt")) return runEncryptCommand(arguments);
     if (arguments.hasOption("--decrypt")) return runDecryptCommand(arguments);
     if (arguments.hasOption("--factor")) return runFactorCommand(arguments);
+    if (arguments.hasOption("--uebung")) return runPracticeCommand(arguments);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "cli/console.h"
 #include "cli/lessons/explain.h"
 #include "cli/messages.h"
+#include "cli/notices.h"
 #include "cli/texts.h"
 #include "keyfile/parse_number.h"
 
@@ -43,13 +44,23 @@ void runLoop(Operation operation, bool helpStops, const lesson::LessonHook& hook
 }  // namespace
 
 void runInteractiveEncryption(const rsa::PublicKey& publicKey, const lesson::LessonHook& hook) {
-    runLoop([&publicKey](const mpz_class& m) { return publicKey.encrypt(m); }, false, hook,
+    runLoop(
+        [&publicKey](const mpz_class& m) {
+            if (!publicKey.fitsBelowModulus(m)) writePlaintextTooLarge();
+            return publicKey.encrypt(m);
+        },
+        false, hook,
             [&publicKey] { return encryptionHeaderLesson(publicKey); },
             [&publicKey](const mpz_class& m) { return encryptionLesson(publicKey, m); });
 }
 
 void runInteractiveDecryption(const rsa::PrivateKey& privateKey, const lesson::LessonHook& hook) {
-    runLoop([&privateKey](const mpz_class& c) { return privateKey.decrypt(c); }, true, hook,
+    runLoop(
+        [&privateKey](const mpz_class& c) {
+            if (!privateKey.publicKey().fitsBelowModulus(c)) writeCiphertextTooLarge();
+            return privateKey.decrypt(c);
+        },
+        true, hook,
             [&privateKey] { return decryptionHeaderLesson(privateKey); },
             [&privateKey](const mpz_class& c) { return decryptionLesson(privateKey, c); });
 }

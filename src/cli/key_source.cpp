@@ -9,6 +9,7 @@
 #include "cli/lessons/lesson_format.h"
 #include "cli/lessons/lesson_texts.h"
 #include "cli/messages.h"
+#include "cli/notices.h"
 #include "cli/progress_line.h"
 #include "cli/texts.h"
 #include "keyfile/parse_number.h"
@@ -135,7 +136,8 @@ rsa::PrivateKey makeNewKey(const KeyPlan& plan) {
             progress.update([=](double) { return keySearchProgressText(tested, length); });
         };
         options.observer.beforeOutput = [&progress] { progress.erase(); };
-        rsa::PrivateKey made = rsa::generateKeyPair(static_cast<std::uint32_t>(plan.bits), cipher::randomBytes, options);
+        options.observer.notice = writeKeyGenerationNotice;
+        rsa::PrivateKey made = rsa::generateKeyPair(static_cast<std::uint32_t>(plan.bits), shownRandomBytes, options);
         options.observer = {};
         return made;
     }();

@@ -23,6 +23,8 @@ std::string describe(const storage::Recovered& done);
 
 // The message for a road's refusal; empty for a road that did its work.
 std::string describe(const roads::Outcome& outcome);
+// A message with the system's reason for `error` after it, as those have it.
+std::string withReason(const std::string& message, int error);
 
 // A refusal: the message as a line, and the exit status 1 to return.
 int refuse(const std::string& message);

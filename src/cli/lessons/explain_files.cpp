@@ -181,6 +181,7 @@ public:
     void lockWaited() override { inner_.lockWaited(); }
     void recovered(const storage::Recovered& done) override { inner_.recovered(done); }
     std::ostream& standardOutput() override { return inner_.standardOutput(); }
+    void randomNotice(cipher::RandomNotice notice) override { inner_.randomNotice(notice); }
     roads::RoadTrace* trace() override { return &trace_; }
 
 private:
@@ -197,6 +198,7 @@ int runRoadWithLesson(const Road& road, RoadContext context, const lesson::Lesso
     context.hooks = &hooks;
     const int status = cli::runRoad(road, context);
     const Collected& collected = *hooks.trace();
+    // A wrong key is where the marker test teaches most: the block it gives is no session key.
     if (status != 0 && collected.sessionKeyRefused && !collected.stored.wrapped.empty()) {
         hook.show(markerRefusalLesson(*context.privateKey, cipher::sessionKeyFileName(road.input), collected));
         return status;

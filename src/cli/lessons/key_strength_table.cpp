@@ -1,10 +1,8 @@
 #include "cli/lessons/key_strength_table.h"
 
 #include <iomanip>
-#include <iostream>
 #include <random>
 #include <sstream>
-#include <streambuf>
 #include <thread>
 
 #include "attack/factoring.h"
@@ -25,32 +23,16 @@ namespace {
 
 unsigned threadCount() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-// Key generation reports on standard output as it goes; the table's keys
-// are made in passing, so those lines would only bury it.
-class QuietStandardOutput {
-public:
-    QuietStandardOutput() : previous_(std::cout.rdbuf(&discard_)) {}
-    ~QuietStandardOutput() { std::cout.rdbuf(previous_); }
-    QuietStandardOutput(const QuietStandardOutput&) = delete;
-    QuietStandardOutput& operator=(const QuietStandardOutput&) = delete;
-
-private:
-    struct Discard : std::streambuf {
-        int overflow(int c) override { return c; }
-    } discard_;
-    std::streambuf* previous_;
-};
-
 rsa::PrivateKey freshKey(std::uint32_t bits) {
     // Keys that are thrown away after the table: the kernel's random numbers
-    // through the standard library, without the random source's own lines.
+    // through the standard library, and no observer for key generation's
+    // notices, which would only bury the table.
     std::random_device device;
     rsa::ByteSource source = [&device](int count) {
         std::vector<unsigned char> bytes(static_cast<std::size_t>(count));
         for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(device());
         return bytes;
     };
-    QuietStandardOutput quiet;
     return rsa::generateKeyPair(bits, source);
 }
 
