@@ -322,3 +322,25 @@ TEST(HonestEnds, NamesMadeInAdvanceInASharedFolderBlockNothing) {
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_TRUE(contains(run.out, "Fertig!")) << run.out;
 }
+
+// A file whose name is too long to be part of its second name (over 200
+// bytes): a kill after the second name was made and before the journal
+// named it leaves ".rsademo.alt-…", which the next run clears as it clears
+// that of a short name, instead of refusing the file as hard-linked for good.
+TEST(LeftoverNames, ALongNamedFilesSecondNameIsClearedAfterAKill) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject signals here";
+    for (std::size_t length : {10u, 240u}) {
+        Workspace space;
+        const std::string name(length, 'l');
+        writeFile(space.folder.file(name), "Klartext\n");
+        ASSERT_EQ(runIn(space, ".", {"--encrypt", "--public", "key512.pub", "--input", name, "--output", name}).status, 0);
+        const std::vector<std::string> back = {"--decrypt", "--private", "key512.priv", "--input", name, "--output", name};
+        // The first rename is the journal's, after the data's second name.
+        killedAtRename(space, ".", back, 1);
+        EXPECT_TRUE(contains(hiddenNames(space), length > 200 ? ".rsademo.alt-" : ".alt-")) << hiddenNames(space);
+        const RunResult next = runIn(space, ".", back);
+        EXPECT_EQ(next.status, 0) << length << ": " << next.out;
+        EXPECT_EQ(space.read(name), "Klartext\n") << length;
+        EXPECT_EQ(hiddenNames(space), "") << length;
+    }
+}
