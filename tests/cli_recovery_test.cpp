@@ -344,3 +344,41 @@ TEST(LeftoverNames, ALongNamedFilesSecondNameIsClearedAfterAKill) {
         EXPECT_EQ(hiddenNames(space), "") << length;
     }
 }
+
+// In a folder others may write, another user holds the folder's flock for
+// as long as they like: the user's runs there go on at once, since they
+// lock a file only the user's own processes can hold. Two runs of the user's
+// still take turns, and the refusal after the wait names the file to be
+// changed and the process that holds the lock.
+TEST(SharedFolderLocks, AnotherUsersLockBlocksNothingTheUsersOwnRunsTakeTurns) {
+    const std::string why = noOrdinaryUser();
+    if (!why.empty()) GTEST_SKIP() << why;
+    if (std::system("command -v flock > /dev/null 2>&1") != 0) GTEST_SKIP() << "flock is missing";
+    Workspace space;
+    ASSERT_EQ(::chmod(space.folder.path().c_str(), 01777), 0);
+    ScratchFolder strangerIo, holderIo;
+    Started stranger = start({"setpriv", "--reuid=4242", "--regid=4242", "--clear-groups", "flock", "-x",
+                              space.folder.path(), "sleep", "60"},
+                             "/", strangerIo);
+    struct stat folder {};
+    ASSERT_EQ(::stat(space.folder.path().c_str(), &folder), 0);
+    const std::string locked = ":" + std::to_string(folder.st_ino) + " ";
+    ASSERT_TRUE(waitFor([&locked] { return readFile("/proc/locks").find(locked) != std::string::npos; }));
+    const auto begin = std::chrono::steady_clock::now();
+    const RunResult run = runIn(space, ".", {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output",
+                                             "plain.txt"});
+    EXPECT_EQ(run.out, kRandom512 + "Fertig!\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5)) << "without waiting for the stranger";
+
+    Started holder = start({RSADEMO_BINARY, "--new", "--size", "64", "--public", "pub"}, space.folder.path(), holderIo);
+    ASSERT_TRUE(waitFor([&holder] { return readFile(holder.out).find(kPrivatePrompt) != std::string::npos; }));
+    const RunResult refused = runIn(space, ".", decryptionRoads("message.enc")[0]);
+    EXPECT_EQ(refused.out, "Die Datei message.enc wird gerade von einem anderen Aufruf bearbeitet; bitte später erneut "
+                           "versuchen! (Ordner ., gesperrt von Prozess " +
+                               std::to_string(holder.pid) + ")\n");
+    EXPECT_EQ(refused.status, 1);
+    ::close(holder.input);
+    EXPECT_EQ(finish(holder), 1);
+    ::kill(stranger.pid, SIGKILL);
+    finish(stranger);
+}
