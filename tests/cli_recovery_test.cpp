@@ -382,3 +382,37 @@ TEST(SharedFolderLocks, AnotherUsersLockBlocksNothingTheUsersOwnRunsTakeTurns) {
     ::kill(stranger.pid, SIGKILL);
     finish(stranger);
 }
+
+// As root, in a 2775 folder of the group, a secret made over another
+// member's file: that member could not read its source (0600, root's), so
+// the result is neither theirs nor open to them. Where they could read
+// the source, their file stays theirs (Cli.ReplacedFilesKeepTheirOwner).
+TEST(Secrets, ANarrowedSecretNeverGoesToAMemberWhoCouldNotReadItsSource) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string replaced;  // the member's file the run writes over
+    } cases[] = {
+        {"a copy deciphered over the member's file",
+         {"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "g/out"}, "g/out"},
+        {"a session-key file enciphered over the member's",
+         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "g/out"}, "g/out.schluessel"},
+    };
+    for (const auto& c : cases) {
+        Workspace space;
+        ASSERT_EQ(::mkdir(space.folder.file("g").c_str(), 0700), 0);
+        ASSERT_EQ(::chown(space.folder.file("g").c_str(), 4343, 4343), 0);
+        ASSERT_EQ(::chmod(space.folder.file("g").c_str(), 02775), 0);
+        for (const char* source : {"message.enc", "plain.txt"}) ::chmod(space.folder.file(source).c_str(), 0600);
+        writeFile(space.folder.file(c.replaced), "alt");
+        ASSERT_EQ(::chown(space.folder.file(c.replaced).c_str(), 4343, 4343), 0);
+        ASSERT_EQ(::chmod(space.folder.file(c.replaced).c_str(), 0664), 0);
+        const RunResult run = runIn(space, ".", c.arguments, "j\n");
+        ASSERT_EQ(run.status, 0) << c.name << ": " << run.out;
+        struct stat st {};
+        ASSERT_EQ(::stat(space.folder.file(c.replaced).c_str(), &st), 0);
+        EXPECT_NE(st.st_uid, 4343u) << c.name << ": the member could change its bits";
+        EXPECT_EQ(st.st_mode & 0077, 0u) << c.name;
+    }
+}

@@ -180,9 +180,9 @@ int toStandardOutput(const Road& road, const RoadContext& context, const RoadSes
 
 int intoFile(const Road& road, const RoadContext& context, const RoadSession& session) {
     // A copy, new or replacing a file, is never more open than its source.
-    const mode_t sourceBits = storage::permissionBitsOf(road.input);
+    const storage::SourceAccess source = storage::accessOf(road.input);
     const storage::ModeChoice mode = road.newFileMode == NewFileMode::sourceMode
-                                         ? storage::ModeChoice::keepOr(sourceBits).narrowedTo(sourceBits)
+                                         ? storage::ModeChoice::keepOr(source.bits).narrowedTo(source)
                                          : storage::ModeChoice::keepOrDefault();
     const storage::Target target =
         road.destination == Destination::inPlace ? storage::Target::dataInPlace : storage::Target::dataCopy;
@@ -199,7 +199,7 @@ int intoFile(const Road& road, const RoadContext& context, const RoadSession& se
     } else {
         // The key to a secret is never more open than the secret.
         result = cipher::writeSessionKeyFile(keyFile, road.output, session.wrappedHex, pass.checkWord,
-                                             storage::ModeChoice::keepOrDefault().narrowedTo(sourceBits));
+                                             storage::ModeChoice::keepOrDefault().narrowedTo(source));
         if (!result.ok()) return refuse(result);
     }
     // The content read is to be the content replaced: a change since the
