@@ -416,3 +416,46 @@ TEST(Secrets, ANarrowedSecretNeverGoesToAMemberWhoCouldNotReadItsSource) {
         EXPECT_EQ(st.st_mode & 0077, 0u) << c.name;
     }
 }
+
+// A recovery that finishes a commit gives the last file its final bits: a
+// kill between the data's rename and its fchmod leaves it 0600, and the
+// next run makes it 0644, as the file was.
+TEST(Recovery, AFinishedCommitGetsItsFinalMode) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject signals here";
+    Workspace space;
+    writeFile(space.folder.file("w"), "Klartext\n");
+    ASSERT_EQ(::chmod(space.folder.file("w").c_str(), 0644), 0);
+    RunOptions options;
+    options.folder = space.folder.path();
+    // The second fchmod: the data's, right after its rename.
+    options.wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fchmod", "-e",
+                       "inject=fchmod:signal=SIGKILL:when=2"};
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+    runProgram(kInPlace, options);
+    ASSERT_NE(space.read("w"), "Klartext\n") << "killed after the rename";
+    ASSERT_EQ(testing_support::permissionBits(space.folder.file("w")), 0600u);
+    const RunResult next = runIn(space, ".", {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output",
+                                              "copy"});
+    EXPECT_TRUE(contains(next.out, "wurde zu Ende geführt.\n")) << next.out;
+    EXPECT_EQ(testing_support::permissionBits(space.folder.file("w")), 0644u);
+    EXPECT_EQ(runIn(space, ".", kBackInPlace).status, 0);
+    EXPECT_EQ(space.read("w"), "Klartext\n");
+}
+
+// A run that only reads meets a commit cut off after its commit point (the
+// session-key file new, the data not yet renamed): it clears it first, so
+// that it deciphers the file as the cut-off run left it to be, instead of
+// blaming the key.
+TEST(Recovery, ARunThatOnlyReadsClearsACutOffCommitFirst) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject signals here";
+    Workspace space;
+    writeFile(space.folder.file("w"), "Klartext\n");
+    killedAtRename(space, ".", kInPlace, 4);
+    ASSERT_EQ(space.read("w"), "Klartext\n");
+    ASSERT_TRUE(space.exists("w.schluessel"));
+    const RunResult reader = runIn(space, ".", {"--decrypt", "--private", "key512.priv", "--input", "w"});
+    EXPECT_EQ(reader.status, 0) << reader.out;
+    EXPECT_TRUE(contains(reader.out, "Klartext\n")) << reader.out;
+    EXPECT_EQ(hiddenNames(space), "");
+}
