@@ -385,8 +385,9 @@ std::string identity(const std::string& path) {
 // A journal as a run killed in its commit leaves it: `steps` in the form
 // "replace|remove name temporary backup", the new content taken from the
 // temporary's (or, once renamed, the name's) inode, a removal's from the
-// file, the old content from the second name where it is the user's own.
-// The run is `pid`, started when it did (a live one) or at no time (gone).
+// file, the old content from the second name where it is the user's own,
+// or from the name a fifth word gives. The run is `pid`, started when it
+// did (a live one) or at no time (gone).
 void journal(Workspace& s, pid_t pid, bool finish, const std::vector<std::vector<std::string>>& steps) {
     const std::string folder = std::filesystem::canonical(s.folder.path()).string();
     const std::string name = "." + steps[0][1] + ".plan-" + std::to_string(pid);
@@ -401,8 +402,9 @@ void journal(Workspace& s, pid_t pid, bool finish, const std::vector<std::vector
         struct stat backup {};
         const bool ownOld = !step[3].empty() && ::lstat(s.path(step[3]).c_str(), &backup) == 0 &&
                             backup.st_uid == ::geteuid();
+        const std::string old = step.size() > 4 ? step[4] : ownOld ? step[3] : "";
         text += step[0] + " 0 " + hex(step[1]) + " " + hex(step[2]) + " " + hex(step[3]) + " " +
-                identity(s.path(content)) + (ownOld ? " old " + identity(s.path(step[3])) : " none 0 0 0 0 0") +
+                identity(s.path(content)) + (!old.empty() ? " old " + identity(s.path(old)) : " none 0 0 0 0 0") +
                 " 420\n";
     }
     writeFile(s.path(name), text + "end\n");
@@ -520,6 +522,26 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
              EXPECT_EQ(hiddenNames(s).compare(0, aside.size(), aside), 0) << hiddenNames(s);
          },
          true},
+        {"a stranger's journal naming the user's file in a shared folder, and a stranger's temporary: nothing moves",
+         [gone](Workspace& s) {
+             ASSERT_EQ(::chmod(s.folder.path().c_str(), 01777), 0);
+             writeFile(s.path("w"), "Klartext");
+             writeFile(s.path(".w.neu-" + gone + "-0"), "fremd");
+             writeFile(s.path(".plain.txt.neu-" + gone + "-0"), "fremd");
+             // Whole and fitting its files: only whose it is keeps it from being carried out.
+             journal(s, static_cast<pid_t>(std::stoi(gone)), true, {{"replace", "w", ".w.neu-" + gone + "-0", "", "w"}});
+             if (::geteuid() != 0) return;
+             for (const std::string& name :
+                  {".w.neu-" + gone + "-0", ".plain.txt.neu-" + gone + "-0", ".w.plan-" + gone})
+                 ASSERT_EQ(::chown(s.path(name).c_str(), kStranger, kStranger), 0);
+         },
+         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, kRandom512 + "Fertig!\n",
+         0, false,
+         [gone](const Workspace& s) {
+             if (::geteuid() != 0) return;  // only root can plant as another user
+             EXPECT_EQ(s.read("w"), "Klartext");
+             EXPECT_EQ(hiddenNames(s), ".plain.txt.neu-" + gone + "-0 .w.neu-" + gone + "-0 .w.plan-" + gone + " ");
+         }},
         {"a journal of a live process is left alone",
          [live](Workspace& s) {
              writeFile(s.path("w"), "Klartext");
