@@ -41,6 +41,8 @@ struct Check {
         notTheOwnPrivateKey,    // `path` is not the private half of the public key in use
         standardOutputElsewhere,  // standard output is none of the road's files, nor its key file
         notAKeyOfTheRun,        // `path`, replaced, is neither the run's key file nor the private half of its public key
+        noStandardStream,       // `path`, an output, is not this run's standard input or output
+        notADevice,             // `path` is no device: a session-key file goes beside it
     };
     Kind kind;
     std::string path;

@@ -49,7 +49,11 @@ Road buildRoad(Direction direction, const std::string& input, const std::string&
     const Check hides{Kind::keyHidesPlaintext, ""}, longEnough{Kind::modulusLongEnough, ""};
     const Check readable{Kind::readableInput, input}, keyThere{Kind::sessionKeyFilePresent, input};
     RoadBuilder row(direction, destination, input, destination == Destination::standardOutput ? "" : output);
-    row.checksOnLock(onLock);
+    // An output named by /dev/stdout or /dev/stdin is no file to replace,
+    // and the session-key file beside it would go into /dev.
+    row.checksOnLock(destination == Destination::standardOutput
+                         ? onLock
+                         : std::vector<Check>{onLock.front(), {Kind::noStandardStream, output}});
 
     if (direction == Direction::encipher && destination == Destination::inPlace)
         return row.locks({exclusive(input), shared(inputKey), exclusive(output), exclusive(outputKey)})
@@ -62,7 +66,8 @@ Road buildRoad(Direction direction, const std::string& input, const std::string&
             .build();
     if (direction == Direction::encipher)
         return row.locks({shared(input), shared(inputKey), exclusive(output), exclusive(outputKey)})
-            .checks({hides, {Kind::noSessionKeyFile, input}, longEnough, readable, {Kind::notAKeyOfTheRun, output},
+            .checks({hides, {Kind::noSessionKeyFile, input}, longEnough, readable, {Kind::notADevice, output},
+                     {Kind::notAKeyOfTheRun, output},
                      {Kind::notAKeyOfTheRun, outputKey}, {Kind::replaceable, output, Target::dataCopy},
                      {Kind::replaceable, outputKey, Target::keyFile}})
             .sessionKey(SessionKeyStep::makeForOutput)
