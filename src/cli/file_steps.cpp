@@ -22,12 +22,6 @@ private:
     ProgressLine line_;
 };
 
-std::string recoveredText(const storage::Recovered& done) {
-    return texts::kCutOffRunBefore + std::to_string(done.process) + texts::kCutOffRunIn + shown(done.folder) +
-           (done.outcome == storage::Recovered::Outcome::finished ? texts::kCutOffRunFinished
-                                                                  : texts::kCutOffRunUndone);
-}
-
 }  // namespace
 
 bool ConsoleHooks::confirmWithoutCheckWord(const std::string& sessionKeyFile) {
@@ -49,9 +43,9 @@ void ConsoleHooks::lockWaited() { waitLine_.reset(); }
 
 void ConsoleHooks::recovered(const storage::Recovered& done) {
     if (dataOnStandardOutput_)
-        noteOnTerminal(recoveredText(done));
+        noteOnTerminal(describe(done));
     else
-        writeLine(recoveredText(done));
+        writeLine(describe(done));
 }
 
 std::ostream& ConsoleHooks::standardOutput() { return std::cout; }
@@ -64,7 +58,7 @@ storage::LockObserver consoleLockObserver() {
         (*line)->update([folder, file](double seconds) { return lockWaitText(folder, file, seconds); });
     };
     observer.waited = [line] { line->reset(); };
-    observer.recovered = [](const storage::Recovered& done) { writeLine(recoveredText(done)); };
+    observer.recovered = [](const storage::Recovered& done) { writeLine(describe(done)); };
     return observer;
 }
 

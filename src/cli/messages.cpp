@@ -151,6 +151,12 @@ std::string describe(const keyfile::KeyFileError& error, const std::string& path
     return {};
 }
 
+std::string describe(const storage::Recovered& done) {
+    return texts::kCutOffRunBefore + std::to_string(done.process) + texts::kCutOffRunIn + shown(done.folder) +
+           (done.outcome == storage::Recovered::Outcome::finished ? texts::kCutOffRunFinished
+                                                                  : texts::kCutOffRunUndone);
+}
+
 std::string describe(const roads::Outcome& outcome) {
     using roads::Refusal;
     const std::string name = shown(outcome.path);

@@ -5,6 +5,7 @@
 #include "keyfile/key_files.h"
 #include "roads/outcome.h"
 #include "storage/io_result.h"
+#include "storage/leftovers.h"
 
 namespace rsademo::cli {
 
@@ -17,6 +18,9 @@ std::string shown(const std::string& word);
 // German messages for what failed with which file.
 std::string describe(const storage::IoResult& result);
 std::string describe(const keyfile::KeyFileError& error, const std::string& path);
+
+// The line about a run that was cut off and what became of it.
+std::string describe(const storage::Recovered& done);
 
 // The message for a road's refusal; empty for a road that did its work.
 std::string describe(const roads::Outcome& outcome);
