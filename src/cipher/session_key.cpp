@@ -112,10 +112,15 @@ RecoveredSessionKey readSessionKey(const rsa::PrivateKey& privateKey, const std:
     // hexadecimal number is.
     if (storage::readSmallFile(sessionKeyFileName(dataFileName), content) == storage::SmallFileRead::ok)
         text = parseSessionKeyText(content);
+    return unwrapSessionKey(privateKey, text);
+}
+
+RecoveredSessionKey unwrapSessionKey(const rsa::PrivateKey& privateKey, const SessionKeyText& text) {
     mpz_class wrapped = keyfile::parseHexNumber(text.wrapped);
-    if (text.damaged) return {SessionKey(), "", true};
+    if (text.damaged) return {SessionKey(), "", true, 0};
     mpz_class block = privateKey.decrypt(wrapped);
-    return {unpackSessionKey(block, mpz_sizeinbase(privateKey.publicKey().n().get_mpz_t(), 2)), text.checkWord, false};
+    SessionKey key = unpackSessionKey(block, mpz_sizeinbase(privateKey.publicKey().n().get_mpz_t(), 2));
+    return {std::move(key), text.checkWord, false, std::move(block)};
 }
 
 }  // namespace rsademo::cipher

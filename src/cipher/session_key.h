@@ -90,7 +90,10 @@ struct RecoveredSessionKey {
     SessionKey key;
     std::string checkWord;
     bool damaged = false;
+    mpz_class block;  // the unwrapped number the key bytes were taken from
 };
 RecoveredSessionKey readSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName);
+// The same for the words of a session-key file already read.
+RecoveredSessionKey unwrapSessionKey(const rsa::PrivateKey& privateKey, const SessionKeyText& text);
 
 }  // namespace rsademo::cipher

@@ -4,7 +4,6 @@
 
 #include "cipher/check_word.h"
 #include "storage/file_identity.h"
-#include "keyfile/parse_number.h"
 #include "roads/file_pass.h"
 #include "roads/road_checks.h"
 #include "storage/file_checks.h"
@@ -50,16 +49,15 @@ Outcome readSessionKey(const Road& road, const RoadContext& context, RoadSession
     if (read == storage::SmallFileRead::readFailed)
         return Outcome::failed(storage::IoResult::fail(storage::IoResult::Failure::readInput, keyFile, error));
     if (read == storage::SmallFileRead::ok) session.text = cipher::parseSessionKeyText(content);
-    mpz_class wrapped;
+    cipher::RecoveredSessionKey unwrapped;
     try {
-        wrapped = keyfile::parseHexNumber(session.text.wrapped);
+        unwrapped = cipher::unwrapSessionKey(*context.privateKey, session.text);
     } catch (const std::invalid_argument&) {
         return Outcome::refused(Refusal::sessionKeyNotHex, keyFile);
     }
-    if (session.text.damaged) return Outcome::refused(Refusal::sessionKeyFileDamaged, keyFile);
-    const rsa::PrivateKey& key = *context.privateKey;
-    session.block = key.decrypt(wrapped);
-    session.key = cipher::unpackSessionKey(session.block, mpz_sizeinbase(key.publicKey().n().get_mpz_t(), 2));
+    if (unwrapped.damaged) return Outcome::refused(Refusal::sessionKeyFileDamaged, keyFile);
+    session.key = std::move(unwrapped.key);
+    session.block = std::move(unwrapped.block);
     if (session.key.empty()) {
         if (RoadTrace* trace = traceOf(context)) {
             trace->stored = session.text;
