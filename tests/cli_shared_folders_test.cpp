@@ -339,10 +339,9 @@ std::string hex(const std::string& text) {
     return out;
 }
 
-// A journal as a run killed in its commit leaves it: `steps` in the form
-// "replace|remove name temporary backup", the new content taken from the
-// temporary's (or, once renamed, the name's) inode, a removal's from the file.
-void journal(Workspace& s, pid_t pid, bool finish, const std::vector<std::vector<std::string>>& steps) {
+// A journal as an earlier version left it, by the pid alone and the
+// folder's path; `steps` as below.
+void oldJournal(Workspace& s, pid_t pid, bool finish, const std::vector<std::vector<std::string>>& steps) {
     const std::string folder = std::filesystem::canonical(s.folder.path()).string();
     std::string text = "rsademo-commit 1\n" + std::string(finish ? "finish" : "undo") + "\n1\n" + hex(folder) + "\n" +
                        std::to_string(steps.size()) + "\n";
@@ -355,6 +354,58 @@ void journal(Workspace& s, pid_t pid, bool finish, const std::vector<std::vector
                 std::to_string(modifiedNs(s.path(content))) + " 420\n";
     }
     writeFile(s.path("." + steps[0][1] + ".plan-" + std::to_string(pid)), text + "end\n");
+}
+
+std::string firstLineOf(const std::string& path) {
+    std::string text = readFile(path);
+    return text.substr(0, text.find('\n'));
+}
+
+// The start time of a process (field 22 of its stat), 0 when it is gone.
+unsigned long long startOf(pid_t pid) {
+    const std::string text = firstLineOf("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t end = text.rfind(')');
+    if (end == std::string::npos) return 0;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    for (int k = 3; k <= 22 && fields >> field; ++k)
+        if (k == 22) return std::stoull(field);
+    return 0;
+}
+
+// "device inode size mtime ctime" of a name, or zeros.
+std::string identity(const std::string& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    auto ns = [](const struct timespec& t) { return std::to_string(t.tv_sec * 1000000000LL + t.tv_nsec); };
+    return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+           ns(st.st_mtim) + " " + ns(st.st_ctim);
+}
+
+// A journal as a run killed in its commit leaves it: `steps` in the form
+// "replace|remove name temporary backup", the new content taken from the
+// temporary's (or, once renamed, the name's) inode, a removal's from the
+// file, the old content from the second name where it is the user's own.
+// The run is `pid`, started when it did (a live one) or at no time (gone).
+void journal(Workspace& s, pid_t pid, bool finish, const std::vector<std::vector<std::string>>& steps) {
+    const std::string folder = std::filesystem::canonical(s.folder.path()).string();
+    const std::string name = "." + steps[0][1] + ".plan-" + std::to_string(pid);
+    struct stat dir {};
+    ::stat(folder.c_str(), &dir);
+    std::string text = "rsademo-commit 2\nrun " + std::to_string(pid) + " " + std::to_string(startOf(pid)) + " " +
+                       hex(firstLineOf("/proc/sys/kernel/random/boot_id")) + "\n" + (finish ? "finish" : "undo") +
+                       "\n1\n" + std::to_string(dir.st_dev) + " " + std::to_string(dir.st_ino) + " " + hex(folder) +
+                       " " + hex(name) + "\n" + std::to_string(steps.size()) + "\n";
+    for (const auto& step : steps) {
+        const std::string content = !step[2].empty() && std::filesystem::exists(s.path(step[2])) ? step[2] : step[1];
+        struct stat backup {};
+        const bool ownOld = !step[3].empty() && ::lstat(s.path(step[3]).c_str(), &backup) == 0 &&
+                            backup.st_uid == ::geteuid();
+        text += step[0] + " 0 " + hex(step[1]) + " " + hex(step[2]) + " " + hex(step[3]) + " " +
+                identity(s.path(content)) + (ownOld ? " old " + identity(s.path(step[3])) : " none 0 0 0 0 0") +
+                " 420\n";
+    }
+    writeFile(s.path(name), text + "end\n");
 }
 
 std::string hiddenNames(const Workspace& s) {
@@ -455,6 +506,20 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
          },
          {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, kRandom512 + "Fertig!\n",
          0, false, [](const Workspace& s) { EXPECT_EQ(s.read("w"), "Klartext"); }, true},
+        {"a journal of an earlier version, which named its run by the pid alone: set aside, nothing moved",
+         [gone](Workspace& s) {
+             writeFile(s.path("w.schluessel"), "neuer Schluessel");
+             oldJournal(s, static_cast<pid_t>(std::stoi(gone)), false,
+                        {{"replace", "w.schluessel", ".w.schluessel.neu-" + gone + "-0", ""}});
+         },
+         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, kRandom512 + "Fertig!\n",
+         0, false,
+         [gone](const Workspace& s) {
+             EXPECT_EQ(s.read("w.schluessel"), "neuer Schluessel");
+             const std::string aside = ".w.schluessel.veraltet-" + gone + "-";
+             EXPECT_EQ(hiddenNames(s).compare(0, aside.size(), aside), 0) << hiddenNames(s);
+         },
+         true},
         {"a journal of a live process is left alone",
          [live](Workspace& s) {
              writeFile(s.path("w"), "Klartext");

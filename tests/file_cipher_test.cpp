@@ -23,7 +23,7 @@
 #include "test_support.h"
 
 using rsademo::cipher::Arc4;
-using rsademo::cipher::arc4Crypt;
+using rsademo::cipher::arc4CryptForTesting;
 using rsademo::cipher::arc4CryptInto;
 using rsademo::cipher::kChunkSize;
 using rsademo::cipher::kPiecesInMemory;
@@ -60,7 +60,7 @@ std::string plainText(std::size_t size) {
 
 // The independent reference: the whole content through one call over memory.
 std::string enciphered(std::string data) {
-    arc4Crypt(reinterpret_cast<unsigned char*>(data.data()), data.size(), kKey, sizeof kKey);
+    arc4CryptForTesting(reinterpret_cast<unsigned char*>(data.data()), data.size(), kKey, sizeof kKey);
     return data;
 }
 

@@ -41,9 +41,9 @@ mpz_class sessionKeyBlock(const std::vector<unsigned char>& keyBytes) {
     return block;
 }
 
-WrappedSessionKey makeSessionKey(const rsa::PublicKey& publicKey) {
+WrappedSessionKey makeSessionKey(const rsa::PublicKey& publicKey, const RandomObserver& observer) {
     const int length = sessionKeyLength(mpz_sizeinbase(publicKey.n().get_mpz_t(), 2));
-    SessionKey key(randomBytes(length));
+    SessionKey key(randomBytes(length, observer));
     mpz_class block = sessionKeyBlock(key.bytes());
     mpz_class wrapped = publicKey.encrypt(block);
     return {std::move(key), wrapped.get_str(16)};
@@ -117,10 +117,11 @@ RecoveredSessionKey readSessionKey(const rsa::PrivateKey& privateKey, const std:
 
 RecoveredSessionKey unwrapSessionKey(const rsa::PrivateKey& privateKey, const SessionKeyText& text) {
     mpz_class wrapped = keyfile::parseHexNumber(text.wrapped);
-    if (text.damaged) return {SessionKey(), "", true, 0};
+    if (text.damaged) return {SessionKey(), "", true, false, 0};
+    if (!privateKey.publicKey().fitsBelowModulus(wrapped)) return {SessionKey(), text.checkWord, false, true, 0};
     mpz_class block = privateKey.decrypt(wrapped);
     SessionKey key = unpackSessionKey(block, mpz_sizeinbase(privateKey.publicKey().n().get_mpz_t(), 2));
-    return {std::move(key), text.checkWord, false, std::move(block)};
+    return {std::move(key), text.checkWord, false, false, std::move(block)};
 }
 
 }  // namespace rsademo::cipher

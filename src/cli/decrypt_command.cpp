@@ -36,14 +36,14 @@ int runDecryptCommand(const Arguments& arguments) {
 
     if (!fileMode) {
         locks.release();
-        runInteractiveDecryption(key, wantsExplanation(arguments));
+        runInteractiveDecryption(key, lesson::LessonHook(arguments));
         return 0;
     }
     RoadContext context;
     context.keyFile = keyName;
     context.hooks = &hooks;
     context.privateKey = &key;
-    return runRoadWithLesson(road, context, wantsExplanation(arguments));
+    return runRoadWithLesson(road, context, lesson::LessonHook(arguments));
 }
 
 }  // namespace rsademo::cli

@@ -28,14 +28,14 @@ int runEncryptCommand(const Arguments& arguments) {
 
     if (!fileMode) {
         locks.release();
-        runInteractiveEncryption(key, wantsExplanation(arguments));
+        runInteractiveEncryption(key, lesson::LessonHook(arguments));
         return 0;
     }
     RoadContext context;
     context.keyFile = keyName;
     context.hooks = &hooks;
     context.publicKey = &key;
-    return runRoadWithLesson(road, context, wantsExplanation(arguments));
+    return runRoadWithLesson(road, context, lesson::LessonHook(arguments));
 }
 
 }  // namespace rsademo::cli

@@ -6,6 +6,7 @@
 
 #include "cli/console.h"
 #include "cli/messages.h"
+#include "cli/notices.h"
 #include "cli/texts.h"
 
 namespace rsademo::cli {
@@ -49,6 +50,8 @@ void ConsoleHooks::recovered(const storage::Recovered& done) {
 }
 
 std::ostream& ConsoleHooks::standardOutput() { return std::cout; }
+
+void ConsoleHooks::randomNotice(cipher::RandomNotice notice) { writeRandomNotice(notice); }
 
 storage::LockObserver consoleLockObserver() {
     storage::LockObserver observer;

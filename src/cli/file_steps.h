@@ -28,6 +28,7 @@ public:
     void lockWaited() override;
     void recovered(const storage::Recovered& done) override;
     std::ostream& standardOutput() override;
+    void randomNotice(cipher::RandomNotice notice) override;
 
 private:
     bool dataOnStandardOutput_;

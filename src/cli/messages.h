@@ -18,12 +18,13 @@ std::string shown(const std::string& word);
 // German messages for what failed with which file.
 std::string describe(const storage::IoResult& result);
 std::string describe(const keyfile::KeyFileError& error, const std::string& path);
-
-// The line about a run that was cut off and what became of it.
+// The line for what a run killed earlier had left, and what became of it.
 std::string describe(const storage::Recovered& done);
 
 // The message for a road's refusal; empty for a road that did its work.
 std::string describe(const roads::Outcome& outcome);
+// A message with the system's reason for `error` after it, as those have it.
+std::string withReason(const std::string& message, int error);
 
 // A refusal: the message as a line, and the exit status 1 to return.
 int refuse(const std::string& message);

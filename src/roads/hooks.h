@@ -64,6 +64,8 @@ public:
     virtual void recovered(const storage::Recovered& done) = 0;
     // Where the deciphered data goes when the road has no output file.
     virtual std::ostream& standardOutput() = 0;
+    // What the random source reports while it makes a session key.
+    virtual void randomNotice(cipher::RandomNotice /*notice*/) {}
     // Where the road leaves its values, or null when nobody asks.
     virtual RoadTrace* trace() { return nullptr; }
 };

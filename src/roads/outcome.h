@@ -27,6 +27,7 @@ enum class Refusal {
     sessionKeyNotHex,       // the session-key file's first word is no hexadecimal number (path: that file)
     sessionKeyFileDamaged,  // more than one check word after the session key (path: that file)
     invalidSessionKey,      // the private key unwraps no session key from the file
+    sessionKeyTooLarge,     // the stored word is not below n, so no key unwraps it either
     checkWordMismatch,      // the data does not fit the check word (path: the data file)
     declined,               // the user did not agree to go on without a check word
 };

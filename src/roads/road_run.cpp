@@ -63,14 +63,15 @@ Outcome readSessionKey(const Road& road, const RoadContext& context, RoadSession
             trace->stored = session.text;
             trace->sessionKeyRefused = true;
         }
-        return Outcome::refused(Refusal::invalidSessionKey);
+        return Outcome::refused(unwrapped.tooLarge ? Refusal::sessionKeyTooLarge : Refusal::invalidSessionKey);
     }
     return Outcome::done();
 }
 
 Outcome takeSessionKey(const Road& road, const RoadContext& context, RoadSession& session) {
     if (road.sessionKey == SessionKeyStep::makeForOutput) {
-        cipher::WrappedSessionKey made = cipher::makeSessionKey(*context.publicKey);
+        cipher::WrappedSessionKey made = cipher::makeSessionKey(
+            *context.publicKey, [&context](cipher::RandomNotice notice) { context.hooks->randomNotice(notice); });
         session.key = std::move(made.key);
         session.block = cipher::sessionKeyBlock(session.key.bytes());
         session.text.wrapped = std::move(made.hexText);
