@@ -174,8 +174,8 @@ TEST(RoadStart, ACopyWhoseNamesAreOneFileGoesInPlace) {
         {"a new file", folder.file("b/x"), folder.file("b/z"), Destination::copy},
     };
     for (const Case& c : cases) {
-        for (Road road : {rsademo::roads::encryptionRoad(c.input, c.output),
-                          rsademo::roads::decryptionRoad(c.input, c.output)}) {
+        for (Road road :
+             {rsademo::roads::encryptionRoad(c.input, c.output), rsademo::roads::decryptionRoad(c.input, c.output)}) {
             rsademo::storage::FolderLocks locks;
             const rsademo::roads::Outcome outcome = rsademo::roads::beginRoad(locks, road, folder.file("key"));
             EXPECT_TRUE(outcome.ok()) << c.name;

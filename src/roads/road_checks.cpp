@@ -90,7 +90,8 @@ Outcome runCheck(const Check& check, const Road& road, const RoadContext& contex
             // file gets only a key that hides its session key. A key that
             // hides nothing at all (e = 1 the extreme case of the root) keeps
             // a message of its own.
-            if (!context.publicKey->hidesPlaintext()) return Outcome::refused(Refusal::keyHidesNothing, context.keyFile);
+            if (!context.publicKey->hidesPlaintext())
+                return Outcome::refused(Refusal::keyHidesNothing, context.keyFile);
             if (fallsToRoot(*context.publicKey)) return Outcome::refused(Refusal::exponentTooSmall, context.keyFile);
             return Outcome::done();
         case Check::Kind::modulusLongEnough:
@@ -116,12 +117,9 @@ Outcome runCheck(const Check& check, const Road& road, const RoadContext& contex
             if (storage::isReadableFile(check.path)) return Outcome::done();
             return Outcome::refused(Refusal::inputMissing, check.path);
         }
-        case Check::Kind::replaceable:
-            return failedIf(storage::checkReplaceable(check.path, check.target));
-        case Check::Kind::linkRule:
-            return failedIf(storage::checkLinkRule(check.path));
-        case Check::Kind::removable:
-            return failedIf(storage::checkRemovable(check.path));
+        case Check::Kind::replaceable: return failedIf(storage::checkReplaceable(check.path, check.target));
+        case Check::Kind::linkRule: return failedIf(storage::checkLinkRule(check.path));
+        case Check::Kind::removable: return failedIf(storage::checkRemovable(check.path));
         case Check::Kind::notTheOwnPrivateKey:
             if (!isPrivateKeyOf(check.path, *context.publicKey)) return Outcome::done();
             return Outcome::refused(Refusal::ownPrivateKey, check.path);

@@ -137,14 +137,15 @@ Outcome intoFile(const Road& road, const RoadContext& context, const RoadSession
         road.destination == Destination::inPlace ? storage::Target::dataInPlace : storage::Target::dataCopy;
     storage::ReplacementFile data;
     PassReport pass;
-    storage::IoResult result = cipherPass(road.input, road.output, target, mode, session.key, road.direction, data,
-                                          settingOf(context), pass);
+    storage::IoResult result =
+        cipherPass(road.input, road.output, target, mode, session.key, road.direction, data, settingOf(context), pass);
     if (!result.ok()) return Outcome::failed(result);
     traceCheckWord(context, pass);
 
     storage::ReplacementFile keyFile;
     if (road.direction == Direction::decipher) {
-        if (!fits(session.text.checkWord, pass.checkWord)) return Outcome::refused(Refusal::checkWordMismatch, road.input);
+        if (!fits(session.text.checkWord, pass.checkWord))
+            return Outcome::refused(Refusal::checkWordMismatch, road.input);
     } else {
         if (RoadTrace* trace = traceOf(context)) trace->stored.checkWord = pass.checkWord;
         // The key to a secret is never more open than the secret.
