@@ -865,3 +865,32 @@ TEST(EndsOfRuns, AChangeThatRestoresTheModificationTimeIsRefused) {
     EXPECT_FALSE(std::filesystem::exists(space.path("w.schluessel")));
     EXPECT_EQ(hiddenNames(space), "");
 }
+
+// In place, a decryption's data take their name in the commit's first step,
+// whose journal is written right before the rename; a write of the same
+// length while it is written is seen on the file itself, and the commit is
+// undone: the other program's bytes stay, and so does the session-key file.
+TEST(EndsOfRuns, AChangeWhileADecryptionsJournalIsWrittenIsRefused) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    Workspace space;
+    writeFile(space.path("w"), readFile(dataPath("message.enc")));
+    writeFile(space.path("w.schluessel"), readFile(dataPath("message.enc.schluessel")));
+    ScratchFolder io;
+    const pid_t strace = startTraced(space, io, {"trace=renameat", "inject=renameat:delay_exit=2000000:when=1"},
+                                     {"--decrypt", "--private", "key512.priv", "--input", "w", "--output", "w"});
+    ASSERT_GT(strace, 0);
+    bool journaled = false;
+    for (int waited = 0; waited < 20000 && !journaled; ++waited) {
+        journaled = hasJournal(space);
+        if (!journaled) ::usleep(1000);
+    }
+    ASSERT_TRUE(journaled) << "the journal never showed";
+    std::string changed = readFile(dataPath("message.enc"));
+    changed[0] = static_cast<char>(changed[0] ^ 0x5A);
+    overwriteInPlace(space.path("w"), changed);
+    EXPECT_EQ(testing_support::waitBounded(strace, 30), 1);
+    EXPECT_EQ(readFile(io.file("out")), "Die Datei w wurde während der Verarbeitung verändert!\n");
+    EXPECT_EQ(space.read("w"), changed) << "the other program's write stays";
+    EXPECT_EQ(space.read("w.schluessel"), readFile(dataPath("message.enc.schluessel")));
+    EXPECT_EQ(hiddenNames(space), "");
+}

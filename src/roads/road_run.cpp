@@ -1,9 +1,13 @@
 #include "roads/road_run.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <stdexcept>
 
 #include "cipher/check_word.h"
 #include "storage/file_identity.h"
+#include "storage/links.h"
 #include "roads/file_pass.h"
 #include "roads/road_checks.h"
 #include "storage/file_checks.h"
@@ -14,6 +18,33 @@
 namespace rsademo::roads {
 
 namespace {
+
+// The input held open through the commit, so that a write to it is seen
+// on the file itself after the rename too, under whatever name it has.
+class HeldInput {
+public:
+    explicit HeldInput(const std::string& path) {
+        storage::IoResult opened;
+        fd_ = storage::openForReading(path, opened);
+    }
+    ~HeldInput() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    HeldInput(const HeldInput&) = delete;
+    HeldInput& operator=(const HeldInput&) = delete;
+
+    // The same size and time of the last write as when it was read; its
+    // change time moves with the second name the commit gives it.
+    bool unwritten(const storage::FileIdentity& read) const {
+        struct stat st;
+        if (fd_ < 0 || ::fstat(fd_, &st) != 0) return false;
+        return st.st_ino == read.inode && st.st_size == read.size && st.st_mtim.tv_sec == read.modified.tv_sec &&
+               st.st_mtim.tv_nsec == read.modified.tv_nsec;
+    }
+
+private:
+    int fd_ = -1;
+};
 
 // A session-key file without a check word (an older one) is taken on trust.
 bool fits(const std::string& stored, const std::string& computed) {
@@ -153,6 +184,7 @@ Outcome intoFile(const Road& road, const RoadContext& context, const RoadSession
                                              storage::ModeChoice::keepOrDefault().narrowedTo(sourceBits));
         if (!result.ok()) return Outcome::failed(result);
     }
+    const HeldInput held(road.input);
     storage::FileCommit commit;
     for (std::size_t k = 0; k < road.commit.size(); ++k) {
         const bool last = k + 1 == road.commit.size();
@@ -167,6 +199,12 @@ Outcome intoFile(const Road& road, const RoadContext& context, const RoadSession
                     return Outcome::failed(
                         storage::IoResult::fail(storage::IoResult::Failure::inputChanged, road.input));
                 result = last ? commit.installLast(data) : commit.install(data);
+                // Replaced in place with a step still to come, the old content
+                // can still be put back: a write that came while the journal
+                // was written shows on the file itself.
+                if (result.ok() && !last && road.destination == Destination::inPlace && !held.unwritten(pass.input))
+                    return Outcome::failed(
+                        storage::IoResult::fail(storage::IoResult::Failure::inputChanged, road.input));
                 break;
             case CommitStep::installSessionKeyFile:
                 result = last ? commit.installLast(keyFile) : commit.install(keyFile);
