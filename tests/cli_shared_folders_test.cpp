@@ -854,3 +854,65 @@ TEST(EndsOfRuns, AChangeWhileTheJournalIsWrittenIsRefused) {
     EXPECT_FALSE(std::filesystem::exists(space.path("w.schluessel")));
     EXPECT_EQ(hiddenNames(space), "");
 }
+
+// A write of the same length that puts the old modification time back (as
+// `cp -p` or `rsync -t` do) still changes the file's change time: the run
+// refuses, and what the other program wrote stays.
+TEST(EndsOfRuns, AChangeThatRestoresTheModificationTimeIsRefused) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    Workspace space;
+    writeFile(space.path("w"), "Klartext");
+    ScratchFolder io;
+    const pid_t strace = startTraced(space, io, {"trace=renameat", "inject=renameat:delay_exit=2000000:when=1"},
+                                     {"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "w"});
+    ASSERT_GT(strace, 0);
+    bool journaled = false;
+    for (int waited = 0; waited < 20000 && !journaled; ++waited) {
+        journaled = hasJournal(space);
+        if (!journaled) ::usleep(1000);
+    }
+    ASSERT_TRUE(journaled) << "the journal never showed";
+    struct stat before {};
+    ASSERT_EQ(::stat(space.path("w").c_str(), &before), 0);
+    overwriteInPlace(space.path("w"), "KLARTEXT");
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, space.path("w").c_str(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(space.path("w").c_str(), &after), 0);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << "the modification time is the old one";
+    ASSERT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(testing_support::waitBounded(strace, 30), 1);
+    EXPECT_EQ(readFile(io.file("out")), kRandom512 + "Die Datei w wurde während der Verarbeitung verändert!\n");
+    EXPECT_EQ(space.read("w"), "KLARTEXT") << "the other program's write stays";
+    EXPECT_FALSE(std::filesystem::exists(space.path("w.schluessel")));
+    EXPECT_EQ(hiddenNames(space), "");
+}
+
+// In place, a decryption's data take their name in the commit's first step,
+// whose journal is written right before the rename; a write of the same
+// length while it is written is seen on the file itself, and the commit is
+// undone: the other program's bytes stay, and so does the session-key file.
+TEST(EndsOfRuns, AChangeWhileADecryptionsJournalIsWrittenIsRefused) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    Workspace space;
+    writeFile(space.path("w"), readFile(dataPath("message.enc")));
+    writeFile(space.path("w.schluessel"), readFile(dataPath("message.enc.schluessel")));
+    ScratchFolder io;
+    const pid_t strace = startTraced(space, io, {"trace=renameat", "inject=renameat:delay_exit=2000000:when=1"},
+                                     {"--decrypt", "--private", "key512.priv", "--input", "w", "--output", "w"});
+    ASSERT_GT(strace, 0);
+    bool journaled = false;
+    for (int waited = 0; waited < 20000 && !journaled; ++waited) {
+        journaled = hasJournal(space);
+        if (!journaled) ::usleep(1000);
+    }
+    ASSERT_TRUE(journaled) << "the journal never showed";
+    std::string changed = readFile(dataPath("message.enc"));
+    changed[0] = static_cast<char>(changed[0] ^ 0x5A);
+    overwriteInPlace(space.path("w"), changed);
+    EXPECT_EQ(testing_support::waitBounded(strace, 30), 1);
+    EXPECT_EQ(readFile(io.file("out")), "Die Datei w wurde während der Verarbeitung verändert!\n");
+    EXPECT_EQ(space.read("w"), changed) << "the other program's write stays";
+    EXPECT_EQ(space.read("w.schluessel"), readFile(dataPath("message.enc.schluessel")));
+    EXPECT_EQ(hiddenNames(space), "");
+}
