@@ -8,8 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "process_runner.h"
-#include "test_support.h"
+#include "cli_support.h"
 
 using testing_support::dataPath;
 using testing_support::readFile;
