@@ -35,7 +35,7 @@ using rsademo::cipher::runPipeline;
 using rsademo::storage::ReplacementFile;
 using rsademo::storage::ModeChoice;
 using rsademo::cipher::arc4CryptFileToStream;
-using rsademo::cipher::fileSize;
+using rsademo::storage::fileSize;
 using rsademo::storage::IoResult;
 using rsademo::storage::sameFile;
 using testing_support::finishesInTime;
@@ -350,7 +350,7 @@ TEST(FilePipeline, AReadErrorIsReported) {
     // The kernel answers any read of this process's memory at address 0,
     // the start of the file, with an I/O error.
     const std::string path = "/proc/self/mem";
-    if (!rsademo::cipher::isReadableFile(path)) GTEST_SKIP() << path << " is no readable regular file here";
+    if (!rsademo::storage::isReadableFile(path)) GTEST_SKIP() << path << " is no readable regular file here";
     ScratchFolder folder;
     writeFile(folder.file("out"), "old");
     IoResult result;

@@ -219,6 +219,9 @@ TEST(Traces, CrtEqualsDecrypt) {
             EXPECT_EQ(steps.m, key.decrypt(c)) << bits << " " << k;
             EXPECT_EQ(steps.check, c);
             EXPECT_EQ(steps.difference, steps.m2 - steps.m1);
+            // The lesson's square-and-multiply rows for each half end where the steps do.
+            EXPECT_EQ(rsa::tracePower(c, key.dp(), key.p()).result, steps.m1);
+            EXPECT_EQ(rsa::tracePower(c, key.dq(), key.q()).result, steps.m2);
         }
     }
 }
@@ -252,6 +255,7 @@ TEST(Traces, KeyStepsAreTheKeyWritten) {
         EXPECT_EQ(steps.d.check, 1);
         EXPECT_EQ(steps.u.check, 1);
         EXPECT_EQ(steps.exponentTries.back().gcd, 1);
+        EXPECT_EQ(steps.e * steps.d.inverse, 1 + steps.k * steps.phi) << bits;
     }
 }
 

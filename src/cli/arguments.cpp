@@ -43,6 +43,10 @@ constexpr KnownOption kKnownOptions[] = {
     {"--new", false},    {"--size", true},      {"--public", true},  {"--private", true}, {"--encrypt", false},
     {"--decrypt", false}, {"--input", true},     {"--output", true},  {"--help", false},   {"--p", true},
     {"--q", true},       {"--e", true},         {"--explain", false}, {"--factor", false},
+    // How a lesson is written: every digit, or Markdown.
+    {"--ganz", false},   {"--markdown", false},
+    // The practice mode, and the handout form of its sheet.
+    {"--uebung", true}, {"--seed", true}, {"--anzahl", true}, {"--loesung", false},
 };
 
 const KnownOption* knownOption(const std::string& word) {

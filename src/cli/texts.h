@@ -117,6 +117,11 @@ inline const std::string kPlantedLink =
     " ist ein symbolischer Verweis eines anderen Benutzers in einem gemeinsam beschreibbaren Ordner; ihm wird nicht "
     "gefolgt!";
 inline const std::string kNoFileName = "Kein Dateiname angegeben!";
+inline const std::string kExponentTooSmall =
+    " enthält einen Schlüssel, dessen Exponent e für die Länge von n zu klein ist: der verschlüsselte "
+    "Sitzungsschlüssel wäre kaum größer als n, und seine e-te Wurzel ergäbe den Sitzungsschlüssel ohne den "
+    "privaten Schlüssel! Eine Datei wird nur verschlüsselt, wenn e · 8 · L größer ist als die Bitlänge von n plus "
+    "64 (L die Länge des Sitzungsschlüssels in Bytes). Es wurde nichts verändert.";
 inline const std::string kKeyHidesNothing =
     " enthält einen Schlüssel, der nichts verbirgt (e muss ungerade und mindestens 3 sein, n ungerade)!";
 
@@ -145,6 +150,30 @@ inline const std::string kFileProgress = "{} % · {} von {}";
 inline const std::string kFileProgressRate = " · {}/s · noch {} s";
 inline const std::string kMebibytes = "{} MiB";
 inline const std::string kKeySearchProgress = "Primzahlsuche: {} Kandidaten geprüft · {} Bit";
+// Whole sentences; %P is the process, %O the folder, %D the files, %J the
+// journal's name, %A the other folder.
+inline const std::string kCutOffRunSetAside =
+    "Ein abgebrochener Aufruf (Prozess %P) im Ordner %O wurde weder zu Ende geführt noch rückgängig gemacht, weil "
+    "seine Dateien seitdem verändert wurden. Diese Dateien bleiben, wie sie sind: %D. Sein Journal liegt nun "
+    "unter %J.";
+inline const std::string kCutOffRunOldForm =
+    "Ein abgebrochener Aufruf (Prozess %P) im Ordner %O hat ein Journal hinterlassen, das dieses Programm nicht "
+    "sicher prüfen kann (von einer älteren Version). Seine Dateien bleiben, wie sie sind; das Journal liegt nun "
+    "unter %J.";
+inline const std::string kCutOffRunFolderMissing =
+    "Ein abgebrochener Aufruf (Prozess %P) im Ordner %O betrifft auch den Ordner %A, der nicht mehr unter diesem "
+    "Namen liegt. Bis er wieder dort liegt, bleiben die Dateien des Aufrufs, wie sie sind, und sein Journal %J "
+    "bleibt liegen.";
+inline const std::string kCutOffRunJournalLeft =
+    "Das Journal %J des abgebrochenen Aufrufs (Prozess %P) im Ordner %O konnte nicht entfernt werden%R; der "
+    "nächste Aufruf in diesem Ordner entfernt es, ohne etwas anderes anzurühren.";
+inline const std::string kJournalLeft =
+    " konnte nicht entfernt werden, obwohl alle Dateien ihren neuen Inhalt haben";
+inline const std::string kJournalLeftNextRun =
+    ". Der nächste Aufruf in diesem Ordner entfernt es, ohne etwas anderes anzurühren.";
+inline const std::string kJournalFile = "Das Journal ";
+inline const std::string kNotDurable =
+    " hat ihren neuen Inhalt, der aber womöglich noch nicht auf dem Datenträger ist";
 
 // The system's reason, appended to a message that names a file.
 inline const std::string kReasonBefore = " (Grund: ";

@@ -9,6 +9,8 @@
 #include "cli/console.h"
 #include "cli/lessons/factor_report.h"
 #include "cli/lessons/factor_texts.h"
+#include "cli/lessons/lesson_texts.h"
+#include "cli/lessons/lesson_writer.h"
 #include "cli/messages.h"
 #include "cli/progress_line.h"
 #include "rsa/key_generation.h"
@@ -36,6 +38,9 @@ std::string padLeft(const std::string& text, std::size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
+std::size_t indentOf(const std::string& line) { return line.find_first_not_of(' '); }
+lesson::Text indentedText(const std::string& line) { return lesson::Text(line.substr(indentOf(line))); }
+
 }  // namespace
 
 int runKeyStrengthTable(const Arguments& arguments) {
@@ -51,9 +56,15 @@ int runKeyStrengthTable(const Arguments& arguments) {
     storage::PrivateCurrentFolder folder;
     if (!folder.ready()) return refuse(texts::kNoWorkFolder);
 
-    writeLine(texts::kTableTitle + std::to_string(threads) + texts::kTableTitleEnd);
-    writeLine("");
-    writeLine(texts::kTableHeader);
+    // Written at the reader's width as the lessons are; the rows as they come.
+    const lesson::Layout layout = lesson::layoutFor(arguments);
+    const auto write = [&layout](const lesson::Lesson& part) { lesson::writeLesson(part, layout); };
+    lesson::Lesson head;
+    head.paragraph(lesson::Text(texts::kTableTitle + std::to_string(threads) + texts::kTableTitleEnd));
+    head.formula(lesson::Text(""), 0);
+    head.paragraph(lesson::Text(texts::kTableBarNote));
+    head.formula(lesson::Text(texts::kTableHeader), 0);
+    write(head);
     for (std::uint32_t bits = 32; bits <= largest; bits += 32) {
         ProgressLine progress;
         const rsa::PrivateKey key = freshKey(bits);
@@ -65,15 +76,22 @@ int runKeyStrengthTable(const Arguments& arguments) {
         };
         const attack::Factorization factors = attack::factorModulus(n, threads, observer);
         progress.erase();
-        writeLine(padLeft(std::to_string(bits), 6) + padLeft(std::to_string(n.get_str().size()), 9) +
-                  padLeft(secondsText(factors.seconds), 12) + "  " + timeBar(factors.seconds));
+        write(lesson::Lesson().formula(lesson::Text(padLeft(std::to_string(bits), 6) +
+                                                    padLeft(std::to_string(n.get_str().size()), 9) +
+                                                    padLeft(secondsText(factors.seconds), 12) + "  " +
+                                                    timeBar(factors.seconds)),
+                                       0));
     }
-    writeLine("");
-    writeLine(texts::kReferencesTitle);
-    for (const std::string& line : texts::kReferences) writeLine(line);
-    writeLine(texts::kOwnEstimate + std::to_string(threads) + texts::kOwnEstimateThreads + "2048 Bit " +
-              durationInWords(attack::estimatedSeconds(2048, threads)) + ", 4096 Bit " +
-              durationInWords(attack::estimatedSeconds(4096, threads)));
+    lesson::Lesson tail;
+    tail.formula(lesson::Text(""), 0);
+    tail.paragraph(lesson::Text(texts::kReferencesTitle));
+    for (const std::string& line : texts::kReferences) tail.paragraph(indentedText(line), indentOf(line));
+    tail.paragraph(lesson::Text(texts::kOwnEstimate.substr(2) + std::to_string(threads) + texts::kOwnEstimateThreads +
+                                "2048 Bit " + durationInWords(attack::estimatedSeconds(2048, threads)) + ", 4096 Bit " +
+                                durationInWords(attack::estimatedSeconds(4096, threads))),
+                   2);
+    tail.paragraph(lesson::Text(lesson::kSecurityMeaning), 2);
+    write(tail);
     return 0;
 }
 
