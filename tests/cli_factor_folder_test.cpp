@@ -16,8 +16,7 @@
 #include <memory>
 #include <sstream>
 
-#include "process_runner.h"
-#include "test_support.h"
+#include "cli_support.h"
 
 using testing_support::readFile;
 using testing_support::RunOptions;
@@ -84,7 +83,7 @@ std::string sieveFolderOf(pid_t child) {
     const std::string cwd = "/proc/" + std::to_string(child) + "/cwd";
     for (int waited = 0; waited < 20000; waited += 5) {
         std::error_code ignored;
-        const std::string target = std::filesystem::read_symlink(cwd, ignored).string();
+        std::string target = std::filesystem::read_symlink(cwd, ignored).string();
         if (target.rfind("/tmp/rsademo-work-", 0) == 0 && !std::filesystem::is_empty(cwd, ignored)) return target;
         ::usleep(5000);
     }

@@ -6,9 +6,8 @@
 
 #include <gmpxx.h>
 
+#include "cli_support.h"
 #include "practice_sheets.h"
-#include "process_runner.h"
-#include "test_support.h"
 
 using practice_sheets::sheet;
 using practice_sheets::SheetLine;
