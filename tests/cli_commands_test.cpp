@@ -391,7 +391,7 @@ TEST(Cli, RoundTripsThroughEveryRoad) {
     std::string content(300000, '\0');
     for (std::size_t k = 0; k < content.size(); ++k) content[k] = static_cast<char>(k * k >> 5);
     writeFile(space.folder.file("data"), content);
-    auto run = [&space](std::vector<std::string> arguments) {
+    auto run = [&space](const std::vector<std::string>& arguments) {
         return runProgram(arguments, "", space.folder.path());
     };
     ASSERT_EQ(run({"--encrypt", "--input", "data", "--output", "enc", "--public", "key512.pub"}).status, 0);

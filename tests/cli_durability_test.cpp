@@ -451,7 +451,7 @@ void expectModeAndOwnerKept(bool otherOwner) {
         EXPECT_EQ(st.st_uid, owner) << step << ": " << name;
         EXPECT_EQ(st.st_gid, group) << step << ": " << name;
     };
-    auto run = [&space](std::vector<std::string> arguments) {
+    auto run = [&space](const std::vector<std::string>& arguments) {
         return runProgram(arguments, "", space.folder.path()).status;
     };
     give("plain.txt", 0640);

@@ -36,6 +36,8 @@ testing_support::RunResult run(const std::vector<std::string>& arguments, const 
     options.folder = folder;
     options.input = input;
     options.timeoutSeconds = seconds;
+    // The table's lines whole, whatever COLUMNS the tests inherit.
+    options.environment = {{"COLUMNS", "300"}};
     return runProgram(arguments, options);
 }
 

@@ -263,6 +263,65 @@ TEST(Cli, FileEncryptionNeedsAKeyThatHides) {
     }
 }
 
+// A key whose session key falls to an e-th root (e · 8 · L no more than the
+// length of n plus 64): file encryption refuses it, in place and into a
+// copy, before the random source is asked; a file enciphered under such a
+// key before is still deciphered.
+TEST(Cli, FileEncryptionRefusesAKeyWhoseSessionKeyFallsToARoot) {
+    const auto publicKey = [](const std::string& e, unsigned long bits) {
+        // An odd n of exactly `bits` bits; encryption needs nothing else of it.
+        return "e: " + e + "\nn: " + mpz_class(powerOfTwo(bits - 1) + 1).get_str();
+    };
+    const std::string refused =
+        "Die Schlüsseldatei weak enthält einen Schlüssel, dessen Exponent e für die Länge von n zu klein ist: der "
+        "verschlüsselte Sitzungsschlüssel wäre kaum größer als n, und seine e-te Wurzel ergäbe den Sitzungsschlüssel "
+        "ohne den privaten Schlüssel! Eine Datei wird nur verschlüsselt, wenn e · 8 · L größer ist als die Bitlänge "
+        "von n plus 64 (L die Länge des Sitzungsschlüssels in Bytes). Es wurde nichts verändert.\n";
+    struct Case {
+        const char* name;
+        std::string key;
+        bool refusedForFiles;
+    } cases[] = {
+        {"e = 3 at 64 bits: 3 · 8 · 5 = 120, not above 128", readFile(dataPath("weak64.pub")), true},
+        {"e = 3 at 6080 bits: 3 · 8 · 256 = 6144, not above 6144", publicKey("3", 6080), true},
+        {"e = 3 at 6079 bits: 6144, above 6143", publicKey("3", 6079), false},
+        {"e = 3 at 8192 bits", publicKey("3", 8192), true},
+        {"e = 7 at 16384 bits: 14336, not above 16448", publicKey("7", 16384), true},
+        {"e = 9 at 16384 bits: 18432, above 16448", publicKey("9", 16384), false},
+        {"e = 17 at 512 bits", publicKey("17", 512), false},
+    };
+    for (const Case& c : cases) {
+        for (const char* output : {"plain.txt", "copy"}) {
+            RunCase run{c.name, {"--encrypt", "--public", "weak", "--input", "plain.txt", "--output", output}, "",
+                        refused, 1, content("weak", c.key)};
+            run.refusalChangesNothing = true;
+            run.boundMilliseconds = kPromptly;
+            if (!c.refusedForFiles) {
+                run.status = 0;
+                run.outputIs = Output::aMessage;
+                run.check = [output](const Workspace& s) {
+                    EXPECT_NE(s.read(output), "Ein kleiner Text.\n");
+                    EXPECT_TRUE(s.exists(std::string(output) + ".schluessel"));
+                };
+            }
+            expectRun(run);
+        }
+    }
+
+    const std::string plain = readFile(dataPath("message.txt"));
+    const auto weakFiles = [](Workspace& s) {
+        for (const char* name : {"weak64.priv", "weak64.enc", "weak64.enc.schluessel"})
+            writeFile(s.folder.file(name), readFile(dataPath(name)));
+    };
+    expectRuns({
+        {"deciphered to standard output", {"--decrypt", "--private", "weak64.priv", "--input", "weak64.enc"}, "",
+         plain + "\n", 0, weakFiles},
+        {"deciphered into a copy",
+         {"--decrypt", "--private", "weak64.priv", "--input", "weak64.enc", "--output", "restored"}, "", "Fertig!\n", 0,
+         weakFiles, [plain](const Workspace& s) { EXPECT_EQ(s.read("restored"), plain); }},
+    });
+}
+
 // A check word that does not fit is refused on every road before anything
 // changes or goes to standard output.
 TEST(Cli, CheckWordRefusalsOnEveryRoad) {

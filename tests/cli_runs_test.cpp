@@ -189,7 +189,7 @@ TEST(CliRuns, UnknownOptionsAreRefused) {
 // comes before the minutes of generation (no random-source line yet).
 TEST(CliRuns, KeyFilesAreReplacedOnlyWhenAsked) {
     const std::vector<std::string> pair = {"--new", "--size", "64", "--public", "pub", "--private", "priv"};
-    const auto old = [](std::vector<std::string> names) {
+    const auto old = [](const std::vector<std::string>& names) {
         return [names](Workspace& s) {
             for (const std::string& name : names) writeFile(s.file(name), "alter Schlüssel " + name);
         };
