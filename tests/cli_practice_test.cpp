@@ -321,8 +321,10 @@ TEST(CliPractice, TheSheetWithItsSolutions) {
         EXPECT_EQ(out.find("Zusammenfassung"), std::string::npos);
     }
     const Outcome markdown = run({"--uebung", "euklid", "--seed", "7", "--loesung", "--markdown"});
-    EXPECT_EQ(markdown.result.out.find("## Übungsblatt mit Lösungen: "), 0u) << markdown.result.out;
-    EXPECT_NE(markdown.result.out.find("\nZeile 3, x = x₋₂ − Quotient · x₋₁ = 0 − 14396 · 1 = -14396  \n"),
+    // The handout's first line is blank, so that it stands apart from what came before it.
+    EXPECT_EQ(markdown.result.out.find("\n## Übungsblatt mit Lösungen: "), 0u) << markdown.result.out;
+    // A formula ends in a hard line break.
+    EXPECT_NE(markdown.result.out.find("\nZeile 3, x = x₋₂ − Quotient · x₋₁ = 0 − 14396 · 1 = -14396\\\n"),
               std::string::npos)
         << markdown.result.out;
     // The table the student fills in, solved.

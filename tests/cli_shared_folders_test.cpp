@@ -735,3 +735,100 @@ TEST(EndsOfRuns, AKeyPairKilledBetweenItsTwoFoldersJournals) {
     EXPECT_EQ(space.read("a/pub"), oldPublic) << "the old pair, whole";
     EXPECT_EQ(space.read("b/priv"), oldPrivate);
 }
+
+// Standard output carries the deciphered data and nothing else. A reader
+// clears what a killed run left in the folder as any run does (the half
+// commit would otherwise be read as a wrong key), but the line that says so
+// goes to standard error, and only to a terminal: here it is none.
+TEST(EndsOfRuns, ADecryptionToStandardOutputAfterAKillGivesOnlyTheData) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    Workspace space;
+    writeFile(space.path("w"), "Klartext");
+    RunOptions options;
+    options.folder = space.folder.path();
+    // The renames: the journal, the session-key file, the journal at its
+    // commit point, then the data, where the kill comes.
+    options.wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat", "-e",
+                       "inject=renameat:signal=SIGKILL:when=4"};
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+    runProgram({"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "w"}, options);
+    ASSERT_NE(hiddenNames(space), "") << "the kill left its journal";
+
+    const RunResult result = run({"--decrypt", "--private", "key512.priv", "--input", "message.enc"}, space);
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.out, readFile(dataPath("message.txt")) + "\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(hiddenNames(space), "") << "the reader cleared what the kill left";
+    EXPECT_NE(space.read("w"), "Klartext") << "the cut-off encryption was finished";
+}
+
+namespace {
+
+// Runs the program under strace with these injections, in the workspace,
+// standard output and error into `io`; the strace process.
+pid_t startTraced(const Workspace& space, const ScratchFolder& io, const std::vector<std::string>& injections,
+                  const std::vector<std::string>& arguments) {
+    const pid_t strace = ::fork();
+    if (strace == 0) {
+        ::setpgid(0, 0);
+        int out = ::open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = ::open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        if (::chdir(space.folder.path().c_str()) != 0) ::_exit(126);
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+        std::vector<std::string> words = {"strace", "-f", "-qq", "-o", "/dev/null"};
+        for (const std::string& injection : injections) words.insert(words.end(), {"-e", injection});
+        words.push_back(RSADEMO_BINARY);
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return strace;
+}
+
+// A write of the same length into the file, as another program makes it:
+// no truncation, the size never changes.
+void overwriteInPlace(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+}
+
+bool hasJournal(const Workspace& s) { return hiddenNames(s).find(".plan-") != std::string::npos; }
+
+}  // namespace
+
+// In place, the input is looked at a last time once the journal and the
+// session-key file are in place, right before the data takes its name: a
+// write of the same length by another program while the journal is written
+// is refused, and what that program wrote stays.
+TEST(EndsOfRuns, AChangeWhileTheJournalIsWrittenIsRefused) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    Workspace space;
+    writeFile(space.path("w"), "Klartext");
+    ScratchFolder io;
+    // The first rename gives the journal its name; it returns 2 s later.
+    const pid_t strace = startTraced(space, io, {"trace=renameat", "inject=renameat:delay_exit=2000000:when=1"},
+                                     {"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "w"});
+    ASSERT_GT(strace, 0);
+    bool journaled = false;
+    for (int waited = 0; waited < 20000 && !journaled; ++waited) {
+        journaled = hasJournal(space);
+        if (!journaled) ::usleep(1000);
+    }
+    ASSERT_TRUE(journaled) << "the journal never showed";
+    overwriteInPlace(space.path("w"), "KLARTEXT");
+    EXPECT_EQ(testing_support::waitBounded(strace, 30), 1);
+    EXPECT_EQ(readFile(io.file("out")), kRandom512 + "Die Datei w wurde während der Verarbeitung verändert!\n");
+    EXPECT_EQ(readFile(io.file("err")), "");
+    EXPECT_EQ(space.read("w"), "KLARTEXT") << "the other program's write stays";
+    EXPECT_FALSE(std::filesystem::exists(space.path("w.schluessel")));
+    EXPECT_EQ(hiddenNames(space), "");
+}

@@ -1,8 +1,12 @@
 #include "cli/messages.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <iostream>
 
 #include "cli/console.h"
+#include "cli/progress_line.h"
 #include "cli/texts.h"
 
 namespace rsademo::cli {
@@ -77,14 +81,14 @@ std::string reasonOf(int error) {
     }
 }
 
+std::string describeFailure(const storage::IoResult& result);
+
+}  // namespace
+
 std::string withReason(const std::string& message, int error) {
     const std::string reason = reasonOf(error);
     return reason.empty() ? message : message + texts::kReasonBefore + reason + texts::kReasonAfter;
 }
-
-std::string describeFailure(const storage::IoResult& result);
-
-}  // namespace
 
 std::string describe(const storage::IoResult& result) {
     // The reason belongs to the failed step, before what the next run does.
@@ -118,12 +122,9 @@ std::string describeFailure(const storage::IoResult& result) {
         case Failure::hardLinked: return texts::kFile + name + texts::kHardLinked;
         case Failure::notWritable: return texts::kFile + name + texts::kNotWritable;
         case Failure::locked:
-            return texts::kFile + name + texts::kBusy +
-                   (result.folder.empty() ? std::string()
-                                          : texts::kBusyFolder + shown(result.folder) +
-                                                (result.holder > 0 ? texts::kBusyHolder + std::to_string(result.holder)
-                                                                   : std::string()) +
-                                                texts::kBusyAfter);
+            if (result.folder.empty()) return texts::fill(texts::kBusy, {name});
+            if (result.holder <= 0) return texts::fill(texts::kBusyInFolder, {name, shown(result.folder)});
+            return texts::fill(texts::kBusyInFolderHeldBy, {name, shown(result.folder), std::to_string(result.holder)});
         case Failure::cannotLock: return texts::kFolder + name + texts::kCannotLock;
         case Failure::plantedLink: return texts::kFile + name + texts::kPlantedLink;
         case Failure::notRegular: return texts::kFile + name + texts::kNotRegular;
@@ -145,10 +146,8 @@ std::string describe(const storage::Recovered& done) {
     using Outcome = storage::Recovered::Outcome;
     const std::string process = std::to_string(done.process);
     switch (done.outcome) {
-        case Outcome::finished:
-            return texts::kCutOffRunBefore + process + texts::kCutOffRunIn + shown(done.folder) + texts::kCutOffRunFinished;
-        case Outcome::undone:
-            return texts::kCutOffRunBefore + process + texts::kCutOffRunIn + shown(done.folder) + texts::kCutOffRunUndone;
+        case Outcome::finished: return texts::fill(texts::kCutOffRunFinished, {process, shown(done.folder)});
+        case Outcome::undone: return texts::fill(texts::kCutOffRunUndone, {process, shown(done.folder)});
         default: break;
     }
     std::string files;
@@ -188,6 +187,52 @@ std::string describe(const keyfile::KeyFileError& error, const std::string& path
         case Kind::unusable: return texts::kKeyFile + name + texts::kKeyFileUnusable;
     }
     return {};
+}
+
+std::string describe(const roads::Outcome& outcome) {
+    using roads::Refusal;
+    const std::string name = shown(outcome.path);
+    switch (outcome.refusal) {
+        case Refusal::none: return {};
+        case Refusal::io: return describe(outcome.io);
+        case Refusal::keyHidesNothing: return texts::kKeyFile + name + texts::kKeyHidesNothing;
+        case Refusal::exponentTooSmall: return texts::kKeyFile + name + texts::kExponentTooSmall;
+        case Refusal::modulusTooShort: return texts::kModulusTooShort;
+        case Refusal::alreadyEncrypted: return texts::kAlreadyEncryptedBefore + name + texts::kAlreadyEncryptedAfter;
+        case Refusal::sessionKeyFileMissing:
+            return name + texts::kSessionKeyFileMissing + "\n" + texts::kSessionKeyFileExplained;
+        case Refusal::inputMissing: return texts::kFile + name + texts::kInputMissing;
+        case Refusal::ownPrivateKey: return texts::kFile + name + texts::kOwnPrivateKey;
+        case Refusal::outputIsTheRunsKey: return texts::kFile + name + texts::kOutputIsTheRunsKey;
+        case Refusal::outputIsOwnPrivateKey: return texts::kFile + name + texts::kOutputIsOwnPrivateKey;
+        case Refusal::standardOutputIsFile:
+            return texts::kStandardOutputIsFileBefore + name + texts::kStandardOutputIsFileAfter;
+        case Refusal::sessionKeyNotHex: return texts::kFile + name + texts::kNotHex;
+        case Refusal::sessionKeyFileDamaged: return texts::kFile + name + texts::kSessionKeyFileDamaged;
+        case Refusal::invalidSessionKey: return texts::kInvalidSessionKey;
+        // The notice ends without a line break: the refusal completes its line.
+        case Refusal::sessionKeyTooLarge: return texts::kCiphertextTooLarge + texts::kInvalidSessionKey;
+        case Refusal::checkWordMismatch: return texts::kFile + name + texts::kCheckWordMismatch;
+        case Refusal::declined: return texts::kNothingChanged;
+    }
+    return {};
+}
+
+void noteOnTerminal(const std::string& text) {
+    if (::isatty(2) != 1) return;
+    ProgressLine::eraseCurrent();
+    std::cerr << text << std::endl;
+}
+
+int report(const roads::Outcome& outcome) {
+    if (outcome.ok()) return outcome.status;
+    // Not on standard output, of all places: the message would be written
+    // into the very file it protects.
+    if (outcome.refusal == roads::Refusal::standardOutputIsFile)
+        noteOnTerminal(describe(outcome));
+    else
+        writeLine(describe(outcome));
+    return outcome.status;
 }
 
 int refuse(const std::string& message) {

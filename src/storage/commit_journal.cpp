@@ -38,11 +38,11 @@ bool unhex(const std::string& text, std::string& out) {
     return true;
 }
 
-void put(std::ostream& out, const FileIdentity& id) {
+void put(std::ostream& out, const ContentIdentity& id) {
     out << id.device << ' ' << id.inode << ' ' << id.size << ' ' << id.modified << ' ' << id.changed;
 }
 
-bool get(std::istream& in, FileIdentity& id) {
+bool get(std::istream& in, ContentIdentity& id) {
     unsigned long long device = 0, inode = 0;
     long long size = 0;
     if (!(in >> device >> inode >> size >> id.modified >> id.changed) || size < 0) return false;
@@ -89,8 +89,8 @@ bool parseOld(std::istream& in, CommitJournal& journal) {
 
 }  // namespace
 
-FileIdentity FileIdentity::of(const struct stat& st) {
-    FileIdentity id;
+ContentIdentity ContentIdentity::of(const struct stat& st) {
+    ContentIdentity id;
     id.device = st.st_dev;
     id.inode = st.st_ino;
     id.size = st.st_size;

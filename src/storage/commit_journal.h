@@ -16,14 +16,14 @@ namespace rsademo::storage {
 
 // Which content a name holds: enough to know it again, and to know that it
 // is not something made or written since.
-struct FileIdentity {
+struct ContentIdentity {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     long long modified = 0;  // mtime in nanoseconds
     long long changed = 0;   // ctime in nanoseconds
 
-    static FileIdentity of(const struct stat& st);
+    static ContentIdentity of(const struct stat& st);
 };
 
 // What a commit of several files writes beside them before its first rename,
@@ -50,10 +50,10 @@ struct CommitJournal {
         std::string backup;      // the old content's second name; empty for none
         // The new content (for a removal: the file that goes), as it was
         // when the journal was written.
-        FileIdentity content;
+        ContentIdentity content;
         // What the name held before the step; for a new file, nothing.
         bool hadOld = false;
-        FileIdentity old;
+        ContentIdentity old;
         mode_t mode = 0;         // the new content's final bits
     };
     // 2 for this form; 1 for a journal of an earlier version, which named

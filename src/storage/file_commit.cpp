@@ -37,10 +37,10 @@ bool linkBeside(const OpenFolder& folder, const std::string& name, std::string& 
 }
 
 // What a name holds now, if anything.
-bool identityAt(const OpenFolder& folder, const std::string& name, FileIdentity& id) {
+bool identityAt(const OpenFolder& folder, const std::string& name, ContentIdentity& id) {
     struct stat st;
     if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    id = FileIdentity::of(st);
+    id = ContentIdentity::of(st);
     return true;
 }
 

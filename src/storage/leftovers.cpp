@@ -91,11 +91,11 @@ Found examine(int folder, const std::string& name, pid_t pid) {
 // by the commit itself moves the ctime; where none can have come since the
 // journal was written, the ctime must be the same, so that a write that put
 // back size and mtime is still seen.
-bool holds(int dir, const std::string& name, const FileIdentity& id, bool exact) {
+bool holds(int dir, const std::string& name, const ContentIdentity& id, bool exact) {
     struct stat st;
     if (name.empty() || ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
         return false;
-    const FileIdentity now = FileIdentity::of(st);
+    const ContentIdentity now = ContentIdentity::of(st);
     return now.device == id.device && now.inode == id.inode && now.size == id.size && now.modified == id.modified &&
            (exact ? now.changed == id.changed : now.changed >= id.changed);
 }
