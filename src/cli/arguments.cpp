@@ -43,6 +43,8 @@ constexpr KnownOption kKnownOptions[] = {
     {"--new", false},    {"--size", true},      {"--public", true},  {"--private", true}, {"--encrypt", false},
     {"--decrypt", false}, {"--input", true},     {"--output", true},  {"--help", false},   {"--p", true},
     {"--q", true},       {"--e", true},         {"--explain", false}, {"--factor", false},
+    // The ladder of factoring methods and weak keys made for the lesson.
+    {"--method", true},
 };
 
 const KnownOption* knownOption(const std::string& word) {

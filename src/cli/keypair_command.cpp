@@ -7,6 +7,7 @@
 #include "cli/key_source.h"
 #include "cli/messages.h"
 #include "cli/texts.h"
+#include "cli/weak_key_warnings.h"
 #include "keyfile/key_files.h"
 #include "storage/file_checks.h"
 #include "storage/folder_lock.h"
@@ -51,6 +52,8 @@ int runKeyPairCommand(const Arguments& arguments) {
     if (int status = prepareKeyFiles(locks, given)) return status;
 
     const rsa::PrivateKey key = makeNewKey(*plan);
+    // Named before the files, so that the run's last line stays the one it was.
+    warnOfWeakKey(key);
 
     const std::string publicName = arguments.optionText("--public", texts::kPublicKeyFilePrompt);
     writeLine(texts::kPublicKeyFileEcho + shown(publicName));

@@ -1,0 +1,161 @@
+// The ladder's methods on keys with one weakness each, made from primes
+// OpenSSL found (data/weak_keys.txt): the rung that must break a key does,
+// the rungs before it do not, and the weakness is named.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "attack/ladder.h"
+#include "attack/methods.h"
+#include "attack/weak_keys.h"
+#include "attack/wiener.h"
+#include "rsa/chosen_primes.h"
+#include "test_support.h"
+
+using rsademo::attack::Method;
+using rsademo::attack::Weakness;
+
+namespace {
+
+struct WeakKey {
+    std::string name, method, warning;
+    mpz_class p, q, e;
+};
+
+std::vector<WeakKey> readWeakKeys() {
+    std::ifstream file(testing_support::dataPath("weak_keys.txt"));
+    std::vector<WeakKey> keys;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        WeakKey key;
+        std::string p, q, e;
+        words >> key.name >> key.method >> key.warning >> p >> q >> e;
+        key.p = mpz_class(p), key.q = mpz_class(q), key.e = mpz_class(e);
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+Method methodOf(const std::string& name) {
+    if (name == "wiener") return Method::wiener;
+    return *rsademo::attack::methodNamed(name);
+}
+
+const std::map<std::string, Weakness> kWarnings = {
+    {"close", Weakness::closePrimes},
+    {"smooth", Weakness::smoothPMinus1},
+    {"small-factor", Weakness::smallFactor},
+    {"small-d", Weakness::smallPrivateExponent},
+};
+
+bool splits(const mpz_class& factor, const WeakKey& key) { return factor == key.p || factor == key.q; }
+
+}  // namespace
+
+TEST(Ladder, EachWeakKeyFallsToItsRungAndNoEarlierOne) {
+    const std::vector<WeakKey> keys = readWeakKeys();
+    ASSERT_EQ(keys.size(), 8u);
+    for (const WeakKey& key : keys) {
+        const mpz_class n = key.p * key.q;
+        ASSERT_TRUE(rsademo::attack::ladderApplies(n)) << key.name;
+        const rsademo::attack::Bounds bounds = rsademo::attack::ladderBounds(mpz_sizeinbase(n.get_mpz_t(), 2));
+        const Method expected = methodOf(key.method);
+        bool broken = false;
+        for (Method method : rsademo::attack::ladderOrder(key.e, n)) {
+            if (method == Method::sieve) break;
+            const rsademo::attack::Attempt attempt = rsademo::attack::tryMethod(method, n, key.e, bounds, 2);
+            if (method != expected) {
+                EXPECT_EQ(attempt.factor, 0) << key.name << " fell to " << rsademo::attack::nameOf(method);
+                continue;
+            }
+            EXPECT_TRUE(splits(attempt.factor, key)) << key.name;
+            broken = true;
+            break;
+        }
+        EXPECT_EQ(broken, expected != Method::sieve) << key.name;
+        // Alone, with growing bounds, the method finds it too.
+        if (expected != Method::sieve && expected != Method::wiener) {
+            EXPECT_TRUE(splits(rsademo::attack::runUntilFound(expected, n, 2).factor, key)) << key.name;
+        }
+    }
+}
+
+TEST(WeakKeys, EachWeaknessIsNamed) {
+    for (const WeakKey& key : readWeakKeys()) {
+        const rsademo::rsa::ChosenKey chosen = rsademo::rsa::keyFromPrimes(key.p, key.q, key.e);
+        ASSERT_TRUE(chosen.key) << key.name;
+        std::vector<Weakness> found;
+        for (const auto& finding : rsademo::attack::weaknessesOf(*chosen.key, 64)) found.push_back(finding.weakness);
+        std::vector<Weakness> expected;
+        std::istringstream names(key.warning);
+        for (std::string name; std::getline(names, name, ',');)
+            if (name != "none") expected.push_back(kWarnings.at(name));
+        EXPECT_EQ(found, expected) << key.name;
+        // From the public key alone: what shows at once.
+        std::vector<Weakness> seen;
+        for (const auto& finding : rsademo::attack::weaknessesOf(chosen.key->publicKey(), 64))
+            seen.push_back(finding.weakness);
+        if (key.warning == "close" || key.warning == "small-d")
+            EXPECT_EQ(seen, std::vector<Weakness>{kWarnings.at(key.warning)}) << key.name;
+        else if (key.name == "probe")
+            EXPECT_EQ(seen, std::vector<Weakness>{Weakness::smallFactor});
+        else
+            EXPECT_TRUE(seen.empty()) << key.name;
+    }
+}
+
+// The classroom's tiny keys: e = d, a tiny n, an e whose session key falls
+// to a root.
+TEST(WeakKeys, TextbookKeys) {
+    auto weaknesses = [](int p, int q, int e, int sessionBytes) {
+        const rsademo::rsa::ChosenKey chosen = rsademo::rsa::keyFromPrimes(p, q, mpz_class(e));
+        std::vector<Weakness> found;
+        for (const auto& finding : rsademo::attack::weaknessesOf(*chosen.key, sessionBytes))
+            found.push_back(finding.weakness);
+        return found;
+    };
+    // 61 · 53 with e = 3119: d = e.
+    const auto textbook = weaknesses(61, 53, 3119, 0);
+    EXPECT_EQ(textbook, (std::vector<Weakness>{Weakness::smallPrivateExponent, Weakness::closePrimes,
+                                               Weakness::smoothPMinus1, Weakness::smallFactor, Weakness::tinyModulus}));
+    // e = 3 and a session key of one byte in a 12-bit n: 3 · 8 · 1 <= 12 + 64.
+    const auto root = weaknesses(59, 53, 3, 1);
+    EXPECT_NE(std::find(root.begin(), root.end(), Weakness::sessionKeyRoot), root.end());
+    EXPECT_EQ(std::find(textbook.begin(), textbook.end(), Weakness::sessionKeyRoot), textbook.end());
+    EXPECT_TRUE(rsademo::attack::isSmooth(mpz_class(2 * 3 * 3 * 1048573), 20));
+    EXPECT_FALSE(rsademo::attack::isSmooth(mpz_class(2 * 1048583), 20));  // 1048583 is prime, above 2^20
+    EXPECT_TRUE(rsademo::attack::isSmooth(1, 20));
+}
+
+// The traced walk ends at the convergent whose d the fast attack gives.
+TEST(Wiener, ConvergentsEndAtTheFastResult) {
+    for (const WeakKey& key : readWeakKeys()) {
+        const mpz_class n = key.p * key.q;
+        const rsademo::attack::WienerResult fast = rsademo::attack::wiener(key.e, n);
+        const std::vector<rsademo::attack::Convergent> rows = rsademo::attack::wienerConvergents(key.e, n);
+        ASSERT_FALSE(rows.empty()) << key.name;
+        EXPECT_EQ(rows.back().square, fast.d != 0) << key.name;
+        if (key.name != "wiener") continue;
+        ASSERT_NE(fast.d, 0);
+        EXPECT_EQ(rows.back().d, fast.d);
+        EXPECT_EQ(mpz_class(key.e * fast.d % ((key.p - 1) * (key.q - 1))), 1);
+        EXPECT_EQ(fast.p * fast.q, n);
+    }
+}
+
+// Fermat on n = p², on close primes in one step, and not on even n.
+TEST(Fermat, EdgeCases) {
+    const mpz_class p("1000000000000000000000000000057");
+    EXPECT_EQ(rsademo::attack::fermat(p * p, 1).factor, p);
+    const rsademo::attack::FermatResult close = rsademo::attack::fermat(mpz_class(1000003) * 1000033, 1);
+    EXPECT_EQ(close.factor, 1000003);
+    EXPECT_EQ(close.steps, 1u);
+    EXPECT_EQ(rsademo::attack::fermat(mpz_class(2) * 1000003, 100).factor, 0);
+    EXPECT_EQ(rsademo::attack::trialDivision(mpz_class(1000003) * 3 * 5, 10), 3);
+    EXPECT_EQ(rsademo::attack::largestTrialPrime(100000), 1299709u);
+}
