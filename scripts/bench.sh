@@ -226,6 +226,7 @@ if [ -x "$build/bench/ladder_bench" ]; then
   ladder_row "Pollard-Rho, 40-Bit-Faktor eines 256-Bit-n" RhoOn40BitFactor/256/iterations:3 1000
   ladder_row "Pollard-Rho, 40-Bit-Faktor eines 1024-Bit-n" RhoOn40BitFactor/1024/iterations:3 1000
   ladder_row "ECM, 100-Bit-Faktor eines 1024-Bit-n, alle Kerne" EcmOn100BitFactorOf1024/iterations:1 60000
+  ladder_row "Batch-ggT, 1000 Schlüssel von 1024 Bit" BatchGcd1000Keys1024/iterations:3 60000
   for bits in 200 240; do
     share=$(awk -F, -v name="\"LadderBesideSieve/$bits/iterations:3\"" \
       'NR == 1 {for (k = 1; k <= NF; k++) {h = $k; gsub(/"/, "", h); if (h == "ratio") c = k}} $1 == name {print $c}' \

@@ -181,3 +181,49 @@ TEST(CliLadder, MethodAloneEndsAtASignal) {
         EXPECT_EQ(folder.names().size(), 2u) << method;
     }
 }
+
+// Keys made weak on purpose: a small d falls to Wiener and is rebuilt byte
+// for byte; a key with a prime of another falls, with it, to the batch gcd
+// of their folder, which names the pair and leaves every file as it was.
+TEST(CliLadder, SmallDAndSharedPrimesMadeAndBroken) {
+    ScratchFolder folder;
+    const auto small = run({"--new", "--size", "256", "--d-klein", "--public", "w.pub", "--private", "w.priv"},
+                           folder.path());
+    ASSERT_EQ(small.status, 0) << small.out;
+    EXPECT_NE(small.out.find(kWarningLines.at("small-d")), std::string::npos) << small.out;
+    const auto wiener = run({"--factor", "--public", "w.pub", "--private", "w.rec"}, folder.path());
+    EXPECT_EQ(wiener.status, 0) << wiener.out;
+    EXPECT_NE(wiener.out.find("Wiener (Kettenbruch von e/n): "), std::string::npos) << wiener.out;
+    EXPECT_NE(wiener.out.find("  d ist klein: d = "), std::string::npos) << wiener.out;
+    EXPECT_EQ(readFile(folder.file("w.rec")), readFile(folder.file("w.priv")));
+
+    ScratchFolder keys;
+    for (const char* name : {"a", "b"})
+        ASSERT_EQ(run({"--new", "--size", "128", "--public", std::string(name) + ".pub", "--private",
+                       std::string(name) + ".priv"},
+                      keys.path())
+                      .status,
+                  0);
+    const auto shared = run({"--new", "--size", "128", "--gleiche-primzahl-wie", "a.priv", "--public", "c.pub",
+                             "--private", "c.priv"},
+                            keys.path());
+    ASSERT_EQ(shared.status, 0) << shared.out;
+    testing_support::writeFile(keys.file("notes.txt"), "kein Schlüssel");
+    std::map<std::string, std::string> before;
+    for (const std::string& name : keys.names()) before[name] = readFile(keys.file(name));
+    const auto batch = run({"--factor", "--ordner", keys.path()}, folder.path());
+    EXPECT_EQ(batch.status, 0) << batch.out;
+    EXPECT_NE(batch.out.find("Schlüssel: 3 verschiedene Moduli; Schlüsseldateien: 6; ohne lesbaren Schlüssel übergangen: 1\n"),
+              std::string::npos)
+        << batch.out;
+    EXPECT_NE(batch.out.find("Gemeinsame Primzahl: a.priv, a.pub und c.priv, c.pub: "), std::string::npos) << batch.out;
+    EXPECT_NE(batch.out.find("\nGebrochen: 2 von 3 Schlüsseln, Dauer der ggT-Bäume: "), std::string::npos) << batch.out;
+    EXPECT_EQ(batch.out.find("  b.priv, b.pub: "), std::string::npos) << batch.out;
+    std::map<std::string, std::string> after;
+    for (const std::string& name : keys.names()) after[name] = readFile(keys.file(name));
+    EXPECT_EQ(after, before);
+
+    const auto missing = run({"--factor", "--ordner", keys.file("none")}, folder.path());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("Der Ordner lässt sich nicht lesen: "), std::string::npos) << missing.out;
+}

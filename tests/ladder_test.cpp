@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "attack/batch_gcd.h"
 #include "attack/ladder.h"
 #include "attack/methods.h"
 #include "attack/weak_keys.h"
@@ -158,4 +159,42 @@ TEST(Fermat, EdgeCases) {
     EXPECT_EQ(rsademo::attack::fermat(mpz_class(2) * 1000003, 100).factor, 0);
     EXPECT_EQ(rsademo::attack::trialDivision(mpz_class(1000003) * 3 * 5, 10), 3);
     EXPECT_EQ(rsademo::attack::largestTrialPrime(100000), 1299709u);
+}
+
+// Batch gcd against the gcd of every pair, on moduli where some share a
+// prime, one shares both, and most share nothing.
+TEST(BatchGcd, AgreesWithEveryPair) {
+    gmp_randclass random(gmp_randinit_default);
+    random.seed(7);
+    auto prime = [&random] {
+        mpz_class x = random.get_z_bits(64);
+        mpz_setbit(x.get_mpz_t(), 63);
+        mpz_nextprime(x.get_mpz_t(), x.get_mpz_t());
+        return x;
+    };
+    std::vector<mpz_class> primes;
+    for (int k = 0; k < 40; ++k) primes.push_back(prime());
+    std::vector<mpz_class> moduli;
+    for (int k = 0; k + 1 < 30; k += 2) moduli.push_back(primes[k] * primes[k + 1]);
+    moduli.push_back(primes[0] * primes[30]);  // shares p with moduli[0]
+    moduli.push_back(primes[1] * primes[2]);   // moduli[0] now shares both its primes
+    moduli.push_back(primes[31] * primes[32]);
+    const std::vector<mpz_class> gcds = rsademo::attack::batchGcd(moduli);
+    ASSERT_EQ(gcds.size(), moduli.size());
+    for (std::size_t a = 0; a < moduli.size(); ++a) {
+        mpz_class expected = 1;
+        for (std::size_t b = 0; b < moduli.size(); ++b) {
+            if (a == b) continue;
+            mpz_class g;
+            mpz_gcd(g.get_mpz_t(), moduli[a].get_mpz_t(), moduli[b].get_mpz_t());
+            mpz_lcm(expected.get_mpz_t(), expected.get_mpz_t(), g.get_mpz_t());
+        }
+        EXPECT_EQ(gcds[a], expected) << a;
+    }
+    EXPECT_EQ(gcds[0], moduli[0]);
+    const std::vector<rsademo::attack::SharedPrime> pairs = rsademo::attack::sharedPrimes(moduli, gcds);
+    ASSERT_EQ(pairs.size(), 3u);
+    EXPECT_EQ(pairs[0].first, 0u);
+    EXPECT_EQ(pairs[0].prime, primes[0]);
+    EXPECT_EQ(rsademo::attack::batchGcd({mpz_class(15)}), std::vector<mpz_class>{1});
 }

@@ -44,7 +44,7 @@ constexpr KnownOption kKnownOptions[] = {
     {"--decrypt", false}, {"--input", true},     {"--output", true},  {"--help", false},   {"--p", true},
     {"--q", true},       {"--e", true},         {"--explain", false}, {"--factor", false},
     // The ladder of factoring methods and weak keys made for the lesson.
-    {"--method", true},
+    {"--method", true},  {"--ordner", true}, {"--d-klein", false}, {"--gleiche-primzahl-wie", true},
 };
 
 const KnownOption* knownOption(const std::string& word) {

@@ -53,4 +53,20 @@ inline const std::string kWeakSessionKey =
     "Sitzungsschlüssels): der Sitzungsschlüssel einer Datei fiele einer e-ten Wurzel zum Opfer.";
 inline const std::string kWeakTiny = "Warnung: n ist kleiner als 2^64 und in Millisekunden faktorisiert.";
 
+// --factor --ordner: the keys of a folder that share primes.
+inline const std::string kFolderEcho = "Ordner: ";
+inline const std::string kFolderUnreadable = "Der Ordner lässt sich nicht lesen: ";
+inline const std::string kFolderKeys = "Schlüssel: ";
+inline const std::string kFolderKeysFiles = " verschiedene Moduli; Schlüsseldateien: ";
+inline const std::string kFolderSkipped = "; ohne lesbaren Schlüssel übergangen: ";
+inline const std::string kFolderPair = "Gemeinsame Primzahl: ";
+inline const std::string kFolderPairAnd = " und ";
+inline const std::string kFolderPairPrime = ": ";
+inline const std::string kFolderBroken = "Gebrochen: ";
+inline const std::string kFolderBrokenOf = " von ";
+inline const std::string kFolderBrokenIn = " Schlüsseln, Dauer der ggT-Bäume: ";
+inline const std::string kFolderKeyBroken = "  ";
+inline const std::string kFolderKeyP = ": p = ";
+inline const std::string kFolderKeyQ = ", q = ";
+
 }  // namespace rsademo::cli::texts
