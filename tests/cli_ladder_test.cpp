@@ -227,3 +227,48 @@ TEST(CliLadder, SmallDAndSharedPrimesMadeAndBroken) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.out.find("Der Ordner lässt sich nicht lesen: "), std::string::npos) << missing.out;
 }
+
+// With --explain, the rung that broke the key shows its steps with the
+// key's own numbers; without it, none.
+TEST(CliLadder, ExplainShowsTheStepsOfTheRung) {
+    for (const WeakKey& key : readWeakKeys()) {
+        if (key.name != "close" && key.name != "smooth-p-1" && key.name != "wiener") continue;
+        ScratchFolder folder;
+        const mpz_class p(key.p), q(key.q);
+        testing_support::writeFile(folder.file("pub"), "e: " + key.e + "\nn: " + mpz_class(p * q).get_str());
+        testing_support::RunOptions options;
+        options.folder = folder.path();
+        options.environment = {{"COLUMNS", "400"}};
+        std::vector<std::string> arguments = {"--factor", "--public", "pub", "--explain"};
+        const auto explained = runProgram(arguments, options);
+        EXPECT_EQ(explained.status, 0) << explained.out;
+        std::vector<std::string> expected;
+        if (key.name == "close") {
+            expected = {"Fermat: n als Differenz zweier Quadrate\n",
+                        "  b = √(a² − n) = " + mpz_class((q - p) / 2).get_str() + "\n",
+                        // Numbers of 155 digits are shortened to their first and last twelve.
+                        "  p = a − b = " + key.p.substr(0, 12) + "…" + key.p.substr(key.p.size() - 12)};
+        } else if (key.name == "smooth-p-1") {
+            expected = {"Pollard p − 1: glatte Gruppenordnung\n", "  B = 1048576\n",
+                        " · … · 1048573 (alle 82025 Primzahlen bis B)\n",
+                        "  ggT(a^M − 1, n) = " + key.p + "\n", "  Darum: "};
+        } else {
+            mpz_class d;
+            const mpz_class phi = (p - 1) * (q - 1);
+            mpz_invert(d.get_mpz_t(), mpz_class(key.e).get_mpz_t(), phi.get_mpz_t());
+            expected = {"Wiener: d aus dem Kettenbruch von e/n\n", " │ " + d.get_str() + " │ "};
+            // The convergent that gives d is the last row, and its test says yes.
+            const std::vector<std::string> rows = lines(explained.out);
+            bool last = false;
+            for (const std::string& row : rows)
+                if (row.find(" │ " + d.get_str() + " │ ") != std::string::npos)
+                    last = row.size() >= 3 && row.substr(row.size() - 3) == " ja";
+            EXPECT_TRUE(last) << explained.out;
+        }
+        for (const std::string& part : expected)
+            EXPECT_NE(explained.out.find(part), std::string::npos) << key.name << ": " << part << explained.out;
+        arguments.resize(3);
+        const auto plain = runProgram(arguments, options);
+        EXPECT_EQ(plain.out.find(expected[0]), std::string::npos) << key.name;
+    }
+}

@@ -11,6 +11,7 @@
 #include "attack/batch_gcd.h"
 #include "attack/ladder.h"
 #include "attack/methods.h"
+#include "attack/traced_methods.h"
 #include "attack/weak_keys.h"
 #include "attack/wiener.h"
 #include "rsa/chosen_primes.h"
@@ -197,4 +198,36 @@ TEST(BatchGcd, AgreesWithEveryPair) {
     EXPECT_EQ(pairs[0].first, 0u);
     EXPECT_EQ(pairs[0].prime, primes[0]);
     EXPECT_EQ(rsademo::attack::batchGcd({mpz_class(15)}), std::vector<mpz_class>{1});
+}
+
+// The traced walks find what the fast functions find, on every weak key:
+// Fermat and p − 1 the same factor with the same bound, Floyd's rho the
+// prime Brent's finds where rho breaks the key.
+TEST(TracedMethods, FindWhatTheFastOnesFind) {
+    for (const WeakKey& key : readWeakKeys()) {
+        const mpz_class n = key.p * key.q;
+        for (unsigned long steps : {1ul, 1000ul}) {
+            const rsademo::attack::FermatTrace trace = rsademo::attack::traceFermat(n, steps, 3);
+            const rsademo::attack::FermatResult fast = rsademo::attack::fermat(n, steps);
+            EXPECT_EQ(trace.factor, fast.factor) << key.name;
+            EXPECT_EQ(trace.steps, fast.steps) << key.name;
+            EXPECT_LE(trace.rows.size(), 4u);
+            if (trace.factor != 0) {
+                EXPECT_TRUE(trace.rows.back().isSquare);
+                EXPECT_EQ(trace.b * trace.b, trace.rows.back().square);
+            }
+        }
+        for (unsigned long bound : {1000ul, 100000ul, 1ul << 20}) {
+            const rsademo::attack::PMinus1Trace trace = rsademo::attack::tracePMinus1(n, bound, 4);
+            EXPECT_EQ(trace.factor, rsademo::attack::pMinus1(n, bound)) << key.name << " " << bound;
+            EXPECT_EQ(trace.firstPowers.front(), (std::pair<unsigned long, unsigned long>(2, 1ul << (63 - __builtin_clzl(bound)))));
+        }
+        if (key.method == "rho" || key.method == "probe") {
+            const rsademo::attack::RhoTrace trace = rsademo::attack::traceRho(n, 1ul << 22, 5);
+            EXPECT_EQ(trace.factor, rsademo::attack::pollardRho(n, 1, 1ul << 17)) << key.name;
+            EXPECT_EQ(trace.factor, key.p) << key.name;
+            EXPECT_EQ(trace.rows.back().g, key.p);
+            EXPECT_EQ(trace.rows.size(), 6u);
+        }
+    }
 }
