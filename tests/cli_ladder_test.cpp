@@ -272,3 +272,27 @@ TEST(CliLadder, ExplainShowsTheStepsOfTheRung) {
         EXPECT_EQ(plain.out.find(expected[0]), std::string::npos) << key.name;
     }
 }
+
+// --e 3 with --size: where the primes found leave 3 | φ(n), the run says so
+// and why, and which e it took; with --streng it searches primes until e = 3
+// fits. Random keys, so a few of each.
+TEST(CliLadder, ExponentThatCannotBeKept) {
+    const std::string moved = "e = 3 ließ sich mit diesen Primzahlen nicht halten: ggT(3, φ(n)) = 3; e = 3 bräuchte "
+                              "p ≡ q ≡ 2 mod 3. Genommen wurde e = ";
+    for (int round = 0; round < 6; ++round) {
+        ScratchFolder folder;
+        const bool strict = round % 2 == 1;
+        std::vector<std::string> arguments = {"--new", "--size", "64", "--e", "3", "--public", "pub", "--private", "priv"};
+        if (strict) arguments.push_back("--streng");
+        const auto made = run(arguments, folder.path());
+        ASSERT_EQ(made.status, 0) << made.out;
+        const std::string pub = readFile(folder.file("pub"));
+        const bool kept = pub.rfind("e: 3\n", 0) == 0;
+        if (strict) {
+            EXPECT_TRUE(kept) << pub;
+            EXPECT_EQ(made.out.find(moved), std::string::npos) << made.out;
+        } else {
+            EXPECT_EQ(made.out.find(moved) != std::string::npos, !kept) << made.out << pub;
+        }
+    }
+}

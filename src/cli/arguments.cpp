@@ -45,6 +45,7 @@ constexpr KnownOption kKnownOptions[] = {
     {"--q", true},       {"--e", true},         {"--explain", false}, {"--factor", false},
     // The ladder of factoring methods and weak keys made for the lesson.
     {"--method", true},  {"--ordner", true}, {"--d-klein", false}, {"--gleiche-primzahl-wie", true},
+    {"--streng", false},
 };
 
 const KnownOption* knownOption(const std::string& word) {

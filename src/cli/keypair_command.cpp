@@ -4,6 +4,7 @@
 #include "cli/console.h"
 #include "cli/file_steps.h"
 #include "cli/key_file_question.h"
+#include "cli/exponent_keeping.h"
 #include "cli/key_source.h"
 #include "cli/messages.h"
 #include "cli/texts.h"
@@ -55,7 +56,7 @@ int runKeyPairCommand(const Arguments& arguments) {
     if (privateGiven) given.push_back(arguments.optionText("--private", texts::kPrivateKeyFilePrompt));
     if (int status = prepareKeyFiles(locks, given)) return status;
 
-    const rsa::PrivateKey key = weak ? makeWeakVariant(*weak, makeNewKey(*plan)) : makeNewKey(*plan);
+    const rsa::PrivateKey key = weak ? makeWeakVariant(*weak, makeNewKey(*plan)) : makeKeyKeepingExponent(arguments, *plan);
     // Named before the files, so that the run's last line stays the one it was.
     warnOfWeakKey(key);
 

@@ -53,6 +53,17 @@ inline const std::string kWeakSessionKey =
     "Sitzungsschlüssels): der Sitzungsschlüssel einer Datei fiele einer e-ten Wurzel zum Opfer.";
 inline const std::string kWeakTiny = "Warnung: n ist kleiner als 2^64 und in Millisekunden faktorisiert.";
 
+// --new --size with --e that the primes found cannot keep.
+inline const std::string kExponentMovedBefore = "e = ";
+inline const std::string kExponentMovedMiddle = " ließ sich mit diesen Primzahlen nicht halten: ";
+inline const std::string kExponentMovedTaken = ". Genommen wurde e = ";
+inline const std::string kExponentMovedEnd = " (mit --streng sucht das Programm stattdessen neue Primzahlen).";
+inline const std::string kExponentNeedsThree = " bräuchte p ≡ q ≡ 2 mod 3";
+inline const std::string kExponentNeedsPrime = " bräuchte p − 1 und q − 1 ohne den Teiler ";
+inline const std::string kExponentNeedsCoprime = " bräuchte p − 1 und q − 1 teilerfremd zu e";
+inline const std::string kExponentStrictBefore = "Neue Primzahlen, da ";
+inline const std::string kExponentStrictEnd = ".";
+
 // --factor --ordner: the keys of a folder that share primes.
 inline const std::string kFolderEcho = "Ordner: ";
 inline const std::string kFolderUnreadable = "Der Ordner lässt sich nicht lesen: ";
