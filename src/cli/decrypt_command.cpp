@@ -12,6 +12,8 @@
 #include "keyfile/key_files.h"
 #include "storage/folder_lock.h"
 #include "storage/links.h"
+#include "cli/weak_key_warnings.h"
+#include "cipher/session_key.h"
 
 namespace rsademo::cli {
 
@@ -49,6 +51,11 @@ int runDecryptCommand(const Arguments& arguments) {
         runInteractiveDecryption(key, wantsExplanation(arguments));
         return 0;
     }
+    // Not where the plaintext goes to standard output, which is data then;
+    // a key the road refuses is named by that refusal alone.
+    const rsa::PublicKey& half = key.publicKey();
+    if (output && half.hidesPlaintext() && cipher::sessionKeyLength(mpz_sizeinbase(half.n().get_mpz_t(), 2)) >= 1)
+        warnOfWeakKey(key);
     RoadContext context;
     context.keyFile = keyName;
     context.privateKey = &key;

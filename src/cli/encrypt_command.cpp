@@ -4,6 +4,8 @@
 #include "cli/file_steps.h"
 #include "cli/messages.h"
 #include "cli/road.h"
+#include "cli/weak_key_warnings.h"
+#include "cipher/session_key.h"
 #include "cli/texts.h"
 #include "cipher/file_cipher.h"
 #include "keyfile/key_files.h"
@@ -42,6 +44,10 @@ int runEncryptCommand(const Arguments& arguments) {
         runInteractiveEncryption(key, wantsExplanation(arguments));
         return 0;
     }
+    // Standard output carries only messages on a file road; a key the road
+    // refuses is named by that refusal alone.
+    if (key.hidesPlaintext() && cipher::sessionKeyLength(mpz_sizeinbase(key.n().get_mpz_t(), 2)) >= 1)
+        warnOfWeakKey(key);
     RoadContext context;
     context.keyFile = keyName;
     context.publicKey = &key;

@@ -17,6 +17,7 @@ inline const std::string kRungPMinus1 = "Pollard p − 1 (Schranke B = ";
 inline const std::string kRungPPlus1 = "Williams p + 1 (Schranke B = ";
 inline const std::string kRungEcm = "ECM (";
 inline const std::string kRungEcmMiddle = " Kurven, B1 = ";
+inline const std::string kRungEcmOneCurve = " Kurve, B1 = ";
 inline const std::string kRungEcmEnd = ", B2 nach GMP-ECM)";
 inline const std::string kRungClose = ")";
 inline const std::string kRungNothing = ", kein Faktor";
@@ -30,12 +31,16 @@ inline const std::string kTellsSmoothEnd = " hat nur kleine Primfaktoren";
 inline const std::string kTellsFewBits = "  ein Faktor hat nur ";
 inline const std::string kTellsFewBitsEnd = " Bit";
 
-inline const std::string kNothingFast =
-    "Die schnellen Verfahren fanden keinen Faktor; versucht wurden: Probedivision, Fermat, Pollard-Rho, "
-    "Pollard p − 1, Williams p + 1 und ECM.";
-inline const std::string kNothingFastWiener =
-    "Die schnellen Verfahren fanden keinen Faktor; versucht wurden: Wiener, Probedivision, Fermat, Pollard-Rho, "
-    "Pollard p − 1, Williams p + 1 und ECM.";
+inline const std::string kNothingFast = "Die schnellen Verfahren fanden keinen Faktor; versucht wurden: ";
+inline const std::string kNothingFastAnd = " und ";
+inline const std::string kNothingFastEnd = ".";
+inline const std::string kShortWiener = "Wiener";
+inline const std::string kShortProbe = "Probedivision";
+inline const std::string kShortFermat = "Fermat";
+inline const std::string kShortRho = "Pollard-Rho";
+inline const std::string kShortPMinus1 = "Pollard p − 1";
+inline const std::string kShortPPlus1 = "Williams p + 1";
+inline const std::string kShortEcm = "ECM";
 inline const std::string kUnknownMethod = "--method kennt nur probe, fermat, rho, p-1, p+1, ecm und sieb, nicht ";
 inline const std::string kMethodAlone = "Nur ein Verfahren, bis es einen Faktor findet (Strg-C bricht ab): ";
 
