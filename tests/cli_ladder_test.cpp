@@ -239,15 +239,14 @@ TEST(CliLadder, ExplainShowsTheStepsOfTheRung) {
         testing_support::RunOptions options;
         options.folder = folder.path();
         options.environment = {{"COLUMNS", "400"}};
-        std::vector<std::string> arguments = {"--factor", "--public", "pub", "--explain"};
+        std::vector<std::string> arguments = {"--factor", "--public", "pub", "--explain", "--ganz"};
         const auto explained = runProgram(arguments, options);
         EXPECT_EQ(explained.status, 0) << explained.out;
         std::vector<std::string> expected;
         if (key.name == "close") {
             expected = {"Fermat: n als Differenz zweier Quadrate\n",
                         "  b = √(a² − n) = " + mpz_class((q - p) / 2).get_str() + "\n",
-                        // Numbers of 155 digits are shortened to their first and last twelve.
-                        "  p = a − b = " + key.p.substr(0, 12) + "…" + key.p.substr(key.p.size() - 12)};
+                        "  p = a − b = " + key.p + ", q = a + b = " + key.q + "\n"};
         } else if (key.name == "smooth-p-1") {
             expected = {"Pollard p − 1: glatte Gruppenordnung\n", "  B = 1048576\n",
                         " · … · 1048573 (alle 82025 Primzahlen bis B)\n",
@@ -267,7 +266,7 @@ TEST(CliLadder, ExplainShowsTheStepsOfTheRung) {
         }
         for (const std::string& part : expected)
             EXPECT_NE(explained.out.find(part), std::string::npos) << key.name << ": " << part << explained.out;
-        arguments.resize(3);
+        arguments.resize(3);  // without --explain and --ganz
         const auto plain = runProgram(arguments, options);
         EXPECT_EQ(plain.out.find(expected[0]), std::string::npos) << key.name;
     }

@@ -1,19 +1,16 @@
 #include <optional>
 
-#include "cipher/file_cipher.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/lessons/explain.h"
 #include "cli/file_steps.h"
+#include "cli/key_read.h"
 #include "cli/lessons/lesson_texts.h"
 #include "cli/messages.h"
 #include "cli/road.h"
 #include "cli/texts.h"
-#include "keyfile/key_files.h"
 #include "storage/folder_lock.h"
-#include "storage/links.h"
 #include "cli/weak_key_warnings.h"
-#include "cipher/session_key.h"
 
 namespace rsademo::cli {
 
@@ -25,41 +22,32 @@ int runDecryptCommand(const Arguments& arguments) {
         fileMode && arguments.hasOption("--output")
             ? std::optional<std::string>(arguments.optionText("--output", texts::kPlaceholderPrompt))
             : std::nullopt;
-    const Road road = decryptionRoad(input, output);
+    Road road = roads::decryptionRoad(input, output);
     if (fileMode && !output && wantsExplanation(arguments)) return refuse(lesson::kExplainNeedsOutput);
 
     // Every file this run reads, replaces or removes, from the first check on.
-    storage::FolderLocks locks(consoleLockObserver());
+    // Deciphered to standard output, the data is all that goes there.
+    ConsoleHooks hooks(fileMode && !output);
+    storage::FolderLocks locks(roads::lockObserverOf(hooks));
     if (fileMode) {
-        if (int status = beginRoad(locks, road, keyName)) return status;
-    } else if (storage::IoResult result = locks.add({}, {keyName}); !result.ok()) {
-        return refuse(result);
+        if (int status = cli::beginRoad(locks, road, keyName)) return status;
     }
-
-    // A planted link is named as such, not taken for a missing key.
-    if (storage::IoResult result = storage::checkLinkRule(keyName); !result.ok()) return refuse(result);
-    if (cipher::fileSize(keyName) == 0) return refuse(texts::kPrivateKeyUnavailable);
     rsa::PrivateKey key(0, 0, 0, 0, 0, 0);
-    try {
-        key = keyfile::readPrivateKey(keyName);
-    } catch (const keyfile::KeyFileError& error) {
-        return refuse(describe(error, keyName));
-    }
+    if (int status = lockAndReadKey(locks, keyName, key)) return status;
 
     if (!fileMode) {
         locks.release();
-        runInteractiveDecryption(key, wantsExplanation(arguments));
+        runInteractiveDecryption(key, lesson::LessonHook(arguments));
         return 0;
     }
-    // Not where the plaintext goes to standard output, which is data then;
-    // a key the road refuses is named by that refusal alone.
-    const rsa::PublicKey& half = key.publicKey();
-    if (output && half.hidesPlaintext() && cipher::sessionKeyLength(mpz_sizeinbase(half.n().get_mpz_t(), 2)) >= 1)
-        warnOfWeakKey(key);
+    // Not where the plaintext goes to standard output, which is data then,
+    // nor for a key the enciphering road would refuse.
+    if (output && keyFitsFileRoad(key.publicKey())) warnOfWeakKey(key);
     RoadContext context;
     context.keyFile = keyName;
+    context.hooks = &hooks;
     context.privateKey = &key;
-    return runRoadWithLesson(road, context, wantsExplanation(arguments));
+    return runRoadWithLesson(road, context, lesson::LessonHook(arguments));
 }
 
 }  // namespace rsademo::cli

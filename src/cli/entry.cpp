@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/help_page.h"
+#include "cli/lessons/lesson_guide.h"
 #include "cli/messages.h"
 #include "cli/texts.h"
 #include "storage/signal_cleanup.h"
@@ -37,7 +38,9 @@ void takeInterruptions() {
 namespace {
 
 int dispatch(const Arguments& arguments) {
-    if (arguments.count() <= 2 && !arguments.hasOption("--new")) {
+    // The one word that leads to the lessons; the help page stays as it is.
+    if (arguments.count() == 2 && arguments.hasOption("--explain")) return showLessonGuide(arguments);
+    if (arguments.count() <= 2 && !arguments.hasOption("--new") && !arguments.hasOption("--uebung")) {
         showBannerAndHelp(arguments.programName());
         return 0;
     }
@@ -52,6 +55,7 @@ int dispatch(const Arguments& arguments) {
     if (arguments.hasOption("--encrypt")) return runEncryptCommand(arguments);
     if (arguments.hasOption("--decrypt")) return runDecryptCommand(arguments);
     if (arguments.hasOption("--factor")) return runFactorCommand(arguments);
+    if (arguments.hasOption("--uebung")) return runPracticeCommand(arguments);
     return 0;
 }
 

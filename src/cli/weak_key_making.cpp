@@ -1,6 +1,6 @@
 #include "cli/weak_key_making.h"
 
-#include "cipher/random_source.h"
+#include "cli/notices.h"
 #include "cli/lessons/ladder_texts.h"
 #include "cli/messages.h"
 #include "cli/texts.h"
@@ -13,7 +13,7 @@ namespace rsademo::cli {
 namespace {
 
 mpz_class randomNumber(std::size_t bits) {
-    const std::vector<unsigned char> bytes = cipher::randomBytes(static_cast<int>((bits + 7) / 8));
+    const std::vector<unsigned char> bytes = shownRandomBytes(static_cast<int>((bits + 7) / 8));
     mpz_class x;
     mpz_import(x.get_mpz_t(), bytes.size(), 1, 1, 0, 0, bytes.data());
     mpz_fdiv_r_2exp(x.get_mpz_t(), x.get_mpz_t(), bits);

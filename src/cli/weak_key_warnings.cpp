@@ -35,4 +35,15 @@ void warnOfWeakKey(const rsa::PrivateKey& key) {
 
 void warnOfWeakKey(const rsa::PublicKey& key) { writeFindings(attack::weaknessesOf(key, sessionKeyBytes(key.n()))); }
 
+bool keyFitsFileRoad(const rsa::PublicKey& key) {
+    if (!key.hidesPlaintext() || sessionKeyBytes(key.n()) < 1) return false;
+    for (const attack::WeakKeyFinding& finding : attack::weaknessesOf(key, sessionKeyBytes(key.n())))
+        if (finding.weakness == attack::Weakness::sessionKeyRoot) return false;
+    return true;
+}
+
+void warnOfWeakKeyForFile(const rsa::PublicKey& key) {
+    if (keyFitsFileRoad(key)) warnOfWeakKey(key);
+}
+
 }  // namespace rsademo::cli

@@ -10,4 +10,11 @@ namespace rsademo::cli {
 void warnOfWeakKey(const rsa::PrivateKey& key);
 void warnOfWeakKey(const rsa::PublicKey& key);
 
+// For the key a file is enciphered with: nothing where the road refuses the
+// key (it hides nothing, no session key fits, or the session key falls to
+// an e-th root), whose refusal names it alone.
+void warnOfWeakKeyForFile(const rsa::PublicKey& key);
+// Whether the road that enciphers files takes the key (see above).
+bool keyFitsFileRoad(const rsa::PublicKey& key);
+
 }  // namespace rsademo::cli
