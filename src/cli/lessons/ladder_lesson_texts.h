@@ -72,4 +72,12 @@ inline const std::string kLadderWienerHeaderSquare = "(p + q)² − 4n Quadrat?"
 inline const std::string kLadderFactors = "p = ";
 inline const std::string kLadderFactorsQ = ", q = ";
 
+// The key lesson: messages the key leaves as they are.
+inline const std::string kFixedPoints =
+    "Fixpunkte: Nachrichten m mit mᵉ ≡ m (mod n) verschlüsselt der Schlüssel zu sich selbst. Es gibt "
+    "(1 + ggT(e − 1, p − 1)) · (1 + ggT(e − 1, q − 1)) = ";
+inline const std::string kFixedPointsMiddle = " davon, immer darunter 0, 1 und n − 1 = ";
+inline const std::string kFixedPointsEnd = ".";
+inline const std::string kFixedPointsListed = "Alle: ";
+
 }  // namespace rsademo::cli::lesson
