@@ -43,6 +43,8 @@ constexpr KnownOption kKnownOptions[] = {
     {"--new", false},    {"--size", true},      {"--public", true},  {"--private", true}, {"--encrypt", false},
     {"--decrypt", false}, {"--input", true},     {"--output", true},  {"--help", false},   {"--p", true},
     {"--q", true},       {"--e", true},         {"--explain", false}, {"--factor", false},
+    // Textbook RSA: text as numbers, signatures, attacks.
+    {"--text", false},
 };
 
 const KnownOption* knownOption(const std::string& word) {

@@ -18,7 +18,30 @@ void writePrompt(const std::string& text) {
     std::cout << text << std::flush;
 }
 
-bool readWord(std::string& word) { return static_cast<bool>(std::cin >> word); }
+namespace {
+
+bool restOfLineLeft = false;
+
+}  // namespace
+
+bool readWord(std::string& word) {
+    restOfLineLeft = true;
+    return static_cast<bool>(std::cin >> word);
+}
+
+bool readLine(std::string& line) {
+    while (std::getline(std::cin, line)) {
+        const bool rest = restOfLineLeft;
+        restOfLineLeft = false;
+        if (!rest) return true;
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first != std::string::npos) {
+            line.erase(0, first);
+            return true;
+        }
+    }
+    return false;
+}
 
 bool askYesNo(const std::string& question) {
     writePrompt(question + " (j/n) ");

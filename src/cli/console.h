@@ -20,6 +20,12 @@ void writePrompt(const std::string& text);
 // The next word of standard input (white space skipped); false at its end.
 bool readWord(std::string& word);
 
+// The next line of standard input, without its line break; false at its end.
+// What is left of a line a word was read from counts as that line only when
+// it holds more than white space, so that the line break after an answer
+// typed at a prompt is no line of its own.
+bool readLine(std::string& line);
+
 // Asks `question` followed by " (j/n) " and reads one word: true only for
 // "j" or "ja" (any case). The end of input, or any other word, is a no, so
 // that a run without a console never agrees to anything.

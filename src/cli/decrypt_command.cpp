@@ -9,6 +9,9 @@
 #include "cli/messages.h"
 #include "cli/road.h"
 #include "cli/texts.h"
+#include "cli/textbook_commands.h"
+#include "cli/lessons/lesson_writer.h"
+#include "cli/lessons/textbook_texts.h"
 #include "keyfile/key_files.h"
 #include "storage/folder_lock.h"
 #include "storage/links.h"
@@ -24,6 +27,7 @@ int runDecryptCommand(const Arguments& arguments) {
             ? std::optional<std::string>(arguments.optionText("--output", texts::kPlaceholderPrompt))
             : std::nullopt;
     const Road road = decryptionRoad(input, output);
+    if (fileMode && arguments.hasOption("--text")) return refuse(textbook_texts::kTextOnlyInteractive);
     if (fileMode && !output && wantsExplanation(arguments)) return refuse(lesson::kExplainNeedsOutput);
 
     // Every file this run reads, replaces or removes, from the first check on.
@@ -46,7 +50,10 @@ int runDecryptCommand(const Arguments& arguments) {
 
     if (!fileMode) {
         locks.release();
-        runInteractiveDecryption(key, wantsExplanation(arguments));
+        if (arguments.hasOption("--text"))
+            runInteractiveTextDecryption(key, wantsExplanation(arguments), lesson::layoutFor(arguments));
+        else
+            runInteractiveDecryption(key, wantsExplanation(arguments));
         return 0;
     }
     RoadContext context;

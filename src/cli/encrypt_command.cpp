@@ -5,6 +5,9 @@
 #include "cli/messages.h"
 #include "cli/road.h"
 #include "cli/texts.h"
+#include "cli/textbook_commands.h"
+#include "cli/lessons/lesson_writer.h"
+#include "cli/lessons/textbook_texts.h"
 #include "cipher/file_cipher.h"
 #include "keyfile/key_files.h"
 #include "storage/folder_lock.h"
@@ -18,6 +21,7 @@ int runEncryptCommand(const Arguments& arguments) {
     const std::string input = fileMode ? arguments.optionText("--input", texts::kPlaceholderPrompt) : "";
     const std::string output = fileMode ? arguments.optionText("--output", texts::kPlaceholderPrompt) : "";
     const Road road = encryptionRoad(input, output);
+    if (fileMode && arguments.hasOption("--text")) return refuse(textbook_texts::kTextOnlyInteractive);
 
     // Every file this run reads or replaces, from the first check on.
     storage::FolderLocks locks(consoleLockObserver());
@@ -39,7 +43,10 @@ int runEncryptCommand(const Arguments& arguments) {
 
     if (!fileMode) {
         locks.release();
-        runInteractiveEncryption(key, wantsExplanation(arguments));
+        if (arguments.hasOption("--text"))
+            runInteractiveTextEncryption(key, wantsExplanation(arguments), lesson::layoutFor(arguments));
+        else
+            runInteractiveEncryption(key, wantsExplanation(arguments));
         return 0;
     }
     RoadContext context;

@@ -11,6 +11,7 @@
 #include "cli/help_page.h"
 #include "cli/messages.h"
 #include "cli/texts.h"
+#include "cli/textbook_commands.h"
 #include "storage/signal_cleanup.h"
 #include "cli/progress_line.h"
 
