@@ -112,4 +112,105 @@ TEST(TextAsNumbers, TheLessonShowsTheBytesTheBlocksAndThenRsa) {
     EXPECT_LT(block, power);
 }
 
+const std::string kWritten = "Die Signatur steht in der Datei plain.txt.signatur.\n";
+const std::string kValid = "Die Signatur ist gültig.\n";
+const std::string kInvalid = "Die Signatur ist ungültig.\n";
+const std::vector<std::string> kSign = {"--sign", "--input", "plain.txt", "--private", "key512.priv"};
+const std::vector<std::string> kVerify = {"--verify", "--input", "plain.txt", "--public", "key512.pub"};
+
+void signPlain(Workspace& space) {
+    ASSERT_EQ(runProgram(kSign, "", space.folder.path()).out, kWritten);
+}
+
+// One bit of the file's byte `offset` flipped.
+void flipBit(Workspace& space, const std::string& name, std::size_t offset) {
+    std::string content = space.read(name);
+    content[offset] = static_cast<char>(content[offset] ^ 1);
+    writeFile(space.folder.file(name), content);
+}
+
+TEST(Signatures, AFileSignedVerifiesUntilAnyBitChanges) {
+    expectRuns({
+        {"signed, one hex line", kSign, "", kWritten, 0, nullptr,
+         [](const Workspace& space) {
+             const std::string text = space.read("plain.txt.signatur");
+             EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos) << text;
+             EXPECT_GT(text.size(), 100u);
+             EXPECT_EQ(space.read("plain.txt"), "Ein kleiner Text.\n");
+         }},
+        {"valid", kVerify, "", kValid, 0, signPlain},
+        {"one bit of the file changed", kVerify, "", kInvalid, 1,
+         [](Workspace& space) {
+             signPlain(space);
+             flipBit(space, "plain.txt", 3);
+         }},
+        {"one bit of the signature changed", kVerify, "", kInvalid, 1,
+         [](Workspace& space) {
+             signPlain(space);
+             flipBit(space, "plain.txt.signatur", 10);
+         }},
+        {"another key", {"--verify", "--input", "plain.txt", "--public", "other512.pub"}, "", kInvalid, 1,
+         [](Workspace& space) {
+             signPlain(space);
+             const std::vector<std::string> other = words(space.read("other512.priv"));
+             writeFile(space.folder.file("other512.pub"), "e: " + other[1] + "\nn: " + other[3]);
+         }},
+        {"no signature file", kVerify, "",
+         "Die Signaturdatei plain.txt.signatur ist nicht vorhanden oder keine lesbare Datei!\n", 1},
+        {"a signature file that holds no number", kVerify, "",
+         "Die Signaturdatei plain.txt.signatur enthält keine Hexadezimalzahl!\n", 1,
+         [](Workspace& space) { writeFile(space.folder.file("plain.txt.signatur"), "xyz\n"); }},
+        {"a signature not below n", kVerify, "", kInvalid, 1,
+         [](Workspace& space) { writeFile(space.folder.file("plain.txt.signatur"), std::string(200, 'f') + "\n"); }},
+        {"a key too short for the hash", {"--sign", "--input", "plain.txt", "--private", "small.priv"}, "",
+         "Der Modulus ist zu kurz für eine Signatur: Der SHA-256-Hashwert hat 256 Bit und muss kleiner als n sein; "
+         "der Schlüssel braucht mehr als 256 Bit.\n",
+         1, nullptr, nullptr, Output::exact, true},
+        {"the signature file is the run's private key",
+         {"--sign", "--input", "plain.txt", "--private", "plain.txt.signatur"}, "",
+         "Die Signaturdatei plain.txt.signatur ist eine Datei dieses Aufrufs (der Schlüssel oder die Eingabe) und "
+         "wird nicht überschrieben!\n",
+         1, [](Workspace& space) { writeFile(space.folder.file("plain.txt.signatur"), space.read("key512.priv")); },
+         nullptr, Output::exact, true},
+        {"a missing input", {"--sign", "--input", "missing", "--private", "key512.priv"}, "", "", 1, nullptr,
+         [](const Workspace& space) { EXPECT_FALSE(space.exists("missing.signatur")); }, Output::aMessage, true},
+    });
+}
+
+TEST(Signatures, TypedNumbersAreSignedAndCheckedTextbookStyle) {
+    Workspace space;
+    const auto signedRun = runProgram({"--sign", "--private", "key512.priv"}, "42 1000 end", space.folder.path());
+    ASSERT_EQ(signedRun.status, 0);
+    const std::vector<std::string> lines = words(signedRun.out.substr(signedRun.out.rfind("…\n") + 4));
+    ASSERT_EQ(lines.size(), 2u) << signedRun.out;
+    const std::vector<std::string> key = words(readFile(dataPath("key512.priv")));
+    EXPECT_EQ(lines[0], testing_support::powMod(42, mpz_class(key[5]), mpz_class(key[3])).get_str());
+    const std::string header =
+        "~Interaktiver Modus~Beenden mit 'quit', 'exit' oder 'end'\n"
+        "Geben Sie je eine Zahl m und ihre Signatur s ein (geprüft wird sᵉ mod n = m)…\n";
+    expectRuns({
+        {"both valid", {"--verify", "--public", "key512.pub"}, "42 " + lines[0] + "\n1000 " + lines[1] + "\nend",
+         header + kValid + kValid},
+        {"swapped", {"--verify", "--public", "key512.pub"}, "42 " + lines[1] + " end", header + kInvalid, 1},
+        {"the signature missing", {"--verify", "--public", "key512.pub"}, "42", header +
+         "Die Eingabe endete vor der Signatur zur Zahl 42.\n", 1},
+    });
+}
+
+TEST(Signatures, TheLessonShowsTheHashTheCrtAndTheCheck) {
+    Workspace space;
+    const auto run = runProgram({"--sign", "--input", "plain.txt", "--private", "key512.priv", "--explain"},
+                                "", space.folder.path());
+    ASSERT_EQ(run.status, 0);
+    std::string lesson = run.out;
+    const std::size_t hex = lesson.find("SHA-256 der Datei (hexadezimal): ");
+    const std::size_t number = lesson.find("als Zahl: h = ");
+    const std::size_t crt = lesson.find("s₁ = h^dp mod p");
+    const std::size_t check = lesson.find("= h: gültig");
+    EXPECT_LT(hex, number);
+    EXPECT_LT(number, crt);
+    EXPECT_LT(crt, check);
+    EXPECT_NE(check, std::string::npos) << lesson;
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gmpxx.h>
 
 #include "rsa/chosen_primes.h"
+#include "test_support.h"
 #include "textbook/signature.h"
 #include "textbook/text_blocks.h"
 
@@ -91,6 +92,67 @@ TEST(TextBlocks, ANumberLongerThanABlockEndsTheLineWithItsBytes) {
     EXPECT_EQ(joiner.pending(), "AB");
     EXPECT_EQ(joiner.add(mpz_class(0xfffefd)), std::string("AB\xff\xfe\xfd"));
     EXPECT_FALSE(joiner.hasPending());
+}
+
+TEST(TextbookSignature, SignsWithTheCrtAndVerifiesWithE) {
+    const rsa::PrivateKey key = fixedKey();
+    const rsa::PrivateKey other = *rsa::keyFromPrimes(primeAbove(mpz_class(1) << 255), primeAbove(mpz_class(3) << 254),
+                                                     std::nullopt).key;
+    for (const mpz_class& m : {mpz_class(0), mpz_class(1), mpz_class(42), mpz_class(key.publicKey().n() - 1),
+                               mpz_class("123456789abcdef123456789abcdef", 16)}) {
+        const mpz_class s = textbook::sign(key, m);
+        mpz_class direct;
+        mpz_powm(direct.get_mpz_t(), m.get_mpz_t(), key.d().get_mpz_t(), key.publicKey().n().get_mpz_t());
+        EXPECT_EQ(s, direct) << m;
+        EXPECT_EQ(textbook::traceSign(key, m).m, s) << m;
+        EXPECT_TRUE(textbook::verify(key.publicKey(), m, s)) << m;
+        if (m > 1) {
+            EXPECT_FALSE(textbook::verify(key.publicKey(), m, s ^ 1)) << m;
+            EXPECT_FALSE(textbook::verify(key.publicKey(), m ^ 1, s)) << m;
+            EXPECT_FALSE(textbook::verify(other.publicKey(), m, s)) << m;
+        }
+    }
+    // A signature not below n is none, even where it is congruent to one.
+    EXPECT_FALSE(textbook::verify(key.publicKey(), mpz_class(42), textbook::sign(key, 42) + key.publicKey().n()));
+}
+
+TEST(TextbookSignature, TheFileTextIsOneHexNumber) {
+    struct Case {
+        std::string text;
+        std::optional<mpz_class> value;
+    };
+    const std::vector<Case> cases = {
+        {"1f\n", mpz_class(31)}, {"  ABCdef  \n\n", mpz_class(0xabcdef)}, {"", std::nullopt},
+        {"\n", std::nullopt},    {"1f 2e\n", std::nullopt},               {"0x1f", std::nullopt},
+        {"-1f", std::nullopt},    {"1g", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(textbook::parseSignatureText(c.text), c.value) << c.text;
+    const mpz_class s("123456789abcdef0fedcba987654321", 16);
+    EXPECT_EQ(textbook::signatureText(s), "123456789abcdef0fedcba987654321");
+    EXPECT_EQ(textbook::parseSignatureText(textbook::signatureText(s)), s);
+}
+
+TEST(TextbookSignature, HashesAFileWithSha256) {
+    testing_support::ScratchFolder folder;
+    // FIPS 180-2, appendix B.1 and B.2, and the empty message.
+    struct Case {
+        std::string content;
+        const char* digest;
+    };
+    const std::vector<Case> cases = {
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+    };
+    for (const Case& c : cases) {
+        testing_support::writeFile(folder.file("data"), c.content);
+        const textbook::FileHash hash = textbook::hashFile(folder.file("data"));
+        ASSERT_TRUE(hash.result.ok()) << c.content;
+        EXPECT_EQ(textbook::hashNumber(hash.digest), mpz_class(c.digest, 16)) << c.content;
+    }
+    EXPECT_FALSE(textbook::hashFile(folder.file("missing")).result.ok());
+    EXPECT_FALSE(textbook::hashFile(folder.path()).result.ok());  // a folder
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ int dispatch(const Arguments& arguments) {
     if (arguments.hasOption("--encrypt")) return runEncryptCommand(arguments);
     if (arguments.hasOption("--decrypt")) return runDecryptCommand(arguments);
     if (arguments.hasOption("--factor")) return runFactorCommand(arguments);
+    if (arguments.hasOption("--sign")) return runSignCommand(arguments);
+    if (arguments.hasOption("--verify")) return runVerifyCommand(arguments);
     return 0;
 }
 

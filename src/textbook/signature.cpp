@@ -86,7 +86,7 @@ bool verify(const rsa::PublicKey& key, const mpz_class& m, const mpz_class& s) {
     return check == m;
 }
 
-std::string signatureText(const mpz_class& s) { return s.get_str(16) + "\n"; }
+std::string signatureText(const mpz_class& s) { return s.get_str(16); }
 
 std::optional<mpz_class> parseSignatureText(const std::string& content) {
     std::size_t start = 0;

@@ -23,7 +23,7 @@ namespace rsademo::textbook {
 inline constexpr std::size_t kHashBytes = 32;
 
 // The signature file of a data file: its name with this appended, holding s
-// in lower-case hexadecimal on one line.
+// in lower-case hexadecimal, with no line break, as every file of the program.
 inline constexpr const char* kSignatureSuffix = ".signatur";
 std::string signatureFileName(const std::string& dataFileName);
 
