@@ -213,4 +213,75 @@ TEST(Signatures, TheLessonShowsTheHashTheCrtAndTheCheck) {
     EXPECT_NE(check, std::string::npos) << lesson;
 }
 
+const std::string kProven = "Bewiesen (im Programm verglichen): ";
+
+// Each attack on its own fresh keys: the proof line, status 0, and no file
+// written, neither in the working folder nor in the temporary one.
+TEST(Attacks, EachRecoversItsSecretAndWritesNothing) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> mustSay;
+    };
+    const std::vector<Case> cases = {
+        {"faelschen", {"Beide Fälschungen sind gültige Signaturen."}},
+        {"kubikwurzel",
+         {"– als Text: Geheime Klassenarbeit", "Der Angriff greift nicht, weil m³ größer als n war.",
+          "sein oberstes Byte: a5", "Damit entschlüsselt ARC4 die Datei: „Geheime Klassenarbeit“"}},
+        {"rundruf", {"Nachricht „Treffen um acht am Tor“."}},
+        {"gleicher-modul", {"Nachricht „Gleicher Modul“."}},
+        {"formbar", {"m' = c'ᵈ mod n = 200", "c' entschlüsselt zu 2 · m = 200, und m = 100 ist die Nachricht."}},
+        {"raten", {"Die Nachricht war „"}},
+        {"wiener", {"ist der private Exponent."}},
+        {"polster", {"Mit OAEP ist jeder der drei Angriffe gescheitert, und der Besitzer entschlüsselt richtig."}},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder temporary;
+        testing_support::RunOptions options;
+        // Wide lines, so that no sentence is wrapped.
+        options.environment = {{"TMPDIR", temporary.path()}, {"COLUMNS", "1000"}};
+        Workspace space;
+        options.folder = space.folder.path();
+        const Snapshot before = snapshot(space);
+        const auto result = testing_support::runProgram({"--attack", c.name}, options);
+        EXPECT_EQ(result.status, 0) << c.name << "\n" << result.out;
+        EXPECT_EQ(result.err, "") << c.name;
+        EXPECT_NE(result.out.find("\n" + kProven), std::string::npos) << c.name << "\n" << result.out;
+        for (const std::string& text : c.mustSay) EXPECT_NE(result.out.find(text), std::string::npos) << c.name << ": " << text;
+        EXPECT_TRUE(snapshot(space) == before) << c.name;
+        EXPECT_TRUE(temporary.names().empty()) << c.name;
+    }
+}
+
+TEST(Attacks, TheForgedSignaturesOfTheStudentsKeyPassVerify) {
+    Workspace space;
+    const auto attack =
+        runProgram({"--attack", "faelschen", "--private", "key512.priv"}, "", space.folder.path());
+    ASSERT_EQ(attack.status, 0) << attack.out;
+    EXPECT_NE(attack.out.find("Ihr Schlüssel aus der Datei key512.priv, 512 Bit"), std::string::npos);
+    const std::string prefix = "Nachprüfbar mit --verify --public (Eingabe m s): ";
+    std::string pairs;
+    std::istringstream lines(attack.out);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.compare(0, prefix.size(), prefix) == 0) pairs += line.substr(prefix.size()) + "\n", ++count;
+    ASSERT_EQ(count, 2) << attack.out;
+    const auto verified = runProgram({"--verify", "--public", "key512.pub"}, pairs + "end", space.folder.path());
+    EXPECT_EQ(verified.status, 0);
+    EXPECT_EQ(verified.out.substr(verified.out.find("…\n") + 4), kValid + kValid);
+}
+
+TEST(Attacks, RefusalsOfTheAttackCommand) {
+    expectRuns({
+        {"an unknown name", {"--attack", "zauberei"}, "",
+         "Diesen Angriff gibt es nicht: zauberei\nBekannt sind: faelschen, kubikwurzel, rundruf, gleicher-modul, "
+         "formbar, raten, wiener, polster\n",
+         1},
+        {"OAEP on a key too short for it", {"--attack", "polster", "--private", "small.priv"}, "",
+         "Der Schlüssel ist zu kurz für OAEP: Es braucht 42 Bytes neben der Nachricht, also mindestens 384 Bit.\n", 1},
+        {"a missing key", {"--attack", "faelschen", "--private", "missing.priv"}, "",
+         "Private Schlüssel nicht verfügbar\n", 1},
+        {"the name asked for", {"--attack"}, "raten\n", "", 0, nullptr, nullptr, Output::aMessage},
+    });
+}
+
 }  // namespace

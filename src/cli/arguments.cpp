@@ -44,7 +44,7 @@ constexpr KnownOption kKnownOptions[] = {
     {"--decrypt", false}, {"--input", true},     {"--output", true},  {"--help", false},   {"--p", true},
     {"--q", true},       {"--e", true},         {"--explain", false}, {"--factor", false},
     // Textbook RSA: text as numbers, signatures, attacks.
-    {"--text", false},   {"--sign", false},     {"--verify", false},
+    {"--text", false},   {"--sign", false},     {"--verify", false}, {"--attack", true},
 };
 
 const KnownOption* knownOption(const std::string& word) {

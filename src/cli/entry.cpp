@@ -55,6 +55,7 @@ int dispatch(const Arguments& arguments) {
     if (arguments.hasOption("--factor")) return runFactorCommand(arguments);
     if (arguments.hasOption("--sign")) return runSignCommand(arguments);
     if (arguments.hasOption("--verify")) return runVerifyCommand(arguments);
+    if (arguments.hasOption("--attack")) return runAttackCommand(arguments);
     return 0;
 }
 
