@@ -82,6 +82,9 @@ TEST(TextAsNumbers, RunsOfTheTextMode) {
          kEncryptTextHeader +
              "Die Zeile enthält ein Nullbyte und wird übersprungen: Ein Block, der damit beginnt, wäre nicht von "
              "einem kürzeren zu unterscheiden.\n " + enciphered("A") + "\n"},
+        {"a line too long is passed over whole", {"--encrypt", "--public", "key512.pub", "--text"},
+         std::string(70000, 'z') + "\nA",
+         kEncryptTextHeader + "Die Zeile ist länger als 65536 Bytes und wird übersprungen.\n " + enciphered("A") + "\n"},
         {"a number not below n is refused", {"--decrypt", "--private", "key512.priv", "--text"},
          "1" + std::string(160, '0') + "\nend\n", kDecryptTextHeader + "Geheimtext zu groß!\n"},
         {"a full block and two lines in one", {"--decrypt", "--private", "key512.priv", "--text"},
@@ -280,7 +283,8 @@ TEST(Attacks, RefusalsOfTheAttackCommand) {
          "Der Schlüssel ist zu kurz für OAEP: Es braucht 42 Bytes neben der Nachricht, also mindestens 384 Bit.\n", 1},
         {"a missing key", {"--attack", "faelschen", "--private", "missing.priv"}, "",
          "Private Schlüssel nicht verfügbar\n", 1},
-        {"the name asked for", {"--attack"}, "raten\n", "", 0, nullptr, nullptr, Output::aMessage},
+        {"the name asked for", {"--explain", "--attack"}, "raten\n", "", 0, nullptr,
+         nullptr, Output::aMessage},
     });
 }
 

@@ -29,8 +29,32 @@ bool readWord(std::string& word) {
     return static_cast<bool>(std::cin >> word);
 }
 
-bool readLine(std::string& line) {
-    while (std::getline(std::cin, line)) {
+namespace {
+
+// std::getline with a bound: the line's first `longest` bytes, the rest
+// read and dropped.
+bool boundedLine(std::string& line, std::size_t longest, bool& cut) {
+    line.clear();
+    cut = false;
+    std::streambuf* input = std::cin.rdbuf();
+    for (;;) {
+        const int next = input->sbumpc();
+        if (next == std::char_traits<char>::eof()) {
+            std::cin.setstate(std::ios::eofbit);
+            return !line.empty() || cut;
+        }
+        if (next == '\n') return true;
+        if (line.size() < longest)
+            line.push_back(static_cast<char>(next));
+        else
+            cut = true;
+    }
+}
+
+}  // namespace
+
+bool readLine(std::string& line, std::size_t longest, bool& cut) {
+    while (boundedLine(line, longest, cut)) {
         const bool rest = restOfLineLeft;
         restOfLineLeft = false;
         if (!rest) return true;

@@ -23,6 +23,9 @@ namespace tt = textbook_texts;
 
 bool isStopWord(const std::string& word) { return word == "end" || word == "quit" || word == "exit"; }
 
+// A lesson's line is short; a longer one is passed over rather than held.
+constexpr std::size_t kLongestLine = 65536;
+
 std::vector<unsigned char> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 lesson::Text bytesText(const std::string& bytes) {
@@ -62,7 +65,12 @@ void runInteractiveTextEncryption(const rsa::PublicKey& key, bool explain, const
     writeLine(tt::kTextModeHeader + std::to_string(blockBytes) + tt::kTextModeHeaderEnd);
     if (explain) explainEncryptionHeader(key);
     std::string line;
-    while (readLine(line)) {
+    bool cut = false;
+    while (readLine(line, kLongestLine, cut)) {
+        if (cut) {
+            writeLine(tt::kLineTooLong);
+            continue;
+        }
         if (isStopWord(line)) return;
         const std::vector<mpz_class> blocks = textbook::lineToBlocks(line, blockBytes);
         if (blocks.empty()) {

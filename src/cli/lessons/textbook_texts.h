@@ -20,6 +20,7 @@ inline const std::string kKeyTooShortForText =
 inline const std::string kZeroByteInLine =
     "Die Zeile enthält ein Nullbyte und wird übersprungen: Ein Block, der damit beginnt, wäre nicht von einem "
     "kürzeren zu unterscheiden.";
+inline const std::string kLineTooLong = "Die Zeile ist länger als 65536 Bytes und wird übersprungen.";
 inline const std::string kLineCutOff = "Die Eingabe endete mitten in einer Zeile; ihr Anfang: ";
 inline const std::string kTextTitle = "── Erklärung: Text als Zahlen ──";
 inline const std::string kLineBytes = "Die Zeile als UTF-8-Bytes (hexadezimal): ";
