@@ -142,6 +142,18 @@ TEST(Signatures, AFileSignedVerifiesUntilAnyBitChanges) {
              EXPECT_EQ(space.read("plain.txt"), "Ein kleiner Text.\n");
          }},
         {"valid", kVerify, "", kValid, 0, signPlain},
+        {"an older signature replaced, its mode kept", kSign, "", kWritten, 0,
+         [](Workspace& space) {
+             writeFile(space.folder.file("plain.txt.signatur"), "alt");
+             ::chmod(space.folder.file("plain.txt.signatur").c_str(), 0640);
+         },
+         [](const Workspace& space) {
+             EXPECT_NE(space.read("plain.txt.signatur"), "alt");
+             EXPECT_EQ(testing_support::permissionBits(space.folder.file("plain.txt.signatur")), 0640u);
+             EXPECT_EQ(runProgram(kVerify, "", space.folder.path()).out, kValid);
+             // Nothing beside it: the replacement took its name.
+             EXPECT_EQ(space.folder.names().size(), 10u);
+         }},
         {"one bit of the file changed", kVerify, "", kInvalid, 1,
          [](Workspace& space) {
              signPlain(space);

@@ -2,6 +2,8 @@
 // of a line and their way back, and sign / verify on a key of fixed primes.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -134,17 +136,21 @@ TEST(TextbookSignature, TheFileTextIsOneHexNumber) {
 
 TEST(TextbookSignature, HashesAFileWithSha256) {
     testing_support::ScratchFolder folder;
-    // FIPS 180-2, appendix B.1 and B.2, and the empty message.
     struct Case {
         std::string content;
-        const char* digest;
+        std::string digest;
     };
-    const std::vector<Case> cases = {
-        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-    };
+    std::vector<Case> cases;
+    std::ifstream vectors(testing_support::dataPath("sha256_vectors.txt"));
+    for (std::string line; std::getline(vectors, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        Case c;
+        words >> c.content >> c.digest;
+        if (c.content == "-") c.content.clear();
+        cases.push_back(c);
+    }
+    ASSERT_EQ(cases.size(), 3u);
     for (const Case& c : cases) {
         testing_support::writeFile(folder.file("data"), c.content);
         const textbook::FileHash hash = textbook::hashFile(folder.file("data"));
