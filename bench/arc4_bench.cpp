@@ -26,7 +26,7 @@ BENCHMARK(Arc4LongBuffer)->Arg(16 << 10)->Arg(16 << 20)->MinTime(2.0);
 void Arc4WholeCall(benchmark::State& state) {
     std::vector<unsigned char> buffer(static_cast<std::size_t>(state.range(0)), 0x5a);
     for (auto _ : state) {
-        rsademo::cipher::arc4Crypt(buffer.data(), buffer.size(), kKey, sizeof kKey);
+        rsademo::cipher::arc4CryptForTesting(buffer.data(), buffer.size(), kKey, sizeof kKey);
         benchmark::DoNotOptimize(buffer.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));

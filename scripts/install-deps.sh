@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, only those
 # that are missing. Not as root, it prints the apt-get line and stops.
-#   install-deps.sh [--with-package] [--with-fuzz] [--with-bench]
+#   install-deps.sh [--with-package] [--with-fuzz] [--with-bench] [--with-style]
 set -euo pipefail
 
 # Building (GMP, FLINT for factoring, libcrypto), the tests (GoogleTest; openssl, bc and xxd for
@@ -13,6 +13,8 @@ for extra in "$@"; do
   case "$extra" in
     --with-package) packages+=(lintian man-db) ;;
     --with-fuzz) packages+=(clang libclang-rt-dev) ;;
+    # scripts/check-style.sh
+    --with-style) packages+=(clang-format clang-tidy) ;;
     # flintqs: Debian's quadratic sieve, which --factor is measured against.
     --with-bench) packages+=(libbenchmark-dev time flintqs) ;;
     *) echo "Unbekannte Angabe: $extra"; exit 1 ;;

@@ -9,7 +9,7 @@
 #include "test_support.h"
 
 using rsademo::cipher::Arc4;
-using rsademo::cipher::arc4Crypt;
+using rsademo::cipher::arc4CryptForTesting;
 using rsademo::cipher::arc4CryptFileToStream;
 using rsademo::cipher::kChunkSize;
 using testing_support::readFile;
@@ -50,7 +50,7 @@ std::vector<Vector> readVectors(const std::string& path) {
 const std::vector<unsigned char> kKey = {0x13, 0x37, 0xC0, 0xDE, 0x42};
 
 std::string enciphered(std::string data, const std::vector<unsigned char>& key = kKey) {
-    arc4Crypt(reinterpret_cast<unsigned char*>(data.data()), data.size(), key.data(), key.size());
+    arc4CryptForTesting(reinterpret_cast<unsigned char*>(data.data()), data.size(), key.data(), key.size());
     return data;
 }
 
@@ -62,7 +62,7 @@ TEST(Arc4, PublishedKeystreamAfterTheFirst256Bytes) {
     for (const Vector& v : vectors) {
         // Enciphering zero bytes yields the keystream itself.
         std::vector<unsigned char> data(v.offset - 256 + v.expected.size(), 0);
-        arc4Crypt(data.data(), data.size(), v.key.data(), v.key.size());
+        arc4CryptForTesting(data.data(), data.size(), v.key.data(), v.key.size());
         std::vector<unsigned char> got(data.end() - static_cast<long>(v.expected.size()), data.end());
         EXPECT_EQ(got, v.expected) << "key length " << v.key.size() << ", offset " << v.offset;
     }
@@ -86,7 +86,7 @@ TEST(Arc4, EmptyKeyActsAsOneZeroByte) {
     std::vector<unsigned char> zero = {0};
     std::string data(64, 'x');
     std::string withEmpty = data;
-    arc4Crypt(reinterpret_cast<unsigned char*>(withEmpty.data()), withEmpty.size(), nullptr, 0);
+    arc4CryptForTesting(reinterpret_cast<unsigned char*>(withEmpty.data()), withEmpty.size(), nullptr, 0);
     EXPECT_EQ(withEmpty, enciphered(data, zero));
 }
 

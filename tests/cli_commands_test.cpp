@@ -113,9 +113,8 @@ TEST(Cli, KeyPairFilesThatCannotBeWritten) {
     Workspace space;
     auto result = runProgram({"--new", "--size", "64", "--public", "nowhere/pub", "--private", "priv"}, "",
                              space.folder.path());
-    const std::string suffix =
-        "Public-Key-Dateiname: nowhere/pub\nDie Datei nowhere/pub kann nicht angelegt werden! (Grund: nicht vorhanden)\n";
-    EXPECT_EQ(result.out.substr(result.out.size() - suffix.size()), suffix);
+    EXPECT_EQ(result.out,
+              "Schlüssellänge: 64\nDie Datei nowhere/pub kann nicht angelegt werden! (Grund: nicht vorhanden)\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_FALSE(space.exists("priv"));
 
@@ -130,6 +129,33 @@ TEST(Cli, KeyPairFilesThatCannotBeWritten) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(space.read("k").substr(0, 3), "e:\n");
     EXPECT_EQ(testing_support::permissionBits(space.folder.file("k")), 0600u);
+}
+
+// Names given as options are checked before the generation: a key of 16384
+// bits takes many seconds to make, a refusal of its names none.
+TEST(Cli, KeyPairNamesAreCheckedBeforeTheGeneration) {
+    const std::string length = "Schlüssellänge: 16384\n";
+    const std::string tooLong(300, 'n');
+    const auto pair = [](const std::string& pub, const std::string& priv) {
+        return std::vector<std::string>{"--new", "--size", "16384", "--public", pub, "--private", priv};
+    };
+    const std::string cannot = " kann nicht angelegt werden! (Grund: ";
+    std::vector<RunCase> cases = {
+        {"a missing folder", pair("/nonexist/x", "pz"), "", length + "Die Datei /nonexist/x" + cannot + "nicht vorhanden)\n", 1},
+        {"a missing folder, the private key", pair("pub", "nowhere/priv"), "",
+         length + "Die Datei nowhere/priv" + cannot + "nicht vorhanden)\n", 1},
+        {"an empty name", pair("", "priv"), "", length + "Kein Dateiname angegeben!\n", 1},
+        {"an empty private name", pair("pub", ""), "", length + "Kein Dateiname angegeben!\n", 1},
+        {"a folder", pair(".", "priv"), "", length + "Die Datei ." + cannot + "ist ein Ordner)\n", 1},
+        {"a file as folder", pair("pub", "plain.txt/priv"), "",
+         length + "Die Datei plain.txt/priv" + cannot + "ein Teil des Pfads ist kein Ordner)\n", 1},
+        {"a name too long", pair("pub", tooLong), "", length + "Die Datei " + tooLong + cannot + "Name zu lang)\n", 1},
+    };
+    for (RunCase& c : cases) {
+        c.refusalChangesNothing = true;
+        c.boundMilliseconds = kPromptly;
+    }
+    expectRuns(cases);
 }
 
 TEST(Cli, InteractiveMode) {
@@ -365,7 +391,7 @@ TEST(Cli, RoundTripsThroughEveryRoad) {
     std::string content(300000, '\0');
     for (std::size_t k = 0; k < content.size(); ++k) content[k] = static_cast<char>(k * k >> 5);
     writeFile(space.folder.file("data"), content);
-    auto run = [&space](std::vector<std::string> arguments) {
+    auto run = [&space](const std::vector<std::string>& arguments) {
         return runProgram(arguments, "", space.folder.path());
     };
     ASSERT_EQ(run({"--encrypt", "--input", "data", "--output", "enc", "--public", "key512.pub"}).status, 0);
@@ -463,11 +489,11 @@ TEST(Cli, MessagesNameTheRightThing) {
     Workspace space;
     for (const auto& [arguments, end] : std::vector<std::pair<std::vector<std::string>, std::string>>{
              {{"--new", "--size", "64", "--public", "", "--private", "priv"},
-              "Public-Key-Dateiname: \nKein Dateiname angegeben!\n"},
+              "Schlüssellänge: 64\nKein Dateiname angegeben!\n"},
              {{"--new", "--size", "64", "--public", "pub", "--private", ""},
-              "Private-Key-Dateiname: \nKein Dateiname angegeben!\n"},
+              "Schlüssellänge: 64\nKein Dateiname angegeben!\n"},
              {{"--new", "--size", "64", "--public", "pub", "--private", "nowhere/priv"},
-              "Private-Key-Dateiname: nowhere/priv\nDie Datei nowhere/priv kann nicht angelegt werden! (Grund: nicht vorhanden)\n"},
+              "Schlüssellänge: 64\nDie Datei nowhere/priv kann nicht angelegt werden! (Grund: nicht vorhanden)\n"},
          }) {
         auto result = runProgram(arguments, "", space.folder.path());
         const std::size_t tail = std::min(result.out.size(), end.size());

@@ -41,9 +41,11 @@ TEST(Cli, TwoFilesBothOrNeither) {
         Workspace space;
         if (existed) writeFile(space.folder.file("pub"), "old public key");
         const Snapshot before = snapshot(space);
-        // "j" agrees to replace the existing public-key file.
-        auto result = runProgram({"--new", "--size", "64", "--public", "pub", "--private", "nowhere/priv"}, "j\n",
-                                 space.folder.path());
+        // "j" agrees to replace the existing public-key file. The private
+        // name is typed at its prompt, after the public key is written: a
+        // name given as an option is refused before the generation.
+        auto result = runProgram({"--new", "--size", "64", "--public", "pub"},
+                                 (existed ? "j\n" : "") + std::string("nowhere/priv\n"), space.folder.path());
         EXPECT_EQ(result.status, 1);
         const std::string suffix =
             "Private-Key-Dateiname: nowhere/priv\nDie Datei nowhere/priv kann nicht angelegt werden! (Grund: nicht vorhanden)\n";
@@ -449,7 +451,7 @@ void expectModeAndOwnerKept(bool otherOwner) {
         EXPECT_EQ(st.st_uid, owner) << step << ": " << name;
         EXPECT_EQ(st.st_gid, group) << step << ": " << name;
     };
-    auto run = [&space](std::vector<std::string> arguments) {
+    auto run = [&space](const std::vector<std::string>& arguments) {
         return runProgram(arguments, "", space.folder.path()).status;
     };
     give("plain.txt", 0640);

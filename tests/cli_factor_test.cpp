@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +36,8 @@ testing_support::RunResult run(const std::vector<std::string>& arguments, const 
     options.folder = folder;
     options.input = input;
     options.timeoutSeconds = seconds;
+    // The table's lines whole, whatever COLUMNS the tests inherit.
+    options.environment = {{"COLUMNS", "300"}};
     return runProgram(arguments, options);
 }
 
@@ -42,10 +45,11 @@ void makeKeyPair(const ScratchFolder& folder, int bits, const std::string& pub, 
     ASSERT_EQ(run({"--new", "--size", std::to_string(bits), "--public", pub, "--private", priv}, folder.path()).status, 0);
 }
 
-// Every file in the folder with its content.
+// Every file in the folder with its content (a FIFO by its name alone).
 std::map<std::string, std::string> contents(const ScratchFolder& folder) {
     std::map<std::string, std::string> result;
-    for (const std::string& name : folder.names()) result[name] = readFile(folder.file(name));
+    for (const std::string& name : folder.names())
+        result[name] = std::filesystem::is_fifo(folder.file(name)) ? "" : readFile(folder.file(name));
     return result;
 }
 
@@ -344,4 +348,72 @@ TEST(CliFactor, InterruptedSieveLeavesNothing) {
         EXPECT_EQ(readFile(io.file("err")), "");
         EXPECT_NE(readFile(io.file("out")).find("Geschätzte Dauer"), std::string::npos);
     }
+}
+
+// What the run would refuse anyway is refused before the sieve, which takes
+// minutes for these 304-bit keys: a key that enciphers nothing (the file
+// roads refuse it too), and a private-key name that cannot be written.
+TEST(CliFactor, RefusedBeforeTheSieve) {
+    ScratchFolder folder;
+    makeKeyPair(folder, 304, "pub", "priv");
+    const std::string n = keyValues(readFile(folder.file("pub")))[1];
+    writeFile(folder.file("e0"), "e: 0\nn: " + n);
+    writeFile(folder.file("e1"), "e: 1\nn: " + n);
+    ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
+    const std::string hides = " enthält einen Schlüssel, der nichts verschlüsselt (";
+    const std::string echo = "Public-Key-Dateiname: pub\nPrivate-Key-Dateiname: ";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string output;
+    } cases[] = {
+        {{"--public", "e0", "--private", "rec"},
+         "Public-Key-Dateiname: e0\nDie Schlüsseldatei e0" + hides + "mit e = 0 wird jede Zahl zu 1); n wird nicht "
+         "faktorisiert!\n"},
+        {{"--public", "e1"},
+         "Public-Key-Dateiname: e1\nDie Schlüsseldatei e1" + hides + "mit e = 1 ist jede Zahl ihr eigener "
+         "Geheimtext); n wird nicht faktorisiert!\n"},
+        // Asked about first and refused after the sieve, a single "j" ended in "Abgebrochen".
+        {{"--public", "pub", "--private", "fifo"},
+         echo + "fifo\nDie Datei fifo ist keine gewöhnliche Datei (eine FIFO oder ein Gerät); ein Schlüssel wird nur "
+         "in eine gewöhnliche Datei geschrieben!\n"},
+        {{"--public", "pub", "--private", "nowhere/rec"},
+         echo + "nowhere/rec\nDie Datei nowhere/rec kann nicht angelegt werden! (Grund: nicht vorhanden)\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--factor"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const auto before = contents(folder);
+        const auto result = run(arguments, folder.path(), "j\n", 10);
+        EXPECT_EQ(result.out, c.output);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(contents(folder), before);
+    }
+}
+
+// The question before the sieve is the only one: a file that held something
+// then is not asked about again after it, even one the user may write but
+// not read, whose size could not be measured (a single "j" ended after all
+// the work in "Abgebrochen").
+TEST(CliFactor, AsksOnce) {
+    if (::geteuid() != 0 || std::system("command -v setpriv > /dev/null") != 0)
+        GTEST_SKIP() << "needs root and setpriv to run as another user";
+    ScratchFolder folder;
+    makeKeyPair(folder, 64, "pub", "priv");
+    writeFile(folder.file("rec"), "alter Schlüssel");
+    const uid_t nobody = 65534;
+    ASSERT_EQ(::chown(folder.file("rec").c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chmod(folder.file("rec").c_str(), 0200), 0);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    testing_support::RunOptions options;
+    options.folder = folder.path();
+    options.input = "j\n";
+    options.wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    const auto result = runProgram({"--factor", "--public", "pub", "--private", "rec"}, options);
+    const std::string question = "Die Schlüsseldatei rec" + kReplaceQuestion;
+    const std::size_t asked = result.out.find(question);
+    EXPECT_NE(asked, std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find(question, asked + 1), std::string::npos) << "asked twice:\n" << result.out;
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(readFile(folder.file("rec")), readFile(folder.file("priv")));
 }

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -262,6 +263,65 @@ TEST(Cli, FileEncryptionNeedsAKeyThatHides) {
     }
 }
 
+// A key whose session key falls to an e-th root (e · 8 · L no more than the
+// length of n plus 64): file encryption refuses it, in place and into a
+// copy, before the random source is asked; a file enciphered under such a
+// key before is still deciphered.
+TEST(Cli, FileEncryptionRefusesAKeyWhoseSessionKeyFallsToARoot) {
+    const auto publicKey = [](const std::string& e, unsigned long bits) {
+        // An odd n of exactly `bits` bits; encryption needs nothing else of it.
+        return "e: " + e + "\nn: " + mpz_class(powerOfTwo(bits - 1) + 1).get_str();
+    };
+    const std::string refused =
+        "Die Schlüsseldatei weak enthält einen Schlüssel, dessen Exponent e für die Länge von n zu klein ist: der "
+        "verschlüsselte Sitzungsschlüssel wäre kaum größer als n, und seine e-te Wurzel ergäbe den Sitzungsschlüssel "
+        "ohne den privaten Schlüssel! Eine Datei wird nur verschlüsselt, wenn e · 8 · L größer ist als die Bitlänge "
+        "von n plus 64 (L die Länge des Sitzungsschlüssels in Bytes). Es wurde nichts verändert.\n";
+    struct Case {
+        const char* name;
+        std::string key;
+        bool refusedForFiles;
+    } cases[] = {
+        {"e = 3 at 64 bits: 3 · 8 · 5 = 120, not above 128", readFile(dataPath("weak64.pub")), true},
+        {"e = 3 at 6080 bits: 3 · 8 · 256 = 6144, not above 6144", publicKey("3", 6080), true},
+        {"e = 3 at 6079 bits: 6144, above 6143", publicKey("3", 6079), false},
+        {"e = 3 at 8192 bits", publicKey("3", 8192), true},
+        {"e = 7 at 16384 bits: 14336, not above 16448", publicKey("7", 16384), true},
+        {"e = 9 at 16384 bits: 18432, above 16448", publicKey("9", 16384), false},
+        {"e = 17 at 512 bits", publicKey("17", 512), false},
+    };
+    for (const Case& c : cases) {
+        for (const char* output : {"plain.txt", "copy"}) {
+            RunCase run{c.name, {"--encrypt", "--public", "weak", "--input", "plain.txt", "--output", output}, "",
+                        refused, 1, content("weak", c.key)};
+            run.refusalChangesNothing = true;
+            run.boundMilliseconds = kPromptly;
+            if (!c.refusedForFiles) {
+                run.status = 0;
+                run.outputIs = Output::aMessage;
+                run.check = [output](const Workspace& s) {
+                    EXPECT_NE(s.read(output), "Ein kleiner Text.\n");
+                    EXPECT_TRUE(s.exists(std::string(output) + ".schluessel"));
+                };
+            }
+            expectRun(run);
+        }
+    }
+
+    const std::string plain = readFile(dataPath("message.txt"));
+    const auto weakFiles = [](Workspace& s) {
+        for (const char* name : {"weak64.priv", "weak64.enc", "weak64.enc.schluessel"})
+            writeFile(s.folder.file(name), readFile(dataPath(name)));
+    };
+    expectRuns({
+        {"deciphered to standard output", {"--decrypt", "--private", "weak64.priv", "--input", "weak64.enc"}, "",
+         plain + "\n", 0, weakFiles},
+        {"deciphered into a copy",
+         {"--decrypt", "--private", "weak64.priv", "--input", "weak64.enc", "--output", "restored"}, "", "Fertig!\n", 0,
+         weakFiles, [plain](const Workspace& s) { EXPECT_EQ(s.read("restored"), plain); }},
+    });
+}
+
 // A check word that does not fit is refused on every road before anything
 // changes or goes to standard output.
 TEST(Cli, CheckWordRefusalsOnEveryRoad) {
@@ -402,14 +462,15 @@ TEST(Cli, LinksPlantedInSharedFolders) {
              writeFile(s.folder.file("victim"), "geheim");
              plant(s, "shared/pub", "../victim");
          },
-         "Public-Key-Dateiname: shared/pub\n" + plantedMessage("shared/pub")},
+         // Refused before the generation, as every name given as an option.
+         "Schlüssellänge: 64\n" + plantedMessage("shared/pub")},
         {"private-key file", {"--new", "--size", "64", "--public", "pub", "--private", "shared/priv"},
          [](Workspace& s) {
              sharedFolder(s, "shared");
              writeFile(s.folder.file("pub"), "alt");
              plant(s, "shared/priv", "../created");
          },
-         "Private-Key-Dateiname: shared/priv\n" + plantedMessage("shared/priv")},
+         "Schlüssellänge: 64\n" + plantedMessage("shared/priv")},
     };
     for (const Case& c : refused) {
         Workspace space;
@@ -454,5 +515,110 @@ TEST(Cli, LinksPlantedInSharedFolders) {
         EXPECT_EQ(space.read("target"), plain);
         struct stat st {};
         EXPECT_TRUE(::lstat(space.folder.file("shared/out").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+    }
+}
+
+namespace {
+
+// The program that strace runs, once strace has started it.
+pid_t tracedProgram(pid_t strace) {
+    const std::string program = std::filesystem::canonical(RSADEMO_BINARY).string();
+    for (int tries = 0; tries < 5000; ++tries) {
+        std::istringstream children(
+            readFile("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children"));
+        for (pid_t child = 0; children >> child;) {
+            std::error_code ignored;
+            if (std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", ignored).string() == program)
+                return child;
+        }
+        ::usleep(1000);
+    }
+    return -1;
+}
+
+// True once the program has stood in one openat for a fifth of a second:
+// strace holds it there.
+bool heldInOpenat(pid_t program) {
+    const std::string syscall = "/proc/" + std::to_string(program) + "/syscall";
+    for (int tries = 0, still = 0; tries < 1000; ++tries, ::usleep(10000)) {
+        still = readFile(syscall).rfind("257 ", 0) == 0 ? still + 1 : 0;  // openat on x86-64
+        if (still == 20) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Another user swaps a name on the way for a link of theirs while the walk
+// stands between its look at the name (fstatat) and its step through it
+// (openat), held there by strace: the step does not follow the link, as it
+// would follow none that the look had refused, and nothing behind the link
+// is opened, the folder or the file.
+TEST(Cli, ALinkSwappedInDuringTheWalkIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: only root can give a link another user as owner";
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the held system call is told by its x86-64 number";
+#endif
+    if (std::system("strace -f -o /dev/null -e inject=openat:delay_enter=1 true > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is missing or may not inject delays here";
+    struct Case {
+        const char* name;
+        std::string input;    // below the shared folder
+        std::string swapped;  // the other user's name that becomes a link
+        std::string target;   // where the link points
+    } cases[] = {
+        {"a folder on the way", "shared/d/data", "shared/d", "../victim"},
+        {"the last name", "shared/data", "shared/data", "../victim/data"},
+    };
+    for (const Case& c : cases) {
+        Workspace space;
+        sharedFolder(space, "shared");
+        ::mkdir(space.folder.file("shared/d").c_str(), 0755);
+        for (const char* name : {"shared/d", "shared/d/data", "shared/data"}) {
+            if (std::string(name) != "shared/d") writeFile(space.folder.file(name), "die Daten des anderen");
+            ASSERT_EQ(::chown(space.folder.file(name).c_str(), kOtherUser, kOtherUser), 0);
+        }
+        ::mkdir(space.folder.file("victim").c_str(), 0700);
+        writeFile(space.folder.file("victim/data"), "geheim");
+        // Every open of the victim's folder or file, as the kernel reports it.
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, space.folder.file("victim").c_str(), IN_OPEN | IN_ACCESS), 0);
+
+        ScratchFolder io;
+        const std::string held = c.swapped.substr(c.swapped.rfind('/') + 1);
+        const pid_t strace = ::fork();
+        if (strace == 0) {
+            ::setpgid(0, 0);
+            int out = ::open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            int err = ::open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            int in = ::open("/dev/null", O_RDONLY);
+            ::dup2(in, 0);
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            if (::chdir(space.folder.path().c_str()) != 0) ::_exit(126);
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+            // The first openat of that name, which is the walk's step through it.
+            ::execlp("strace", "strace", "-f", "-qq", "-o", "/dev/null", "-P", held.c_str(), "-e", "trace=openat", "-e",
+                     "inject=openat:delay_enter=3000000:when=1", RSADEMO_BINARY, "--encrypt", "--public", "key512.pub",
+                     "--input", c.input.c_str(), "--output", "copy", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const pid_t program = tracedProgram(strace);
+        ASSERT_GT(program, 0) << c.name;
+        EXPECT_TRUE(heldInOpenat(program)) << c.name << ": the walk was never held";
+        const std::string swapped = space.folder.file(c.swapped);
+        ASSERT_EQ(::rename(swapped.c_str(), (swapped + ".alt").c_str()), 0);
+        ASSERT_EQ(::symlink(c.target.c_str(), swapped.c_str()), 0);
+        ASSERT_EQ(::lchown(swapped.c_str(), kOtherUser, kOtherUser), 0);
+        EXPECT_EQ(testing_support::waitBounded(strace, 30), 1) << c.name;
+        const std::string out = readFile(io.file("out"));
+        EXPECT_EQ(out.find("Fertig!"), std::string::npos) << c.name << "\n" << out;
+        EXPECT_EQ(readFile(io.file("err")), "") << c.name;
+        EXPECT_FALSE(space.exists("copy")) << c.name;
+        char events[4096];
+        EXPECT_LE(::read(watch, events, sizeof events), 0) << c.name << ": the victim's folder or file was opened";
+        ::close(watch);
     }
 }

@@ -5,7 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "process_runner.h"
@@ -85,9 +88,16 @@ struct Space {
         struct stat st {};
         return ::lstat(folder.file(name).c_str(), &st) == 0;
     }
+    // Lines as wide as they come: what these tests look at is what a lesson
+    // says; how it fits a width is the widths test's business.
     testing_support::RunResult run(const std::vector<std::string>& arguments, const std::string& input = "",
-                                   int seconds = 60) const {
-        return runProgram(arguments, input, folder.path(), "rsademo", seconds * 1000);
+                                   int seconds = 60, std::size_t width = 300) const {
+        testing_support::RunOptions options;
+        options.input = input;
+        options.folder = folder.path();
+        options.timeoutSeconds = seconds;
+        options.environment = {{"COLUMNS", std::to_string(width)}};
+        return runProgram(arguments, options);
     }
 };
 
@@ -114,8 +124,8 @@ TEST(CliLesson, TextbookKeyFromChosenPrimes) {
              {"as given", {"--p", t.first, "--q", t.second}, "", ""},
              {"the other order", {"--p", t.second, "--q", t.first}, "", ""},
              {"in hexadecimal and octal", {"--p", "0x3d", "--q", "065"}, "", ""},
-             {"q asked for", {"--p", t.first}, t.second, "Geben Sie --q ein: ", {"--q"}},
-             {"p asked for", {"--q", t.second}, t.first, "Geben Sie --p ein: "},
+             {"q asked for", {"--p", t.first}, t.second, "Geben Sie die zweite Primzahl q ein: ", {"--q"}},
+             {"p asked for", {"--q", t.second}, t.first, "Geben Sie die erste Primzahl p ein: "},
          }) {
         Space space;
         std::vector<std::string> arguments = {"--new"};
@@ -139,6 +149,12 @@ TEST(CliLesson, TextbookKeyFromChosenPrimes) {
     space.run({"--new", "--p", t.first, "--q", t.second, "--e", t.e, "--public", "pub", "--private", "priv"});
     EXPECT_EQ(space.run({"--encrypt", "--public", "pub"}, t.m + " end").out, kHeader + " " + t.c + "\n");
     EXPECT_EQ(space.run({"--decrypt", "--private", "priv"}, t.c + " end").out, kHeader + " " + t.m + "\n");
+    // The question for e names it, as those for p and q do.
+    const auto asked = space.run({"--new", "--p", t.first, "--q", t.second, "--public", "pub17", "--private", "priv17",
+                                  "--e"},
+                                 t.e);
+    EXPECT_EQ(asked.out.rfind("Geben Sie den öffentlichen Exponenten e ein: Schlüssellänge: 12\n", 0), 0u) << asked.out;
+    EXPECT_EQ(space.read("pub17"), publicText);
     // Without --e, 65537 is above phi = 3120: the smallest odd e coprime to it is 7.
     space.run({"--new", "--p", t.first, "--q", t.second, "--public", "pub7", "--private", "priv7"});
     EXPECT_EQ(space.read("pub7"), "e: 7\nn: " + t.n);
@@ -248,6 +264,69 @@ TEST(CliLesson, TextbookLessonShowsTheNumbersWorkedOutElsewhere) {
                                     std::string("  m = m₁ + h · p = 12 + 1 · 53 = 65"),
                                     std::string("  Probe: mᵉ mod n = 65^17 mod 3233 = 2790 = c")})
         EXPECT_TRUE(has(decryption.out, line)) << line << "\n" << decryption.out;
+}
+
+// The cells of every table row in the output, trimmed.
+std::vector<std::vector<std::string>> tableRows(const std::string& output) {
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& line : linesOf(output)) {
+        if (line.find("│") == std::string::npos) continue;
+        std::vector<std::string> cells;
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t bar = line.find("│", from);
+            std::string cell = line.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+            const std::size_t first = cell.find_first_not_of(' ');
+            cells.push_back(first == std::string::npos ? "" : cell.substr(first, cell.find_last_not_of(' ') - first + 1));
+            if (bar == std::string::npos) break;
+            from = bar + std::string("│").size();
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// Every row of the textbook lesson's tables, and its CRT and Euler steps, as
+// textbook_lesson.py works them out with Python's integers.
+TEST(CliLesson, TextbookLessonRowsAreThoseWorkedOutInPython) {
+    const Textbook t = textbookKey();
+    Space space;
+    std::string all = space.run({"--new", "--p", t.first, "--q", t.second, "--e", t.e, "--public", "pub", "--private",
+                                 "priv", "--explain"})
+                          .out;
+    all += space.run({"--encrypt", "--public", "pub", "--explain"}, t.m + " end").out;
+    all += space.run({"--decrypt", "--private", "priv", "--explain"}, t.c + " end").out;
+    const auto rows = tableRows(all);
+    const auto hasRow = [&rows](const std::vector<std::string>& cells) {
+        return std::find(rows.begin(), rows.end(), cells) != rows.end();
+    };
+    std::ifstream in(dataPath("textbook_lesson.txt"));
+    std::string line;
+    std::size_t checked = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string label;
+        std::vector<std::string> v;
+        words >> label;
+        for (std::string word; words >> word;) v.push_back(word);
+        if (label == "euclid-d" || label == "euclid-u") {
+            EXPECT_TRUE(hasRow({v[0] == "-" ? "" : v[0], v[1], v[2], v[3]})) << line << "\n" << all;
+        } else if (label == "power-c" || label == "power-m1" || label == "power-m2") {
+            EXPECT_TRUE(hasRow({v[0], v[1], v[2], v[1] == "1" ? v[3] : "–"})) << line << "\n" << all;
+        } else if (label == "power-m1-base") {
+            EXPECT_TRUE(has(all, "  c mod p = " + t.c + " mod 53 = " + v[0])) << all;
+        } else if (label == "power-m2-base") {
+            EXPECT_TRUE(has(all, "  c mod q = " + t.c + " mod 61 = " + v[0])) << all;
+        } else if (label == "key") {
+            EXPECT_TRUE(has(all, "  e · d = " + t.e + " · " + v[2] + " = 46801 = 1 + " + v[6] + " · " + v[1])) << all;
+        } else if (label == "crt") {
+            EXPECT_TRUE(has(all, "  (m₂ − m₁) mod q = " + v[3])) << all;
+            EXPECT_TRUE(has(all, "  m = m₁ + h · p = " + v[1] + " + " + v[4] + " · 53 = " + v[5])) << all;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 36u);
 }
 
 TEST(CliLesson, ExplainOnlyAddsLines) {
@@ -485,4 +564,99 @@ TEST(CliLesson, LongKeyLessonStaysShort) {
         }
     }
     EXPECT_EQ(space.read("copy"), "Ein kleiner Text.\n");
+}
+
+// The cells of a Markdown table's line: its bars not escaped, less one.
+std::size_t markdownColumns(const std::string& line) {
+    std::size_t bars = 0;
+    for (std::size_t k = 0; k < line.size(); ++k)
+        if (line[k] == '|' && (k == 0 || line[k - 1] != '\\')) ++bars;
+    return bars - 1;
+}
+
+std::set<std::string> digitRuns(const std::string& text) {
+    std::set<std::string> runs;
+    std::string run;
+    for (char c : text + " ") {
+        if (c >= '0' && c <= '9') {
+            run += c;
+        } else if (!run.empty()) {
+            runs.insert(run);
+            run.clear();
+        }
+    }
+    return runs;
+}
+
+// The textbook lesson as a handout: its tables are Markdown tables with the
+// columns of the plain ones, every number of the plain lesson is in it, and
+// the files are those of a run without it.
+TEST(CliLesson, MarkdownHandoutOfTheTextbookKey) {
+    const Textbook t = textbookKey();
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string input;
+        std::vector<std::size_t> columns;  // of each table, in order
+    };
+    const std::vector<std::string> newKey = {"--new", "--p", t.first, "--q", t.second, "--e", t.e,
+                                             "--public", "pub", "--private", "priv", "--explain"};
+    const std::vector<Case> cases = {
+        {"key", newKey, "", {2, 4, 4}},
+        {"encryption", {"--encrypt", "--public", "small.pub", "--explain"}, t.m + " end", {4}},
+        {"decryption", {"--decrypt", "--private", "small.priv", "--explain"}, t.c + " end", {4, 4}},
+    };
+    for (const Case& c : cases) {
+        Space plainSpace, markdownSpace;
+        const auto plain = plainSpace.run(c.arguments, c.input);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.push_back("--markdown");
+        const auto markdown = markdownSpace.run(arguments, c.input, 60, 40);
+        EXPECT_EQ(markdown.status, 0) << c.name;
+        EXPECT_EQ(markdown.err, "") << c.name;
+        if (c.arguments[0] == "--new") {
+            EXPECT_EQ(markdownSpace.read("pub"), plainSpace.read("pub"));
+            EXPECT_EQ(markdownSpace.read("priv"), plainSpace.read("priv"));
+        }
+        std::vector<std::size_t> columns;
+        std::vector<std::string> table;
+        for (const std::string& line : linesOf(markdown.out + "\n")) {
+            if (!line.empty() && line[0] == '|') {
+                table.push_back(line);
+                continue;
+            }
+            if (table.empty()) continue;
+            ASSERT_GE(table.size(), 3u) << c.name;
+            EXPECT_EQ(table[1].find("|---:|"), 0u) << table[1];
+            for (const std::string& row : table) EXPECT_EQ(markdownColumns(row), markdownColumns(table[0])) << row;
+            columns.push_back(markdownColumns(table[0]));
+            table.clear();
+        }
+        EXPECT_EQ(columns, c.columns) << c.name << "\n" << markdown.out;
+        const std::set<std::string> inMarkdown = digitRuns(markdown.out);
+        for (const std::string& run : digitRuns(plain.out))
+            EXPECT_TRUE(inMarkdown.count(run)) << c.name << ": " << run << "\n" << markdown.out;
+        EXPECT_NE(markdown.out.find("\n## "), std::string::npos) << markdown.out;
+    }
+}
+
+// Where Debian's pandoc is installed, it reads the handout: a document with
+// its three tables. Elsewhere the test says why it does not run.
+TEST(CliLesson, PandocReadsTheHandout) {
+    if (std::system("command -v pandoc > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pandoc is not installed (Debian package pandoc); the handout is not rendered.";
+    const Textbook t = textbookKey();
+    Space space;
+    const auto lesson = space.run({"--new", "--p", t.first, "--q", t.second, "--e", t.e, "--public", "pub",
+                                   "--private", "priv", "--explain", "--markdown"});
+    ASSERT_EQ(lesson.status, 0);
+    writeFile(space.folder.file("lesson.md"), lesson.out);
+    const std::string command = "cd '" + space.folder.path() +
+                                "' && timeout 120 pandoc -f markdown lesson.md -o lesson.html > pandoc.out 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << space.read("pandoc.out");
+    const std::string html = space.read("lesson.html");
+    std::size_t tables = 0;
+    for (std::size_t at = html.find("<table"); at != std::string::npos; at = html.find("<table", at + 1)) ++tables;
+    EXPECT_EQ(tables, 3u) << html;
+    EXPECT_NE(html.find("Erklärung: so entsteht das Schlüsselpaar</h2>"), std::string::npos) << html;
 }

@@ -12,8 +12,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "process_runner.h"
@@ -184,7 +189,7 @@ TEST(CliRuns, UnknownOptionsAreRefused) {
 // comes before the minutes of generation (no random-source line yet).
 TEST(CliRuns, KeyFilesAreReplacedOnlyWhenAsked) {
     const std::vector<std::string> pair = {"--new", "--size", "64", "--public", "pub", "--private", "priv"};
-    const auto old = [](std::vector<std::string> names) {
+    const auto old = [](const std::vector<std::string>& names) {
         return [names](Workspace& s) {
             for (const std::string& name : names) writeFile(s.file(name), "alter Schlüssel " + name);
         };
@@ -465,20 +470,82 @@ TEST(CliRuns, AnInputChangedDuringTheRun) {
     }
 }
 
+namespace {
+
+// A user and group number that no process has now, so that a limit on the
+// processes of that user counts the run's own alone. Nothing else on the
+// machine uses it, not even another checkout's run of this test.
+uid_t unusedId() {
+    std::set<unsigned long> used;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        std::ifstream status(entry.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("Uid:", 0) != 0 && line.rfind("Gid:", 0) != 0) continue;
+            std::istringstream ids(line.substr(4));
+            for (unsigned long id; ids >> id;) used.insert(id);
+        }
+    }
+    for (uid_t id = 1500000000u + static_cast<uid_t>(::getpid() % 100000) * 16;; ++id)
+        if (!used.count(id)) return id;
+}
+
+// Why `path` cannot be reached by a user who is neither its owner nor in its
+// group; empty when every folder on the way lets others pass.
+std::string unreachable(const std::string& path) {
+    for (std::filesystem::path at = std::filesystem::absolute(path); !at.empty(); at = at.parent_path()) {
+        struct stat st {};
+        if (::stat(at.c_str(), &st) != 0 || !(st.st_mode & S_IXOTH)) return at.string() + " lets no other user pass";
+        if (at == at.root_path()) break;
+    }
+    return "";
+}
+
+// A copy of the program in a fresh folder of mode 0755 under /tmp, which
+// any user can reach wherever the checkout lies.
+struct ReachableCopy {
+    std::string folder, binary;
+    ReachableCopy() {
+        char name[] = "/tmp/rsademo-copy-XXXXXX";
+        if (::mkdtemp(name) == nullptr) return;
+        folder = name;
+        binary = folder + "/rsademo";
+        std::error_code failed;
+        std::filesystem::copy_file(RSADEMO_BINARY, binary, failed);
+        if (failed || ::chmod(folder.c_str(), 0755) != 0 || ::chmod(binary.c_str(), 0755) != 0) binary.clear();
+    }
+    ~ReachableCopy() {
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+}  // namespace
+
 // Where the system allows this user no further thread, every road still
 // ends with a message, never an abort: with one process, files are not
 // touched at all (an interruption could not clean up); with two, the runs
-// work on fewer threads, byte for byte as usual.
+// work on fewer threads, byte for byte as usual. The limit counts every
+// process of the user on the machine: the runs take a user of their own.
 TEST(CliRuns, NoThreadToBeHad) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
     if (std::system("command -v prlimit > /dev/null && command -v setpriv > /dev/null") != 0)
         GTEST_SKIP() << "prlimit or setpriv is missing";
-    const auto asNobody = [](const Workspace& space, const std::vector<std::string>& arguments, int processes,
-                             const std::string& input = "") {
+    const ReachableCopy copy;
+    if (copy.binary.empty()) GTEST_SKIP() << "no copy of the program can be put under /tmp";
+    // The workspaces themselves are opened to everyone below.
+    if (const std::string why = unreachable(std::filesystem::path(Workspace().folder.path()).parent_path());
+        !why.empty())
+        GTEST_SKIP() << "the test folders cannot be reached by another user: " << why;
+    const std::string id = std::to_string(unusedId());
+    std::printf("The runs take user and group %s, which no process has.\n", id.c_str());
+    const auto asStranger = [&copy, &id](const Workspace& space, const std::vector<std::string>& arguments,
+                                         int processes, const std::string& input = "") {
         RunOptions options;
         options.folder = space.folder.path();
         options.input = input;
-        options.wrapper = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "prlimit",
+        options.binary = copy.binary;
+        options.wrapper = {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "prlimit",
                            "--nproc=" + std::to_string(processes)};
         // The leak checker of a sanitizer build needs a thread of its own at the end.
         const char* asan = std::getenv("ASAN_OPTIONS");
@@ -498,19 +565,40 @@ TEST(CliRuns, NoThreadToBeHad) {
         ::chmod(space.folder.path().c_str(), 0777);
         for (const std::string& name : space.folder.names()) ::chmod(space.file(name).c_str(), 0666);
         const auto before = space.snapshot();
-        RunResult refused = asNobody(space, road, 1);
+        RunResult refused = asStranger(space, road, 1);
         EXPECT_EQ(refused.out, kNoThread) << road[0];
         EXPECT_EQ(refused.err, "");
         EXPECT_EQ(refused.status, 1);
         EXPECT_TRUE(space.snapshot() == before);
 
-        RunResult done = asNobody(space, road, 2);
+        RunResult done = asStranger(space, road, 2);
         EXPECT_EQ(done.err, "");
         EXPECT_EQ(done.status, 0) << done.out;
     }
     Workspace space;
-    RunResult help = asNobody(space, {"--help"}, 1, "\n");
+    RunResult help = asStranger(space, {"--help"}, 1, "\n");
     EXPECT_NE(help.out.find("\n~Hilfe~\n"), std::string::npos) << help.out;
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.status, 0);
+}
+
+// A file-size limit (ulimit -f, prlimit --fsize) below the file a run writes:
+// the write fails with EFBIG and the run says so, instead of dying by
+// SIGXFSZ without a word; nothing is lost.
+TEST(CliRuns, AFileSizeLimitIsAReasonNotADeath) {
+    if (std::system("command -v prlimit > /dev/null") != 0) GTEST_SKIP() << "prlimit is missing";
+    Workspace space;
+    const std::vector<unsigned char> bytes = testing_support::patternBytes(3 << 20, 26);
+    const std::string big(bytes.begin(), bytes.end());
+    writeFile(space.file("big"), big);
+    const auto before = space.snapshot();
+    RunOptions options;
+    options.folder = space.folder.path();
+    options.wrapper = {"prlimit", "--fsize=1000000"};
+    RunResult result =
+        runProgram({"--encrypt", "--input", "big", "--output", "big", "--public", "key512.pub"}, options);
+    EXPECT_EQ(result.out, kRandom512 + "Die Datei big konnte nicht vollständig geschrieben werden! (Grund: Datei zu groß)\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(space.snapshot() == before) << "a file changed, or a temporary stayed";
 }

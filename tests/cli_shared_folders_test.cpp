@@ -339,10 +339,9 @@ std::string hex(const std::string& text) {
     return out;
 }
 
-// A journal as a run killed in its commit leaves it: `steps` in the form
-// "replace|remove name temporary backup", the new content taken from the
-// temporary's (or, once renamed, the name's) inode, a removal's from the file.
-void journal(Workspace& s, pid_t pid, bool finish, const std::vector<std::vector<std::string>>& steps) {
+// A journal as an earlier version left it, by the pid alone and the
+// folder's path; `steps` as below.
+void oldJournal(Workspace& s, pid_t pid, bool finish, const std::vector<std::vector<std::string>>& steps) {
     const std::string folder = std::filesystem::canonical(s.folder.path()).string();
     std::string text = "rsademo-commit 1\n" + std::string(finish ? "finish" : "undo") + "\n1\n" + hex(folder) + "\n" +
                        std::to_string(steps.size()) + "\n";
@@ -355,6 +354,58 @@ void journal(Workspace& s, pid_t pid, bool finish, const std::vector<std::vector
                 std::to_string(modifiedNs(s.path(content))) + " 420\n";
     }
     writeFile(s.path("." + steps[0][1] + ".plan-" + std::to_string(pid)), text + "end\n");
+}
+
+std::string firstLineOf(const std::string& path) {
+    std::string text = readFile(path);
+    return text.substr(0, text.find('\n'));
+}
+
+// The start time of a process (field 22 of its stat), 0 when it is gone.
+unsigned long long startOf(pid_t pid) {
+    const std::string text = firstLineOf("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t end = text.rfind(')');
+    if (end == std::string::npos) return 0;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    for (int k = 3; k <= 22 && fields >> field; ++k)
+        if (k == 22) return std::stoull(field);
+    return 0;
+}
+
+// "device inode size mtime ctime" of a name, or zeros.
+std::string identity(const std::string& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    auto ns = [](const struct timespec& t) { return std::to_string(t.tv_sec * 1000000000LL + t.tv_nsec); };
+    return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+           ns(st.st_mtim) + " " + ns(st.st_ctim);
+}
+
+// A journal as a run killed in its commit leaves it: `steps` in the form
+// "replace|remove name temporary backup", the new content taken from the
+// temporary's (or, once renamed, the name's) inode, a removal's from the
+// file, the old content from the second name where it is the user's own.
+// The run is `pid`, started when it did (a live one) or at no time (gone).
+void journal(Workspace& s, pid_t pid, bool finish, const std::vector<std::vector<std::string>>& steps) {
+    const std::string folder = std::filesystem::canonical(s.folder.path()).string();
+    const std::string name = "." + steps[0][1] + ".plan-" + std::to_string(pid);
+    struct stat dir {};
+    ::stat(folder.c_str(), &dir);
+    std::string text = "rsademo-commit 2\nrun " + std::to_string(pid) + " " + std::to_string(startOf(pid)) + " " +
+                       hex(firstLineOf("/proc/sys/kernel/random/boot_id")) + "\n" + (finish ? "finish" : "undo") +
+                       "\n1\n" + std::to_string(dir.st_dev) + " " + std::to_string(dir.st_ino) + " " + hex(folder) +
+                       " " + hex(name) + "\n" + std::to_string(steps.size()) + "\n";
+    for (const auto& step : steps) {
+        const std::string content = !step[2].empty() && std::filesystem::exists(s.path(step[2])) ? step[2] : step[1];
+        struct stat backup {};
+        const bool ownOld = !step[3].empty() && ::lstat(s.path(step[3]).c_str(), &backup) == 0 &&
+                            backup.st_uid == ::geteuid();
+        text += step[0] + " 0 " + hex(step[1]) + " " + hex(step[2]) + " " + hex(step[3]) + " " +
+                identity(s.path(content)) + (ownOld ? " old " + identity(s.path(step[3])) : " none 0 0 0 0 0") +
+                " 420\n";
+    }
+    writeFile(s.path(name), text + "end\n");
 }
 
 std::string hiddenNames(const Workspace& s) {
@@ -455,6 +506,20 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
          },
          {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, kRandom512 + "Fertig!\n",
          0, false, [](const Workspace& s) { EXPECT_EQ(s.read("w"), "Klartext"); }, true},
+        {"a journal of an earlier version, which named its run by the pid alone: set aside, nothing moved",
+         [gone](Workspace& s) {
+             writeFile(s.path("w.schluessel"), "neuer Schluessel");
+             oldJournal(s, static_cast<pid_t>(std::stoi(gone)), false,
+                        {{"replace", "w.schluessel", ".w.schluessel.neu-" + gone + "-0", ""}});
+         },
+         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, kRandom512 + "Fertig!\n",
+         0, false,
+         [gone](const Workspace& s) {
+             EXPECT_EQ(s.read("w.schluessel"), "neuer Schluessel");
+             const std::string aside = ".w.schluessel.veraltet-" + gone + "-";
+             EXPECT_EQ(hiddenNames(s).compare(0, aside.size(), aside), 0) << hiddenNames(s);
+         },
+         true},
         {"a journal of a live process is left alone",
          [live](Workspace& s) {
              writeFile(s.path("w"), "Klartext");
@@ -669,4 +734,101 @@ TEST(EndsOfRuns, AKeyPairKilledBetweenItsTwoFoldersJournals) {
     EXPECT_NE(result.out.find("wurde rückgängig gemacht.\n"), std::string::npos) << result.out;
     EXPECT_EQ(space.read("a/pub"), oldPublic) << "the old pair, whole";
     EXPECT_EQ(space.read("b/priv"), oldPrivate);
+}
+
+// Standard output carries the deciphered data and nothing else. A reader
+// clears what a killed run left in the folder as any run does (the half
+// commit would otherwise be read as a wrong key), but the line that says so
+// goes to standard error, and only to a terminal: here it is none.
+TEST(EndsOfRuns, ADecryptionToStandardOutputAfterAKillGivesOnlyTheData) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    Workspace space;
+    writeFile(space.path("w"), "Klartext");
+    RunOptions options;
+    options.folder = space.folder.path();
+    // The renames: the journal, the session-key file, the journal at its
+    // commit point, then the data, where the kill comes.
+    options.wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat", "-e",
+                       "inject=renameat:signal=SIGKILL:when=4"};
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+    runProgram({"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "w"}, options);
+    ASSERT_NE(hiddenNames(space), "") << "the kill left its journal";
+
+    const RunResult result = run({"--decrypt", "--private", "key512.priv", "--input", "message.enc"}, space);
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.out, readFile(dataPath("message.txt")) + "\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(hiddenNames(space), "") << "the reader cleared what the kill left";
+    EXPECT_NE(space.read("w"), "Klartext") << "the cut-off encryption was finished";
+}
+
+namespace {
+
+// Runs the program under strace with these injections, in the workspace,
+// standard output and error into `io`; the strace process.
+pid_t startTraced(const Workspace& space, const ScratchFolder& io, const std::vector<std::string>& injections,
+                  const std::vector<std::string>& arguments) {
+    const pid_t strace = ::fork();
+    if (strace == 0) {
+        ::setpgid(0, 0);
+        int out = ::open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = ::open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        if (::chdir(space.folder.path().c_str()) != 0) ::_exit(126);
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+        std::vector<std::string> words = {"strace", "-f", "-qq", "-o", "/dev/null"};
+        for (const std::string& injection : injections) words.insert(words.end(), {"-e", injection});
+        words.push_back(RSADEMO_BINARY);
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return strace;
+}
+
+// A write of the same length into the file, as another program makes it:
+// no truncation, the size never changes.
+void overwriteInPlace(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+}
+
+bool hasJournal(const Workspace& s) { return hiddenNames(s).find(".plan-") != std::string::npos; }
+
+}  // namespace
+
+// In place, the input is looked at a last time once the journal and the
+// session-key file are in place, right before the data takes its name: a
+// write of the same length by another program while the journal is written
+// is refused, and what that program wrote stays.
+TEST(EndsOfRuns, AChangeWhileTheJournalIsWrittenIsRefused) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    Workspace space;
+    writeFile(space.path("w"), "Klartext");
+    ScratchFolder io;
+    // The first rename gives the journal its name; it returns 2 s later.
+    const pid_t strace = startTraced(space, io, {"trace=renameat", "inject=renameat:delay_exit=2000000:when=1"},
+                                     {"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "w"});
+    ASSERT_GT(strace, 0);
+    bool journaled = false;
+    for (int waited = 0; waited < 20000 && !journaled; ++waited) {
+        journaled = hasJournal(space);
+        if (!journaled) ::usleep(1000);
+    }
+    ASSERT_TRUE(journaled) << "the journal never showed";
+    overwriteInPlace(space.path("w"), "KLARTEXT");
+    EXPECT_EQ(testing_support::waitBounded(strace, 30), 1);
+    EXPECT_EQ(readFile(io.file("out")), kRandom512 + "Die Datei w wurde während der Verarbeitung verändert!\n");
+    EXPECT_EQ(readFile(io.file("err")), "");
+    EXPECT_EQ(space.read("w"), "KLARTEXT") << "the other program's write stays";
+    EXPECT_FALSE(std::filesystem::exists(space.path("w.schluessel")));
+    EXPECT_EQ(hiddenNames(space), "");
 }

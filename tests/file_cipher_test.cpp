@@ -23,7 +23,7 @@
 #include "test_support.h"
 
 using rsademo::cipher::Arc4;
-using rsademo::cipher::arc4Crypt;
+using rsademo::cipher::arc4CryptForTesting;
 using rsademo::cipher::arc4CryptInto;
 using rsademo::cipher::kChunkSize;
 using rsademo::cipher::kPiecesInMemory;
@@ -35,7 +35,7 @@ using rsademo::cipher::runPipeline;
 using rsademo::storage::ReplacementFile;
 using rsademo::storage::ModeChoice;
 using rsademo::cipher::arc4CryptFileToStream;
-using rsademo::cipher::fileSize;
+using rsademo::storage::fileSize;
 using rsademo::storage::IoResult;
 using rsademo::storage::sameFile;
 using testing_support::finishesInTime;
@@ -60,7 +60,7 @@ std::string plainText(std::size_t size) {
 
 // The independent reference: the whole content through one call over memory.
 std::string enciphered(std::string data) {
-    arc4Crypt(reinterpret_cast<unsigned char*>(data.data()), data.size(), kKey, sizeof kKey);
+    arc4CryptForTesting(reinterpret_cast<unsigned char*>(data.data()), data.size(), kKey, sizeof kKey);
     return data;
 }
 
@@ -350,7 +350,7 @@ TEST(FilePipeline, AReadErrorIsReported) {
     // The kernel answers any read of this process's memory at address 0,
     // the start of the file, with an I/O error.
     const std::string path = "/proc/self/mem";
-    if (!rsademo::cipher::isReadableFile(path)) GTEST_SKIP() << path << " is no readable regular file here";
+    if (!rsademo::storage::isReadableFile(path)) GTEST_SKIP() << path << " is no readable regular file here";
     ScratchFolder folder;
     writeFile(folder.file("out"), "old");
     IoResult result;

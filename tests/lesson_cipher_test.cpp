@@ -34,7 +34,7 @@ PrivateKey generated(std::uint32_t bits) {
     FixedSource source;
     std::srand(1);
     CapturedOutput quiet;
-    return rsa::generateKeyPair(bits, std::ref(source), rsa::searchPrimeSieved);
+    return rsa::generateKeyPairForTesting(bits, std::ref(source), rsa::searchPrimeSieved);
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ TEST(FileSteps, WrapAndUnwrapAreTheSessionKeysSteps) {
     for (std::uint32_t bits : {32u, 512u, 2048u}) {
         const PrivateKey key = generated(bits);
         CapturedOutput quiet;
-        cipher::WrappedSessionKey session = cipher::makeSessionKey(key.publicKey());
+        cipher::WrappedSessionKey session = cipher::makeSessionKey(key.publicKey(), {});
         const cipher::WrapSteps wrap = cipher::wrapSteps(key.publicKey(), session.key);
         EXPECT_EQ(wrap.hexText, session.hexText) << bits;
         EXPECT_EQ(wrap.length, static_cast<int>(session.key.size()));
@@ -99,7 +99,7 @@ TEST(FileSteps, KeystreamStartAndFirstBytes) {
 
     std::vector<unsigned char> plain = testing_support::patternBytes(16, 9);
     std::vector<unsigned char> enciphered = plain;
-    cipher::arc4Crypt(enciphered.data(), enciphered.size(), key.data(), key.size());
+    cipher::arc4CryptForTesting(enciphered.data(), enciphered.size(), key.data(), key.size());
     EXPECT_EQ(cipher::xorBytes(plain, cipher::keystreamStart(key, 16)), enciphered);
 
     testing_support::ScratchFolder folder;

@@ -62,7 +62,78 @@ TEST(LessonRender, MarkdownTablesHaveOneCellPerColumnAndWholeNumbers) {
     }
     EXPECT_EQ(tableLines, 2 + 5);
     EXPECT_TRUE(sawWhole);
-    EXPECT_EQ(lines.front(), "## Schlüssel aus p und q");
+    EXPECT_EQ(lines.front(), "");
+    EXPECT_EQ(lines[1], "## Schlüssel aus p und q");
+}
+
+// A table too wide for its columns: one row a line in its narrow form, the
+// blanks between its parts kept, every row of a long table cut as the wide
+// form cuts it.
+TEST(LessonRender, NarrowTablesKeepTheirSeparatorsAndCutLongTables) {
+    const mpz_class big("3120123456789012345678901234567890123456789012345678901234567890123456789012345678901");
+    TableBlock table;
+    table.header = {Text("Quotient"), Text("Rest"), Text("x"), Text("y")};
+    for (int k = 0; k < 50; ++k) {
+        table.rows.push_back({Text() << mpz_class(k), Text() << big + k, Text() << mpz_class(-k), Text() << mpz_class(1)});
+        table.narrow.push_back(Text() << big << " = " << mpz_class(k) << " · 17 + 9   x = " << mpz_class(-k) << "   y = 1");
+    }
+    Lesson lesson;
+    lesson.table(table);
+    // 58 columns wide as a table, 70 as a row.
+    const auto lines = render(lesson, Layout{57, false, Form::Plain});
+    std::vector<std::string> expected;
+    for (int k : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49}) {
+        if (k < 0) {
+            expected.push_back("  … ausgelassen: 30 Zeilen …");
+            continue;
+        }
+        expected.push_back("  312012345678…012345678901 (85 Stellen) = " + std::to_string(k) + " · 17 + 9");
+        expected.push_back("      x = " + std::string(k ? "-" : "") + std::to_string(k) + "   y = 1");
+    }
+    EXPECT_EQ(lines, expected);
+}
+
+// Shortened numbers read the same at every width; whole ones (--ganz) are
+// cut only between digits, in lines of whole blocks of ten, under each other.
+TEST(LessonRender, NumbersAreTheSameAtEveryWidth) {
+    std::string digits;
+    for (int k = 0; k < 130; ++k) digits += static_cast<char>('0' + (k * 7 + 3) % 10);
+    const mpz_class big(digits);
+    Lesson lesson;
+    lesson.formula(Text("m₁ = c^dp mod p = ") << big << "^" << big << " mod " << big << " = " << mpz_class(12));
+    const std::string shortForm = digits.substr(0, 12) + "…" + digits.substr(digits.size() - 12) + " (130 Stellen)";
+    for (std::size_t width : {60u, 80u, 120u}) {
+        std::string all;
+        for (const std::string& line : render(lesson, Layout{width, false, Form::Plain})) {
+            EXPECT_LE(columns(line), width) << line;
+            all += line + "\n";
+        }
+        std::size_t count = 0;
+        for (std::size_t at = all.find(shortForm); at != std::string::npos; at = all.find(shortForm, at + 1)) ++count;
+        EXPECT_EQ(count, 3u) << width << "\n" << all;
+    }
+    const auto whole = render(lesson, Layout{60, true, Form::Plain});
+    ASSERT_GE(whole.size(), 4u);
+    // "  m₁ = c^dp mod p = " takes 20 columns: blocks of 40 digits from there.
+    EXPECT_EQ(whole[0], "  m₁ = c^dp mod p = " + digits.substr(0, 40));
+    EXPECT_EQ(whole[1], std::string(20, ' ') + digits.substr(40, 40));
+    std::string joined;
+    for (const std::string& line : whole) {
+        EXPECT_LE(columns(line), 60u) << line;
+        joined += line.substr(line.find_first_not_of(' '));
+    }
+    EXPECT_NE(joined.find(digits + "^" + digits), std::string::npos) << joined;
+}
+
+TEST(LessonRender, MarkdownKeepsFormulasOneALineAndEscapesMarkup) {
+    Lesson lesson;
+    lesson.heading(Text("── Erklärung: so entsteht das Schlüsselpaar ──"));
+    lesson.formula(Text("m₁ = c^dp mod p = ") << mpz_class(12));
+    lesson.formula(Text("x_1 * y"));
+    lesson.paragraph(Text("Danach."));
+    const std::vector<std::string> expected = {"", "## Erklärung: so entsteht das Schlüsselpaar", "",
+                                               "m₁ = c\\^dp mod p = 12\\", "x\\_1 \\* y", "", "Danach.", ""};
+    EXPECT_EQ(render(lesson, Layout{80, true, Form::Markdown}), expected);
 }
 
 }  // namespace

@@ -219,6 +219,9 @@ TEST(Traces, CrtEqualsDecrypt) {
             EXPECT_EQ(steps.m, key.decrypt(c)) << bits << " " << k;
             EXPECT_EQ(steps.check, c);
             EXPECT_EQ(steps.difference, steps.m2 - steps.m1);
+            // The lesson's square-and-multiply rows for each half end where the steps do.
+            EXPECT_EQ(rsa::tracePower(c, key.dp(), key.p()).result, steps.m1);
+            EXPECT_EQ(rsa::tracePower(c, key.dq(), key.q()).result, steps.m2);
         }
     }
 }
@@ -252,6 +255,7 @@ TEST(Traces, KeyStepsAreTheKeyWritten) {
         EXPECT_EQ(steps.d.check, 1);
         EXPECT_EQ(steps.u.check, 1);
         EXPECT_EQ(steps.exponentTries.back().gcd, 1);
+        EXPECT_EQ(steps.e * steps.d.inverse, 1 + steps.k * steps.phi) << bits;
     }
 }
 
@@ -267,7 +271,7 @@ TEST(KeyGeneration, RecordAndExponentStartLeaveTheKeyAsItWas) {
         // Searching on from each recorded start finds the prime again.
         for (const auto& [start, prime] : {std::make_pair(record.pStart, plain.p()), std::make_pair(record.qStart, plain.q())}) {
             mpz_class candidate = start;
-            rsa::searchPrimePlain(candidate);
+            rsa::searchPrimePlainForTesting(candidate);
             EXPECT_EQ(candidate, prime) << bits;
             const rsa::CandidateCount count = rsa::countCandidates(start, prime);
             EXPECT_EQ(mpz_class(start + 2 * (count.sieved - 1)), prime);

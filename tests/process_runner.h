@@ -33,6 +33,8 @@ struct RunOptions {
     std::string input;
     std::string folder = ".";
     std::string programName = "rsademo";
+    // The program's path, when not the one built (a copy another user can reach).
+    std::string binary = RSADEMO_BINARY;
     // Standard output goes to this file when given (/dev/full), or to this
     // descriptor (the write end of a pipe); otherwise it is collected.
     std::string outputPath;
@@ -79,7 +81,7 @@ inline RunResult runProgram(const std::vector<std::string>& arguments, const Run
     if (words.empty())
         words.push_back(options.programName);
     else
-        words.push_back(RSADEMO_BINARY);
+        words.push_back(options.binary);
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -101,7 +103,7 @@ inline RunResult runProgram(const std::vector<std::string>& arguments, const Run
         if (::chdir(options.folder.c_str()) != 0) ::_exit(126);
         for (const auto& variable : options.environment) ::setenv(variable.first.c_str(), variable.second.c_str(), 1);
         if (options.wrapper.empty())
-            ::execv(RSADEMO_BINARY, argv.data());
+            ::execv(options.binary.c_str(), argv.data());
         else
             ::execvp(argv[0], argv.data());
         ::_exit(127);

@@ -6,9 +6,8 @@
 #include "test_support.h"
 
 using rsademo::cipher::fallbackByte;
-using rsademo::cipher::randomBytes;
 using rsademo::cipher::RandomDevicePaths;
-using rsademo::cipher::setRandomDevicePaths;
+using rsademo::cipher::setRandomDevicePathsForTesting;
 using testing_support::CapturedOutput;
 using testing_support::ScratchFolder;
 using testing_support::writeFile;
@@ -22,12 +21,27 @@ const std::string kNoUrandom =
     "/dev/urandom ist nicht verfügbar, Zeitabhängiger Pseudo-Zufall wird teilweise hinzugezogen.\n";
 const std::string kNoRandom = "\n/dev/random ist nicht verfügbar, Zeitabhängiger Pseudo-Zufall muss benutzt werden.\n";
 
+// The source's notices in the console's words, on standard output as the
+// program shows them.
+void printNotice(rsademo::cipher::RandomNotice notice) {
+    using Notice = rsademo::cipher::RandomNotice;
+    switch (notice) {
+        case Notice::noBlockingDevice: std::cout << kNoRandom; break;
+        case Notice::gathering: std::cout << kRequest; break;
+        case Notice::noNonBlockingDevice: std::cout << kNoUrandom; break;
+        case Notice::blockingByte: std::cout << '*'; break;
+        case Notice::gathered: std::cout << '\n'; break;
+    }
+}
+
+std::vector<unsigned char> randomBytes(int count) { return rsademo::cipher::randomBytes(count, printNotice); }
+
 // Points the source at other files for one test, and back afterwards.
 class RandomSourceTest : public ::testing::Test {
 protected:
-    void TearDown() override { setRandomDevicePaths(RandomDevicePaths{}); }
+    void TearDown() override { setRandomDevicePathsForTesting(RandomDevicePaths{}); }
     void use(const std::string& blocking, const std::string& nonBlocking) {
-        setRandomDevicePaths(RandomDevicePaths{blocking, nonBlocking});
+        setRandomDevicePathsForTesting(RandomDevicePaths{blocking, nonBlocking});
     }
     // The fallback bytes that rand() gives after srand(seed); the generator is
     // then seeded the same way again, and marked seeded, for the code under test.

@@ -14,7 +14,6 @@ using rsademo::rsa::extendedGcd;
 using rsademo::rsa::generateKeyPair;
 using rsademo::rsa::KeyGenerationOptions;
 using rsademo::rsa::PrivateKey;
-using rsademo::rsa::PublicKey;
 using testing_support::CapturedOutput;
 using testing_support::powMod;
 
@@ -122,6 +121,25 @@ const std::vector<std::string> kSameCandidateTwice128 = {"74fb69dee1194c4f", "74
 const std::vector<std::string> kPrimeOneAbove65537Multiple256 = {"b12af546b5512e01602d3eca4666abfd",
                                                                   "74fb69dee1194c4fa7a07cce93e05e86"};
 
+// Key generation's notices in the console's words, on standard output as
+// the program shows them, so that what a run tells can be read off as text.
+void printNotice(rsademo::rsa::KeyGenerationNotice notice, std::size_t bits) {
+    using Notice = rsademo::rsa::KeyGenerationNotice;
+    switch (notice) {
+        case Notice::lengthNotMultipleOf16: std::cout << "Die Bitlänge soll ein Vielfaches von 16 sein!\n"; break;
+        case Notice::lengthCorrected: std::cout << "Neue Schlüssellänge: " << bits << "\n"; break;
+        case Notice::modulusTooShort: std::cout << bits << " ist die falsche Länge, erneuter Durchlauf\n"; break;
+        case Notice::modulusLength: std::cout << "\nGröße von N: " << bits << " Bit\n"; break;
+        case Notice::primesTooClose: std::cout << "p und q zu nah aneinander\n"; break;
+        case Notice::exponentRaised: std::cout << "\ne nicht teilerfremd zu phi!\n"; break;
+    }
+}
+
+KeyGenerationOptions printing(KeyGenerationOptions options = {}) {
+    options.observer.notice = printNotice;
+    return options;
+}
+
 // What one run of key generation gives, and the rand() value after it (so
 // that the number of draws is seen too).
 struct Generated {
@@ -135,7 +153,7 @@ Generated generate(std::uint32_t bits, const std::vector<std::string>& bytes, co
     std::srand(1);
     ListSource source{bytes};
     CapturedOutput output;
-    PrivateKey key = generateKeyPair(bits, std::ref(source), options);
+    PrivateKey key = generateKeyPair(bits, std::ref(source), printing(options));
     return {key, output.text(), std::rand(), source.calls};
 }
 
@@ -155,7 +173,7 @@ KeyGenerationOptions withSearch(rsademo::rsa::PrimeSearch search) {
 std::vector<std::pair<mpz_class, mpz_class>> searched;
 void recordingSearch(mpz_class& candidate) {
     const mpz_class start = candidate;
-    rsademo::rsa::searchPrimePlain(candidate);
+    rsademo::rsa::searchPrimePlainForTesting(candidate);
     searched.emplace_back(start, candidate);
 }
 
@@ -205,21 +223,19 @@ TEST(RsaOperations, CrtDecryptionEqualsPlainExponentiation) {
     EXPECT_EQ(output.text(), "");
 }
 
-TEST(RsaOperations, NumbersNotBelowTheModulusGiveNoticeAndZero) {
+TEST(RsaOperations, NumbersNotBelowTheModulusGiveZeroAndAreToldApart) {
+    // The console prints the notice for them; the arithmetic prints nothing.
     PrivateKey key = smallKey();
     const mpz_class n = key.publicKey().n();
+    EXPECT_TRUE(key.publicKey().fitsBelowModulus(n - 1));
+    EXPECT_TRUE(key.publicKey().fitsBelowModulus(-n));
+    CapturedOutput output;
     for (const mpz_class& x : {n, mpz_class(n + 1), mpz_class(n * n)}) {
-        {
-            CapturedOutput output;
-            EXPECT_EQ(key.publicKey().encrypt(x), 0);
-            EXPECT_EQ(output.text(), "Klartext zu groß!");
-        }
-        {
-            CapturedOutput output;
-            EXPECT_EQ(key.decrypt(x), 0);
-            EXPECT_EQ(output.text(), "Geheimtext zu groß!");
-        }
+        EXPECT_FALSE(key.publicKey().fitsBelowModulus(x)) << x;
+        EXPECT_EQ(key.publicKey().encrypt(x), 0) << x;
+        EXPECT_EQ(key.decrypt(x), 0) << x;
     }
+    EXPECT_EQ(output.text(), "");
 }
 
 TEST(RsaOperations, NegativeNumbersPassTheSizeTest) {
@@ -283,7 +299,7 @@ TEST(RsaOperations, DerivedExponentsAndUsability) {
 TEST(KeyGeneration, GeneratedKeysAreSound) {
     for (std::uint32_t bits : {32u, 48u, 64u, 256u, 512u, 1024u}) {
         CapturedOutput output;
-        PrivateKey key = generateKeyPair(bits, testing_support::deviceBytes);
+        PrivateKey key = generateKeyPair(bits, testing_support::deviceBytes, printing());
         expectSoundKey(key, bits);
         EXPECT_NE(output.text().find("\nGröße von N: "), std::string::npos);
     }
@@ -295,7 +311,7 @@ TEST(KeyGeneration, FixedBytesGiveTheFirstPrimesAtOrAboveTheCandidates) {
         std::srand(1);
         FixedSource source;
         CapturedOutput output;
-        PrivateKey key = generateKeyPair(bits, std::ref(source));
+        PrivateKey key = generateKeyPair(bits, std::ref(source), printing());
         expectSoundKey(key, bits);
         // When the first pair is accepted at once, the primes follow from the
         // first two requests alone.
@@ -328,7 +344,7 @@ TEST(KeyGeneration, LengthIsCorrectedToAMultipleOf16) {
     for (const Case& c : cases) {
         FixedSource source;
         CapturedOutput output;
-        PrivateKey key = generateKeyPair(c.requested, std::ref(source));
+        PrivateKey key = generateKeyPair(c.requested, std::ref(source), printing());
         std::string expected = "Die Bitlänge soll ein Vielfaches von 16 sein!\nNeue Schlüssellänge: " +
                                std::to_string(c.used) + "\n";
         EXPECT_EQ(output.text().substr(0, expected.size()), expected) << c.requested;
@@ -337,14 +353,14 @@ TEST(KeyGeneration, LengthIsCorrectedToAMultipleOf16) {
     }
     FixedSource source;
     CapturedOutput output;
-    generateKeyPair(64, std::ref(source));
+    generateKeyPair(64, std::ref(source), printing());
     EXPECT_EQ(output.text().find("Vielfaches"), std::string::npos);
 }
 
 TEST(KeyGeneration, ReportsTheModulusSize) {
     FixedSource source;
     CapturedOutput output;
-    PrivateKey key = generateKeyPair(128, std::ref(source));
+    PrivateKey key = generateKeyPair(128, std::ref(source), printing());
     std::string size = std::to_string(mpz_sizeinbase(key.publicKey().n().get_mpz_t(), 2));
     EXPECT_NE(output.text().find("\nGröße von N: " + size + " Bit\n"), std::string::npos) << output.text();
 }
@@ -355,7 +371,7 @@ TEST(PrimeSearch, SievedFindsThePlainSearchesPrimes) {
     const long limit = rsademo::rsa::kSmallPrimeLimit;
     for (long start = limit - 3001; start < limit + 3000; start += 2) {
         mpz_class plain = start, sieved = start;
-        rsademo::rsa::searchPrimePlain(plain);
+        rsademo::rsa::searchPrimePlainForTesting(plain);
         rsademo::rsa::searchPrimeSieved(sieved);
         ASSERT_EQ(plain, sieved) << start;
     }
@@ -365,7 +381,7 @@ TEST(PrimeSearch, SievedFindsThePlainSearchesPrimes) {
         for (int k = 0; k < 5; ++k) {
             mpz_class start = random.get_z_bits(bits) | 1;
             mpz_class plain = start, sieved = start;
-            rsademo::rsa::searchPrimePlain(plain);
+            rsademo::rsa::searchPrimePlainForTesting(plain);
             rsademo::rsa::searchPrimeSieved(sieved);
             EXPECT_EQ(plain, sieved) << start;
         }
@@ -378,9 +394,10 @@ TEST(PrimeSearch, SievedAndPlainGiveTheSameKey) {
             std::srand(5);
             FixedSource source;
             CapturedOutput output;
-            return std::make_pair(generateKeyPair(bits, std::ref(source), search), output.text());
+            return std::make_pair(generateKeyPairForTesting(bits, std::ref(source), search, printing().observer),
+                                  output.text());
         };
-        auto plain = make(rsademo::rsa::searchPrimePlain);
+        auto plain = make(rsademo::rsa::searchPrimePlainForTesting);
         auto sieved = make(rsademo::rsa::searchPrimeSieved);
         EXPECT_EQ(plain.first, sieved.first) << bits;
         EXPECT_EQ(plain.second, sieved.second) << bits;
@@ -401,7 +418,7 @@ TEST(PrimeSearch, PoolFindsThePlainSearchesPrimes) {
     for (unsigned bits : {16u, 40u, 128u, 512u, 1024u})
         for (int k = 0; k < 6; ++k) starts.push_back(random.get_z_bits(bits) | 1);
     std::vector<mpz_class> expected = starts;
-    for (mpz_class& x : expected) rsademo::rsa::searchPrimePlain(x);
+    for (mpz_class& x : expected) rsademo::rsa::searchPrimePlainForTesting(x);
 
     for (unsigned threads : {1u, 4u, 16u}) {
         rsademo::rsa::PrimeSearchPool pool(threads);
@@ -438,7 +455,7 @@ TEST(KeyGeneration, SameKeyAndLinesWithOneThreadAndMany) {
     };
     for (const Case& c : cases) {
         // The plain search on this thread, one prime after the other.
-        const Generated reference = generate(c.bits, c.bytes, withSearch(rsademo::rsa::searchPrimePlain));
+        const Generated reference = generate(c.bits, c.bytes, withSearch(rsademo::rsa::searchPrimePlainForTesting));
         expectSoundKey(reference.key, c.bits);
         for (unsigned threads : {1u, 2u, 0u, 32u}) {
             const Generated pooled = generate(c.bits, c.bytes, withThreads(threads));
@@ -513,6 +530,7 @@ TEST(KeyGeneration, ObserverHearsProgressAndComesBeforeEveryLine) {
     std::vector<std::uint32_t> lengths;
     KeyGenerationOptions options = withThreads(4);
     options.observer.beforeOutput = [] { std::cout << '|'; };
+    options.observer.notice = printNotice;
     options.observer.candidatesTested = [&](std::uint64_t tested, std::uint32_t bits) {
         reporters.push_back(std::this_thread::get_id());
         counts.push_back(tested);

@@ -30,7 +30,9 @@ const PrivateKey& keyOf(std::uint32_t bits) {
     auto found = keys.find(bits);
     if (found == keys.end()) {
         CapturedOutput quiet;
-        found = keys.emplace(bits, rsademo::rsa::generateKeyPair(bits, rsademo::cipher::randomBytes)).first;
+        found = keys.emplace(bits, rsademo::rsa::generateKeyPair(
+                                       bits, [](int count) { return rsademo::cipher::randomBytes(count, {}); }))
+                    .first;
     }
     return found->second;
 }
@@ -71,7 +73,7 @@ TEST(SessionKey, WrapWriteReadUnwrap) {
         const PrivateKey& key = keyOf(bits);
         ScratchFolder folder;
         CapturedOutput output;
-        auto wrapped = makeSessionKey(key.publicKey());
+        auto wrapped = makeSessionKey(key.publicKey(), {});
         EXPECT_EQ(wrapped.key.size(), static_cast<std::size_t>(sessionKeyLength(bitsOf(key.publicKey().n()))));
         ReplacementFile file;
         ASSERT_TRUE(writeSessionKeyFile(file, folder.file("data"), wrapped.hexText).ok());
@@ -98,7 +100,7 @@ TEST(SessionKey, WrongKeyOrDamagedFileGivesNoKey) {
     const PrivateKey& wrong = keyOf(1025);  // another key of about the same size
     ScratchFolder folder;
     CapturedOutput output;
-    auto wrapped = makeSessionKey(right.publicKey());
+    auto wrapped = makeSessionKey(right.publicKey(), {});
     writeFile(folder.file("data.schluessel"), wrapped.hexText);
     EXPECT_TRUE(readSessionKey(wrong, folder.file("data")).key.empty());
 
@@ -107,11 +109,10 @@ TEST(SessionKey, WrongKeyOrDamagedFileGivesNoKey) {
     writeFile(folder.file("data.schluessel"), damaged);
     EXPECT_TRUE(readSessionKey(right, folder.file("data")).key.empty());
 
-    // A number not below the modulus: the notice, then no key.
+    // A number not below the modulus: said so, and no key.
     writeFile(folder.file("data.schluessel"), right.publicKey().n().get_str(16));
-    CapturedOutput notice;
     EXPECT_TRUE(readSessionKey(right, folder.file("data")).key.empty());
-    EXPECT_EQ(notice.text(), "Geheimtext zu groß!");
+    EXPECT_TRUE(readSessionKey(right, folder.file("data")).tooLarge);
 }
 
 TEST(SessionKey, TextThatIsNoHexNumberThrows) {

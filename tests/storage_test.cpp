@@ -583,15 +583,18 @@ TEST(ReplacementFile, ForeignNamesInStickyFoldersAndNarrowedModes) {
 TEST(CommitJournal, ReadBackAsWrittenAndNothingElse) {
     CommitJournal journal;
     journal.finish = true;
-    journal.folders = {"/tmp/a b", "/tmp/\nneu"};
+    journal.run = rsademo::storage::thisRun();
+    journal.folders = {{1, 2, "/tmp/a b", ".brief .txt.plan-12-3"}, {3, 4, "/tmp/\nneu", ".x.plan-12-5"}};
     CommitJournal::Step replace;
     replace.folder = 1;
     replace.name = "brief .txt";
     replace.temporary = ".brief .txt.neu-12-0";
     replace.backup = ".brief .txt.alt-12-0";
-    replace.inode = 99;
-    replace.size = 7;
-    replace.modified = 1234567890123LL;
+    replace.content.inode = 99;
+    replace.content.size = 7;
+    replace.content.modified = 1234567890123LL;
+    replace.hadOld = true;
+    replace.old.changed = 42;
     replace.mode = 0640;
     CommitJournal::Step removal;
     removal.removal = true;
@@ -600,12 +603,20 @@ TEST(CommitJournal, ReadBackAsWrittenAndNothingElse) {
     CommitJournal back;
     ASSERT_TRUE(rsademo::storage::parseJournal(rsademo::storage::journalText(journal), back));
     EXPECT_TRUE(back.finish);
-    EXPECT_EQ(back.folders, journal.folders);
+    ASSERT_EQ(back.folders.size(), journal.folders.size());
+    for (std::size_t k = 0; k < back.folders.size(); ++k) {
+        EXPECT_EQ(back.folders[k].path, journal.folders[k].path);
+        EXPECT_EQ(back.folders[k].journal, journal.folders[k].journal);
+        EXPECT_EQ(back.folders[k].inode, journal.folders[k].inode);
+    }
+    EXPECT_TRUE(back.run == journal.run);
     ASSERT_EQ(back.steps.size(), 2u);
     EXPECT_EQ(back.steps[0].name, "brief .txt");
     EXPECT_EQ(back.steps[0].backup, ".brief .txt.alt-12-0");
-    EXPECT_EQ(back.steps[0].inode, 99u);
-    EXPECT_EQ(back.steps[0].modified, 1234567890123LL);
+    EXPECT_EQ(back.steps[0].content.inode, 99u);
+    EXPECT_EQ(back.steps[0].content.modified, 1234567890123LL);
+    EXPECT_TRUE(back.steps[0].hadOld);
+    EXPECT_EQ(back.steps[0].old.changed, 42);
     EXPECT_EQ(back.steps[0].mode, 0640u);
     EXPECT_TRUE(back.steps[1].removal);
 

@@ -45,18 +45,18 @@ namespace {
 // One keystream step. S[i + 2], which the next step needs, is loaded before
 // this step's stores so that the load need not wait for them; if the swap
 // wrote to that entry (j = i + 2), the value just stored is taken instead.
-#define RSADEMO_ARC4_STEP(word, shift)                        \
-    {                                                         \
-        const std::size_t i1 = (i + 1) & 0xFF;                \
-        const std::size_t i2 = (i + 2) & 0xFF;                \
-        std::uint32_t nextSi = s[i2];                         \
-        j = (j + si) & 0xFF;                                  \
-        const std::uint32_t sj = s[j];                        \
-        s[i1] = sj;                                           \
-        s[j] = si;                                            \
-        word |= std::uint64_t{s[(si + sj) & 0xFF]} << (shift); \
-        si = (j == i2) ? si : nextSi;                         \
-        i = i1;                                               \
+#define RSADEMO_ARC4_STEP(word, shift)                           \
+    {                                                            \
+        const std::size_t i1 = (i + 1) & 0xFF;                   \
+        const std::size_t i2 = (i + 2) & 0xFF;                   \
+        std::uint32_t nextSi = s[i2];                            \
+        j = (j + si) & 0xFF;                                     \
+        const std::uint32_t sj = s[j];                           \
+        s[i1] = sj;                                              \
+        s[j] = si;                                               \
+        (word) |= std::uint64_t{s[(si + sj) & 0xFF]} << (shift); \
+        si = (j == i2) ? si : nextSi;                            \
+        i = i1;                                                  \
     }
 
 }  // namespace
@@ -100,7 +100,7 @@ void Arc4::apply(unsigned char* data, std::size_t length) {
 
 #undef RSADEMO_ARC4_STEP
 
-void arc4Crypt(unsigned char* data, std::size_t length, const unsigned char* key, std::size_t keyLength) {
+void arc4CryptForTesting(unsigned char* data, std::size_t length, const unsigned char* key, std::size_t keyLength) {
     Arc4 cipher(key, keyLength);
     cipher.apply(data, length);
 }

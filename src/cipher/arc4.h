@@ -27,7 +27,8 @@ private:
     std::uint32_t j_ = 0;
 };
 
-// Enciphers (or deciphers: it is the same) a buffer in place.
-void arc4Crypt(unsigned char* data, std::size_t length, const unsigned char* key, std::size_t keyLength);
+// For tests and benchmarks only (the program enciphers piece by piece with
+// Arc4): enciphers, or deciphers, which is the same, a buffer in place.
+void arc4CryptForTesting(unsigned char* data, std::size_t length, const unsigned char* key, std::size_t keyLength);
 
 }  // namespace rsademo::cipher

@@ -17,6 +17,7 @@ namespace rsademo::cipher {
 namespace {
 
 using Failure = storage::IoResult::Failure;
+using storage::FileIdentity;
 
 class InputFile {
 public:
@@ -92,6 +93,7 @@ storage::IoResult cryptPieces(const std::string& inputPath, Arc4* cipher, const 
         if (got < 0) return storage::IoResult::fail(Failure::readInput, inputPath, errno);
         if (static_cast<std::size_t>(got) != wanted) return storage::IoResult::fail(Failure::inputChanged, inputPath);
         piece.length = wanted;
+        if (read == 0 && wanted > 0 && observers.firstInput) observers.firstInput(piece.data, wanted);
         read += wanted;
         if (tapWhileReading && wanted > 0) observers.cipherText(piece.data, wanted);
         return storage::IoResult::success();
@@ -126,43 +128,6 @@ storage::IoResult cryptPieces(const std::string& inputPath, Arc4* cipher, const 
 }
 
 }  // namespace
-
-FileIdentity FileIdentity::of(const struct stat& st) {
-    FileIdentity identity;
-    identity.known = true;
-    identity.device = st.st_dev;
-    identity.inode = st.st_ino;
-    identity.size = st.st_size;
-    identity.modified = st.st_mtim;
-    identity.changed = st.st_ctim;
-    return identity;
-}
-
-bool FileIdentity::operator==(const FileIdentity& other) const {
-    const auto same = [](const struct timespec& a, const struct timespec& b) {
-        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-    };
-    return known == other.known && device == other.device && inode == other.inode && size == other.size &&
-           same(modified, other.modified) && same(changed, other.changed);
-}
-
-FileIdentity identityOf(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return {};
-    return FileIdentity::of(st);
-}
-
-std::uint64_t fileSize(const std::string& path) {
-    InputFile file(path);
-    std::uint64_t size = 0;
-    return file.regularSize(size) ? size : 0;
-}
-
-bool isReadableFile(const std::string& path) {
-    InputFile file(path);
-    std::uint64_t size = 0;
-    return file.regularSize(size);
-}
 
 storage::IoResult arc4CryptInto(const std::string& inputPath, storage::ReplacementFile& output, Arc4& cipher,
                                 const PassObservers& observers) {

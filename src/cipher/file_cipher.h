@@ -1,6 +1,5 @@
 #pragma once
 
-#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "cipher/arc4.h"
+#include "storage/file_identity.h"
 #include "storage/io_result.h"
 #include "storage/replacement_file.h"
 
@@ -22,33 +22,6 @@ namespace rsademo::cipher {
 // main memory each time, which made every road about twice as slow.
 inline constexpr std::size_t kChunkSize = 256 << 10;
 inline constexpr std::size_t kPiecesInMemory = 4;
-
-// The size of a regular file in bytes; 0 when it is missing, cannot be opened
-// for reading, or is no regular file (a folder, a device).
-std::uint64_t fileSize(const std::string& path);
-
-// True when the path is a regular file that can be opened for reading.
-bool isReadableFile(const std::string& path);
-
-// What tells a file's content apart without reading it: the file itself,
-// its size, and the times of its last write and last change. Another program
-// that writes to the file, even the same number of bytes, changes one of them.
-struct FileIdentity {
-    bool known = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    struct timespec modified {};
-    struct timespec changed {};
-
-    static FileIdentity of(const struct stat& st);
-    bool operator==(const FileIdentity& other) const;
-    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
-};
-
-// The identity of the file a path names (links followed); not known when
-// there is none.
-FileIdentity identityOf(const std::string& path);
 
 // What a pass over a file reports besides its output, so that the check word
 // and the progress line need no pass of their own. Each observer is called
@@ -65,7 +38,10 @@ struct PassObservers {
     std::function<void(std::uint64_t done, std::uint64_t total)> progress;
     // When set, receives the input's identity as it was opened; the pass
     // fails with inputChanged when the input is not the same at its end.
-    FileIdentity* inputIdentity = nullptr;
+    storage::FileIdentity* inputIdentity = nullptr;
+    // The first piece of the input as it was read (nothing for an empty file),
+    // on the reader's thread, before anything else sees it.
+    std::function<void(const unsigned char*, std::size_t)> firstInput;
 };
 
 // Reads the whole of `inputPath` through the cipher into `output`. Fails on a

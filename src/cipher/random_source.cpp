@@ -6,22 +6,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <iostream>
 
 namespace rsademo::cipher {
 
 bool randomSeeded = false;
 
 namespace {
-
-// Every console text of the random byte source.
-constexpr const char* kActivityRequest =
-    "Generiere Zufall: Bewegen Sie die Maus, tippen Sie, arbeiten Sie mit dem PC und benutzen Sie die "
-    "Festplatte.";
-constexpr const char* kNoUrandom =
-    "/dev/urandom ist nicht verfügbar, Zeitabhängiger Pseudo-Zufall wird teilweise hinzugezogen.";
-constexpr const char* kNoRandom = "/dev/random ist nicht verfügbar, Zeitabhängiger Pseudo-Zufall muss benutzt werden.";
-constexpr const char* kProgressMark = "*";
 
 RandomDevicePaths& paths() {
     static RandomDevicePaths current;
@@ -65,13 +55,16 @@ void seedRandomFromTime() {
     randomSeeded = true;
 }
 
-void setRandomDevicePaths(const RandomDevicePaths& newPaths) { paths() = newPaths; }
+void setRandomDevicePathsForTesting(const RandomDevicePaths& newPaths) { paths() = newPaths; }
 
 unsigned char fallbackByte(int randValue) {
     return static_cast<unsigned char>(static_cast<unsigned>(randValue) >> 23 & 0xFF);
 }
 
-std::vector<unsigned char> randomBytes(int count) {
+std::vector<unsigned char> randomBytes(int count, const RandomObserver& observer) {
+    const auto tell = [&observer](RandomNotice notice) {
+        if (observer) observer(notice);
+    };
     if (!randomSeeded) seedRandomFromTime();
     std::vector<unsigned char> bytes(count > 0 ? static_cast<std::size_t>(count) : 0);
 
@@ -79,24 +72,24 @@ std::vector<unsigned char> randomBytes(int count) {
     Device nonBlocking(paths().nonBlocking);
 
     if (!blocking.isOpen()) {
-        std::cout << '\n' << kNoRandom << std::endl;
+        tell(RandomNotice::noBlockingDevice);
         for (auto& byte : bytes) byte = nextFallbackByte();
         return bytes;
     }
 
-    std::cout << '\n' << kActivityRequest << std::endl;
-    if (!nonBlocking.isOpen()) std::cout << kNoUrandom << std::endl;
+    tell(RandomNotice::gathering);
+    if (!nonBlocking.isOpen()) tell(RandomNotice::noNonBlockingDevice);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         unsigned char& byte = bytes[i];
         if (i % 8 == 0) {
-            std::cout << kProgressMark << std::flush;
+            tell(RandomNotice::blockingByte);
             if (blocking.readByte(byte)) continue;
         }
         if (!nonBlocking.readByte(byte)) byte = nextFallbackByte();
     }
     blocking.close();
     nonBlocking.close();
-    std::cout << std::endl;
+    tell(RandomNotice::gathered);
     return bytes;
 }
 

@@ -41,9 +41,9 @@ mpz_class sessionKeyBlock(const std::vector<unsigned char>& keyBytes) {
     return block;
 }
 
-WrappedSessionKey makeSessionKey(const rsa::PublicKey& publicKey) {
+WrappedSessionKey makeSessionKey(const rsa::PublicKey& publicKey, const RandomObserver& observer) {
     const int length = sessionKeyLength(mpz_sizeinbase(publicKey.n().get_mpz_t(), 2));
-    SessionKey key(randomBytes(length));
+    SessionKey key(randomBytes(length, observer));
     mpz_class block = sessionKeyBlock(key.bytes());
     mpz_class wrapped = publicKey.encrypt(block);
     return {std::move(key), wrapped.get_str(16)};
@@ -114,6 +114,7 @@ RecoveredSessionKey readSessionKey(const rsa::PrivateKey& privateKey, const std:
         text = parseSessionKeyText(content);
     mpz_class wrapped = keyfile::parseHexNumber(text.wrapped);
     if (text.damaged) return {SessionKey(), "", true};
+    if (!privateKey.publicKey().fitsBelowModulus(wrapped)) return {SessionKey(), text.checkWord, false, true};
     mpz_class block = privateKey.decrypt(wrapped);
     return {unpackSessionKey(block, mpz_sizeinbase(privateKey.publicKey().n().get_mpz_t(), 2)), text.checkWord, false};
 }

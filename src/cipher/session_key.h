@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cipher/random_source.h"
 #include "storage/io_result.h"
 #include "storage/replacement_file.h"
 #include "rsa/private_key.h"
@@ -52,9 +53,10 @@ struct WrappedSessionKey {
     std::string hexText;  // the wrapped block, lower-case hexadecimal
 };
 
-// A fresh key from the random byte source, wrapped with the public key.
-// Requires sessionKeyLength of the modulus to be at least 1.
-WrappedSessionKey makeSessionKey(const rsa::PublicKey& publicKey);
+// A fresh key from the random byte source, which reports to `observer`,
+// wrapped with the public key. Requires sessionKeyLength of the modulus to
+// be at least 1.
+WrappedSessionKey makeSessionKey(const rsa::PublicKey& publicKey, const RandomObserver& observer);
 
 // The session-key file: the wrapped block in hexadecimal, then, after one
 // blank, the check word of the enciphered file (see check_word.h).
@@ -90,6 +92,7 @@ struct RecoveredSessionKey {
     SessionKey key;
     std::string checkWord;
     bool damaged = false;
+    bool tooLarge = false;  // the stored number does not fit below n: no key either
 };
 RecoveredSessionKey readSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName);
 

@@ -43,6 +43,8 @@ constexpr KnownOption kKnownOptions[] = {
     {"--new", false},    {"--size", true},      {"--public", true},  {"--private", true}, {"--encrypt", false},
     {"--decrypt", false}, {"--input", true},     {"--output", true},  {"--help", false},   {"--p", true},
     {"--q", true},       {"--e", true},         {"--explain", false}, {"--factor", false},
+    // How a lesson is written: every digit, or Markdown.
+    {"--ganz", false},   {"--markdown", false},
     // Textbook RSA: text as numbers, signatures, attacks.
     {"--text", false},   {"--sign", false},     {"--verify", false}, {"--attack", true},
 };
@@ -57,7 +59,7 @@ const KnownOption* knownOption(const std::string& word) {
 
 std::string Arguments::unknownOption() const {
     for (int k = 1; k < count_; ++k) {
-        const std::string word = words_[k];
+        const std::string& word = words_[k];
         if (word.compare(0, 2, "--") != 0 || knownOption(word)) continue;
         const KnownOption* before = k > 1 ? knownOption(words_[k - 1]) : nullptr;
         if (before && before->takesValue) continue;
@@ -81,7 +83,7 @@ int Arguments::valueIndex(const std::string& option) const {
 }
 
 std::string Arguments::optionText(const std::string& option, std::string prompt) const {
-    if (prompt.empty() || prompt == texts::kPlaceholderPrompt) prompt = "Geben Sie " + option + " ein: ";
+    if (prompt.empty() || prompt == texts::kPlaceholderPrompt) prompt = texts::fill(texts::kOptionPrompt, {option});
     if (int index = valueIndex(option)) return words_[index];
     std::string result;
     while (result.empty()) {
@@ -104,7 +106,7 @@ int Arguments::optionNumber(const std::string& option, std::string prompt, int m
         max = INT_MAX;
     }
     if (prompt.empty() || prompt == texts::kPlaceholderNumberPrompt)
-        prompt = "Geben Sie " + option + " ein (" + std::to_string(min) + "-" + std::to_string(max) + "): ";
+        prompt = texts::fill(texts::kOptionNumberPrompt, {option, std::to_string(min), std::to_string(max)});
 
     int value = 0;
     if (int index = valueIndex(option)) value = wordToNumber(words_[index]);

@@ -2,18 +2,16 @@
 #include <string>
 
 #include "attack/demo_keys.h"
-#include "cipher/file_cipher.h"
 #include "cli/console.h"
 #include "cli/file_steps.h"
+#include "cli/key_read.h"
 #include "cli/lessons/attack_lessons.h"
 #include "cli/lessons/attack_texts.h"
 #include "cli/lessons/lesson_writer.h"
 #include "cli/messages.h"
 #include "cli/texts.h"
 #include "cli/textbook_commands.h"
-#include "keyfile/key_files.h"
 #include "storage/folder_lock.h"
-#include "storage/links.h"
 
 namespace rsademo::cli {
 
@@ -26,21 +24,6 @@ std::string freshNote(unsigned bits) { return at::kFreshKey + std::to_string(bit
 
 rsa::PrivateKey fresh(unsigned bits, const mpz_class& e) {
     return attack::keyWithExponent(bits, e, attack::freshBytes);
-}
-
-// The user's private key for the attacks that may take one (--private);
-// nothing, with the refusal printed, when it cannot be read.
-std::optional<rsa::PrivateKey> userKey(const std::string& name) {
-    storage::FolderLocks locks(consoleLockObserver());
-    if (storage::IoResult result = locks.add({}, {name}); !result.ok()) return refuse(result), std::nullopt;
-    if (storage::IoResult result = storage::checkLinkRule(name); !result.ok()) return refuse(result), std::nullopt;
-    if (cipher::fileSize(name) == 0) return refuse(texts::kPrivateKeyUnavailable), std::nullopt;
-    try {
-        return keyfile::readPrivateKey(name);
-    } catch (const keyfile::KeyFileError& error) {
-        refuse(describe(error, name));
-        return std::nullopt;
-    }
 }
 
 // OAEP with SHA-1 needs 42 bytes beside the message: a key of 384 bits
@@ -87,8 +70,10 @@ int runAttackCommand(const Arguments& arguments) {
     std::string ownNote;
     if (takesKey && arguments.hasOption("--private")) {
         const std::string keyName = arguments.optionText("--private", texts::kPrivateKeyFilePrompt);
-        own = userKey(keyName);
-        if (!own) return 1;
+        rsa::PrivateKey key(0, 0, 0, 0, 0, 0);
+        storage::FolderLocks locks(consoleLockObserver());
+        if (int status = lockAndReadKey(locks, keyName, key)) return status;
+        own = key;
         ownNote = at::kStudentKey + shown(keyName) + ", " +
                   std::to_string(mpz_sizeinbase(own->publicKey().n().get_mpz_t(), 2)) + at::kBits;
         if (name == "polster" && mpz_sizeinbase(own->publicKey().n().get_mpz_t(), 2) < kOaepBits)

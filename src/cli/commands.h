@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/arguments.h"
+#include "cli/lessons/lesson_writer.h"
 #include "rsa/private_key.h"
 #include "rsa/public_key.h"
 
@@ -17,9 +18,9 @@ int runFactorCommand(const Arguments& arguments);
 
 // Numbers typed on the console, encrypted or decrypted one by one until a
 // stop word or the end of input.
-// With `explain`, each number's steps follow its result.
-void runInteractiveEncryption(const rsa::PublicKey& publicKey, bool explain = false);
-void runInteractiveDecryption(const rsa::PrivateKey& privateKey, bool explain = false);
+// With a hook that wants a lesson, each number's steps follow its result.
+void runInteractiveEncryption(const rsa::PublicKey& publicKey, const lesson::LessonHook& hook = {});
+void runInteractiveDecryption(const rsa::PrivateKey& privateKey, const lesson::LessonHook& hook = {});
 
 // The program: start-up, dispatch, and the exit status.
 int runProgram(int count, const char* const* words);

@@ -1,20 +1,17 @@
 #include <optional>
 
-#include "cipher/file_cipher.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/lessons/explain.h"
 #include "cli/file_steps.h"
+#include "cli/key_read.h"
 #include "cli/lessons/lesson_texts.h"
 #include "cli/messages.h"
 #include "cli/road.h"
 #include "cli/texts.h"
 #include "cli/textbook_commands.h"
-#include "cli/lessons/lesson_writer.h"
 #include "cli/lessons/textbook_texts.h"
-#include "keyfile/key_files.h"
 #include "storage/folder_lock.h"
-#include "storage/links.h"
 
 namespace rsademo::cli {
 
@@ -26,40 +23,33 @@ int runDecryptCommand(const Arguments& arguments) {
         fileMode && arguments.hasOption("--output")
             ? std::optional<std::string>(arguments.optionText("--output", texts::kPlaceholderPrompt))
             : std::nullopt;
-    const Road road = decryptionRoad(input, output);
+    Road road = roads::decryptionRoad(input, output);
     if (fileMode && arguments.hasOption("--text")) return refuse(textbook_texts::kTextOnlyInteractive);
     if (fileMode && !output && wantsExplanation(arguments)) return refuse(lesson::kExplainNeedsOutput);
 
     // Every file this run reads, replaces or removes, from the first check on.
-    storage::FolderLocks locks(consoleLockObserver());
+    // Deciphered to standard output, the data is all that goes there.
+    ConsoleHooks hooks(fileMode && !output);
+    storage::FolderLocks locks(roads::lockObserverOf(hooks));
     if (fileMode) {
-        if (int status = beginRoad(locks, road, keyName)) return status;
-    } else if (storage::IoResult result = locks.add({}, {keyName}); !result.ok()) {
-        return refuse(result);
+        if (int status = cli::beginRoad(locks, road, keyName)) return status;
     }
-
-    // A planted link is named as such, not taken for a missing key.
-    if (storage::IoResult result = storage::checkLinkRule(keyName); !result.ok()) return refuse(result);
-    if (cipher::fileSize(keyName) == 0) return refuse(texts::kPrivateKeyUnavailable);
     rsa::PrivateKey key(0, 0, 0, 0, 0, 0);
-    try {
-        key = keyfile::readPrivateKey(keyName);
-    } catch (const keyfile::KeyFileError& error) {
-        return refuse(describe(error, keyName));
-    }
+    if (int status = lockAndReadKey(locks, keyName, key)) return status;
 
     if (!fileMode) {
         locks.release();
         if (arguments.hasOption("--text"))
-            runInteractiveTextDecryption(key, wantsExplanation(arguments), lesson::layoutFor(arguments));
+            runInteractiveTextDecryption(key, lesson::LessonHook(arguments));
         else
-            runInteractiveDecryption(key, wantsExplanation(arguments));
+            runInteractiveDecryption(key, lesson::LessonHook(arguments));
         return 0;
     }
     RoadContext context;
     context.keyFile = keyName;
+    context.hooks = &hooks;
     context.privateKey = &key;
-    return runRoadWithLesson(road, context, wantsExplanation(arguments));
+    return runRoadWithLesson(road, context, lesson::LessonHook(arguments));
 }
 
 }  // namespace rsademo::cli

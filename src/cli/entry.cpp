@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/help_page.h"
+#include "cli/lessons/lesson_guide.h"
 #include "cli/messages.h"
 #include "cli/texts.h"
 #include "cli/textbook_commands.h"
@@ -38,6 +39,8 @@ void takeInterruptions() {
 namespace {
 
 int dispatch(const Arguments& arguments) {
+    // The one word that leads to the lessons; the help page stays as it is.
+    if (arguments.count() == 2 && arguments.hasOption("--explain")) return showLessonGuide(arguments);
     if (arguments.count() <= 2 && !arguments.hasOption("--new")) {
         showBannerAndHelp(arguments.programName());
         return 0;

@@ -5,6 +5,7 @@
 #include "cli/console.h"
 #include "cli/lessons/explain.h"
 #include "cli/messages.h"
+#include "cli/notices.h"
 #include "cli/texts.h"
 #include "keyfile/parse_number.h"
 
@@ -16,11 +17,12 @@ bool isStopWord(const std::string& word) { return word == "end" || word == "quit
 
 // Reads words until a stop word or the end of input; each number's result
 // is printed after one blank. `helpStops` tells whether "help" ends the loop
-// once a number has been processed.
-template <typename Operation, typename Header, typename Lesson>
-void runLoop(Operation operation, bool helpStops, Header lessonHeader, Lesson lesson) {
+// once a number has been processed. The hook shows the header's lesson once
+// after the mode's own lines, and each number's after its result line.
+template <typename Operation, typename Header, typename Steps>
+void runLoop(Operation operation, bool helpStops, const lesson::LessonHook& hook, Header header, Steps steps) {
     writeLine(texts::kInteractiveHeader);
-    lessonHeader();
+    hook.showMade(header);
     bool numberProcessed = false;
     std::string word;
     while (readWord(word)) {
@@ -34,33 +36,33 @@ void runLoop(Operation operation, bool helpStops, Header lessonHeader, Lesson le
         }
         mpz_class result = operation(number);
         std::cout << ' ' << result << std::endl;
-        lesson(number);
+        hook.showMade([&steps, &number] { return steps(number); });
         numberProcessed = true;
     }
 }
 
 }  // namespace
 
-// With a lesson, its header comes once after the mode's own, and each
-// number's steps after its result line.
-void runInteractiveEncryption(const rsa::PublicKey& publicKey, bool explain) {
-    runLoop([&publicKey](const mpz_class& m) { return publicKey.encrypt(m); }, false,
-            [&publicKey, explain] {
-                if (explain) explainEncryptionHeader(publicKey);
-            },
-            [&publicKey, explain](const mpz_class& m) {
-                if (explain) explainEncryptionOf(publicKey, m);
-            });
+void runInteractiveEncryption(const rsa::PublicKey& publicKey, const lesson::LessonHook& hook) {
+    runLoop(
+        [&publicKey](const mpz_class& m) {
+            if (!publicKey.fitsBelowModulus(m)) writePlaintextTooLarge();
+            return publicKey.encrypt(m);
+        },
+        false, hook,
+            [&publicKey] { return encryptionHeaderLesson(publicKey); },
+            [&publicKey](const mpz_class& m) { return encryptionLesson(publicKey, m); });
 }
 
-void runInteractiveDecryption(const rsa::PrivateKey& privateKey, bool explain) {
-    runLoop([&privateKey](const mpz_class& c) { return privateKey.decrypt(c); }, true,
-            [&privateKey, explain] {
-                if (explain) explainDecryptionHeader(privateKey);
-            },
-            [&privateKey, explain](const mpz_class& c) {
-                if (explain) explainDecryptionOf(privateKey, c);
-            });
+void runInteractiveDecryption(const rsa::PrivateKey& privateKey, const lesson::LessonHook& hook) {
+    runLoop(
+        [&privateKey](const mpz_class& c) {
+            if (!privateKey.publicKey().fitsBelowModulus(c)) writeCiphertextTooLarge();
+            return privateKey.decrypt(c);
+        },
+        true, hook,
+            [&privateKey] { return decryptionHeaderLesson(privateKey); },
+            [&privateKey](const mpz_class& c) { return decryptionLesson(privateKey, c); });
 }
 
 }  // namespace rsademo::cli

@@ -1,12 +1,17 @@
 #include "cli/key_file_question.h"
 
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 
 #include "cli/console.h"
 #include "cli/messages.h"
 #include "cli/texts.h"
+#include "storage/replacement_file.h"
 
 namespace rsademo::cli {
 
@@ -20,6 +25,20 @@ bool holdsSomething(const std::string& path) {
 }
 
 }  // namespace
+
+bool keyFileHoldsSomething(const std::string& path) { return holdsSomething(path); }
+
+storage::IoResult tryKeyFileName(const std::string& path) {
+    storage::ReplacementFile probe;
+    storage::IoResult result = probe.open(path, storage::Target::keyFile, storage::ModeChoice::keepOrDefault());
+    if (!result.ok()) return result;
+    // The temporary takes a shorter name where the name is long; the name
+    // itself must still fit, or the rename at the end fails.
+    const long longest = ::fpathconf(probe.place().folderFd(), _PC_NAME_MAX);
+    if (probe.place().name.size() > static_cast<std::size_t>(longest > 0 ? longest : NAME_MAX))
+        return storage::IoResult::fail(storage::IoResult::Failure::createOutput, path, ENAMETOOLONG);
+    return result;
+}
 
 bool mayReplaceKeyFiles(const std::vector<std::string>& paths) {
     std::vector<std::string> existing;

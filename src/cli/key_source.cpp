@@ -9,6 +9,7 @@
 #include "cli/lessons/lesson_format.h"
 #include "cli/lessons/lesson_texts.h"
 #include "cli/messages.h"
+#include "cli/notices.h"
 #include "cli/progress_line.h"
 #include "cli/texts.h"
 #include "keyfile/parse_number.h"
@@ -23,7 +24,10 @@ namespace {
 // The number after an option, asked for when it is missing; a refusal
 // names the option and the word when it is no number.
 std::optional<mpz_class> optionValue(const Arguments& arguments, const std::string& option) {
-    const std::string word = arguments.optionText(option, texts::kPlaceholderPrompt);
+    const std::string& prompt = option == "--p"   ? lesson::kPromptP
+                                : option == "--q" ? lesson::kPromptQ
+                                                  : lesson::kPromptE;
+    const std::string word = arguments.optionText(option, prompt);
     try {
         return keyfile::parseNumber(word);
     } catch (const std::invalid_argument&) {
@@ -113,30 +117,31 @@ std::optional<KeyPlan> planNewKey(const Arguments& arguments) {
     std::optional<KeyPlan> plan = arguments.hasOption("--p") || arguments.hasOption("--q")
                                       ? planChosenPrimes(arguments)
                                       : planGenerated(arguments);
-    if (plan) plan->explain = wantsExplanation(arguments);
+    if (plan) plan->lesson = lesson::LessonHook(arguments);
     return plan;
 }
 
 rsa::PrivateKey makeNewKey(const KeyPlan& plan) {
     if (plan.chosen) {
-        if (plan.explain) explainChosenKey(*plan.chosen, plan.exponentStart);
+        plan.lesson.showMade([&plan] { return chosenKeyLesson(*plan.chosen, plan.exponentStart); });
         return *plan.chosen;
     }
     rsa::KeyGenerationOptions options;
     options.firstExponent = plan.firstExponent;
     rsa::KeyGenerationRecord record;
-    if (plan.explain) options.record = &record;
+    if (plan.lesson.wanted()) options.record = &record;
     rsa::PrivateKey key = [&plan, &options] {
         ProgressLine progress;
         options.observer.candidatesTested = [&progress](std::uint64_t tested, std::uint32_t length) {
             progress.update([=](double) { return keySearchProgressText(tested, length); });
         };
         options.observer.beforeOutput = [&progress] { progress.erase(); };
-        rsa::PrivateKey made = rsa::generateKeyPair(static_cast<std::uint32_t>(plan.bits), cipher::randomBytes, options);
+        options.observer.notice = writeKeyGenerationNotice;
+        rsa::PrivateKey made = rsa::generateKeyPair(static_cast<std::uint32_t>(plan.bits), shownRandomBytes, options);
         options.observer = {};
         return made;
     }();
-    if (plan.explain) explainGeneratedKey(key, record, plan.firstExponent);
+    plan.lesson.showMade([&] { return generatedKeyLesson(key, record, plan.firstExponent); });
     return key;
 }
 

@@ -5,6 +5,7 @@
 #include <gmpxx.h>
 
 #include "cli/arguments.h"
+#include "cli/lessons/lesson_writer.h"
 #include "rsa/private_key.h"
 
 namespace rsademo::cli {
@@ -17,7 +18,7 @@ struct KeyPlan {
     mpz_class firstExponent = mpz_class("65537", 10);
     std::optional<rsa::PrivateKey> chosen;
     mpz_class exponentStart;  // where the search for a chosen key's e began
-    bool explain = false;
+    lesson::LessonHook lesson;  // --explain: the key's lesson after it is made
 };
 
 // Reads and echoes the length, or reads and tests the chosen numbers. A

@@ -17,12 +17,15 @@ namespace rsademo::cli {
 namespace {
 
 // Locks the folders of key files whose names are known, checks that they
-// may be replaced, and asks before one that holds something is replaced.
+// may be replaced and that each can be written as the pair will be, and asks
+// before one that holds something is replaced.
 int prepareKeyFiles(storage::FolderLocks& locks, const std::vector<std::string>& names) {
     if (names.empty()) return 0;
     storage::IoResult result = locks.add(names);
     for (const std::string& name : names)
         if (result.ok()) result = storage::checkReplaceable(name, storage::Target::keyFile);
+    for (const std::string& name : names)
+        if (result.ok()) result = tryKeyFileName(name);
     if (!result.ok()) return refuse(result);
     if (!mayReplaceKeyFiles(names)) return refuse(texts::kNothingChanged);
     return 0;

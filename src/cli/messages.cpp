@@ -1,8 +1,12 @@
 #include "cli/messages.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <iostream>
 
 #include "cli/console.h"
+#include "cli/progress_line.h"
 #include "cli/texts.h"
 
 namespace rsademo::cli {
@@ -77,19 +81,23 @@ std::string reasonOf(int error) {
     }
 }
 
+std::string describeFailure(const storage::IoResult& result);
+
+}  // namespace
+
 std::string withReason(const std::string& message, int error) {
     const std::string reason = reasonOf(error);
     return reason.empty() ? message : message + texts::kReasonBefore + reason + texts::kReasonAfter;
 }
 
-std::string describeFailure(const storage::IoResult& result);
-
-}  // namespace
-
 std::string describe(const storage::IoResult& result) {
     // The reason belongs to the failed step, before what the next run does.
     if (result.failure == storage::IoResult::Failure::rollbackFailed && !result.path.empty())
         return withReason(describeFailure(result), result.error) + texts::kRollbackNextRun;
+    if (result.failure == storage::IoResult::Failure::journalLeft && !result.path.empty())
+        return withReason(describeFailure(result), result.error) + texts::kJournalLeftNextRun;
+    if (result.failure == storage::IoResult::Failure::notDurable && !result.path.empty())
+        return withReason(describeFailure(result), result.error) + ".";
     return withReason(describeFailure(result), result.error);
 }
 
@@ -114,17 +122,16 @@ std::string describeFailure(const storage::IoResult& result) {
         case Failure::hardLinked: return texts::kFile + name + texts::kHardLinked;
         case Failure::notWritable: return texts::kFile + name + texts::kNotWritable;
         case Failure::locked:
-            return texts::kFile + name + texts::kBusy +
-                   (result.folder.empty() ? std::string()
-                                          : texts::kBusyFolder + shown(result.folder) +
-                                                (result.holder > 0 ? texts::kBusyHolder + std::to_string(result.holder)
-                                                                   : std::string()) +
-                                                texts::kBusyAfter);
+            if (result.folder.empty()) return texts::fill(texts::kBusy, {name});
+            if (result.holder <= 0) return texts::fill(texts::kBusyInFolder, {name, shown(result.folder)});
+            return texts::fill(texts::kBusyInFolderHeldBy, {name, shown(result.folder), std::to_string(result.holder)});
         case Failure::cannotLock: return texts::kFolder + name + texts::kCannotLock;
         case Failure::plantedLink: return texts::kFile + name + texts::kPlantedLink;
         case Failure::notRegular: return texts::kFile + name + texts::kNotRegular;
         case Failure::foreignFile: return texts::kFile + name + texts::kForeignFile;
         case Failure::foreignDevice: return texts::kFile + name + texts::kForeignDevice;
+        case Failure::journalLeft: return texts::kJournalFile + name + texts::kJournalLeft;
+        case Failure::notDurable: return texts::kFile + name + texts::kNotDurable;
         case Failure::rollbackFailed:
             return texts::kFile + name +
                    (result.keptAs.empty() ? texts::kRollbackNewOnly
@@ -134,6 +141,41 @@ std::string describeFailure(const storage::IoResult& result) {
 }
 
 }  // namespace
+
+std::string describe(const storage::Recovered& done) {
+    using Outcome = storage::Recovered::Outcome;
+    const std::string process = std::to_string(done.process);
+    switch (done.outcome) {
+        case Outcome::finished: return texts::fill(texts::kCutOffRunFinished, {process, shown(done.folder)});
+        case Outcome::undone: return texts::fill(texts::kCutOffRunUndone, {process, shown(done.folder)});
+        default: break;
+    }
+    std::string files;
+    for (const std::string& file : done.files) files += (files.empty() ? "" : ", ") + shown(file);
+    std::string reason = reasonOf(done.error);
+    if (!reason.empty()) reason = texts::kReasonBefore + reason + texts::kReasonAfter;
+    const std::string& sentence = done.outcome == Outcome::setAside        ? texts::kCutOffRunSetAside
+                                  : done.outcome == Outcome::oldForm       ? texts::kCutOffRunOldForm
+                                  : done.outcome == Outcome::folderMissing ? texts::kCutOffRunFolderMissing
+                                                                           : texts::kCutOffRunJournalLeft;
+    std::string line;
+    for (std::size_t k = 0; k < sentence.size(); ++k) {
+        if (sentence[k] != '%' || k + 1 == sentence.size()) {
+            line += sentence[k];
+            continue;
+        }
+        switch (sentence[++k]) {
+            case 'P': line += process; break;
+            case 'O': line += shown(done.folder); break;
+            case 'D': line += files; break;
+            case 'J': line += shown(done.journal); break;
+            case 'A': line += shown(done.otherFolder); break;
+            case 'R': line += reason; break;
+            default: line += sentence[k - 1]; line += sentence[k];
+        }
+    }
+    return line;
+}
 
 std::string describe(const keyfile::KeyFileError& error, const std::string& path) {
     using Kind = keyfile::KeyFileError::Kind;
@@ -145,6 +187,52 @@ std::string describe(const keyfile::KeyFileError& error, const std::string& path
         case Kind::unusable: return texts::kKeyFile + name + texts::kKeyFileUnusable;
     }
     return {};
+}
+
+std::string describe(const roads::Outcome& outcome) {
+    using roads::Refusal;
+    const std::string name = shown(outcome.path);
+    switch (outcome.refusal) {
+        case Refusal::none: return {};
+        case Refusal::io: return describe(outcome.io);
+        case Refusal::keyHidesNothing: return texts::kKeyFile + name + texts::kKeyHidesNothing;
+        case Refusal::exponentTooSmall: return texts::kKeyFile + name + texts::kExponentTooSmall;
+        case Refusal::modulusTooShort: return texts::kModulusTooShort;
+        case Refusal::alreadyEncrypted: return texts::kAlreadyEncryptedBefore + name + texts::kAlreadyEncryptedAfter;
+        case Refusal::sessionKeyFileMissing:
+            return name + texts::kSessionKeyFileMissing + "\n" + texts::kSessionKeyFileExplained;
+        case Refusal::inputMissing: return texts::kFile + name + texts::kInputMissing;
+        case Refusal::ownPrivateKey: return texts::kFile + name + texts::kOwnPrivateKey;
+        case Refusal::outputIsTheRunsKey: return texts::kFile + name + texts::kOutputIsTheRunsKey;
+        case Refusal::outputIsOwnPrivateKey: return texts::kFile + name + texts::kOutputIsOwnPrivateKey;
+        case Refusal::standardOutputIsFile:
+            return texts::kStandardOutputIsFileBefore + name + texts::kStandardOutputIsFileAfter;
+        case Refusal::sessionKeyNotHex: return texts::kFile + name + texts::kNotHex;
+        case Refusal::sessionKeyFileDamaged: return texts::kFile + name + texts::kSessionKeyFileDamaged;
+        case Refusal::invalidSessionKey: return texts::kInvalidSessionKey;
+        // The notice ends without a line break: the refusal completes its line.
+        case Refusal::sessionKeyTooLarge: return texts::kCiphertextTooLarge + texts::kInvalidSessionKey;
+        case Refusal::checkWordMismatch: return texts::kFile + name + texts::kCheckWordMismatch;
+        case Refusal::declined: return texts::kNothingChanged;
+    }
+    return {};
+}
+
+void noteOnTerminal(const std::string& text) {
+    if (::isatty(2) != 1) return;
+    ProgressLine::eraseCurrent();
+    std::cerr << text << std::endl;
+}
+
+int report(const roads::Outcome& outcome) {
+    if (outcome.ok()) return outcome.status;
+    // Not on standard output, of all places: the message would be written
+    // into the very file it protects.
+    if (outcome.refusal == roads::Refusal::standardOutputIsFile)
+        noteOnTerminal(describe(outcome));
+    else
+        writeLine(describe(outcome));
+    return outcome.status;
 }
 
 int refuse(const std::string& message) {

@@ -32,7 +32,7 @@ void writeAll(int fd, const std::string& text) {
     }
 }
 
-std::string mebibytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+std::string mebibytes(std::uint64_t bytes) { return texts::fill(texts::kMebibytes, {std::to_string(bytes >> 20)}); }
 
 }  // namespace
 
@@ -76,22 +76,23 @@ void ProgressLine::eraseCurrent() {
 
 std::string fileProgressText(std::uint64_t done, std::uint64_t total, double seconds) {
     const unsigned percent = total == 0 ? 100u : static_cast<unsigned>(done * 100 / total);
-    std::string text = std::to_string(percent) + " % · " + mebibytes(done) + " von " + mebibytes(total);
+    std::string text = texts::fill(texts::kFileProgress, {std::to_string(percent), mebibytes(done), mebibytes(total)});
     if (seconds > 0 && done > 0) {
         const double rate = static_cast<double>(done) / seconds;
-        text += " · " + mebibytes(static_cast<std::uint64_t>(rate)) + "/s";
-        text += " · noch " + std::to_string(static_cast<unsigned long long>(static_cast<double>(total - done) / rate)) + " s";
+        const auto left = static_cast<unsigned long long>(static_cast<double>(total - done) / rate);
+        text +=
+            texts::fill(texts::kFileProgressRate, {mebibytes(static_cast<std::uint64_t>(rate)), std::to_string(left)});
     }
     return text;
 }
 
 std::string lockWaitText(const std::string& folder, const std::string& file, double seconds) {
-    return texts::kLockWaitBefore + shown(folder) + texts::kLockWaitFor + shown(file) + texts::kLockWaitAfter + " · " +
-           std::to_string(static_cast<unsigned long long>(seconds)) + " s";
+    return texts::fill(texts::kLockWait,
+                       {shown(folder), shown(file), std::to_string(static_cast<unsigned long long>(seconds))});
 }
 
 std::string keySearchProgressText(std::uint64_t tested, std::uint32_t bits) {
-    return "Primzahlsuche: " + std::to_string(tested) + " Kandidaten geprüft · " + std::to_string(bits) + " Bit";
+    return texts::fill(texts::kKeySearchProgress, {std::to_string(tested), std::to_string(bits)});
 }
 
 }  // namespace rsademo::cli

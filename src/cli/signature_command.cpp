@@ -4,10 +4,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "cipher/file_cipher.h"
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/file_steps.h"
+#include "cli/key_read.h"
 #include "cli/lessons/explain.h"
 #include "cli/lessons/lesson_writer.h"
 #include "cli/lessons/textbook_lessons.h"
@@ -15,7 +15,6 @@
 #include "cli/messages.h"
 #include "cli/texts.h"
 #include "cli/textbook_commands.h"
-#include "keyfile/key_files.h"
 #include "keyfile/parse_number.h"
 #include "storage/file_checks.h"
 #include "storage/file_commit.h"
@@ -56,34 +55,22 @@ bool sameFile(const std::string& a, const std::string& b) {
            first.st_ino == second.st_ino;
 }
 
-template <typename Key, typename Reader>
-std::optional<Key> readKey(const std::string& name, const std::string& unavailable, Reader reader) {
-    // A planted link is named as such, not taken for a missing key.
-    if (storage::IoResult result = storage::checkLinkRule(name); !result.ok()) return refuse(result), std::nullopt;
-    if (cipher::fileSize(name) == 0) return refuse(unavailable), std::nullopt;
-    try {
-        return reader(name);
-    } catch (const keyfile::KeyFileError& error) {
-        refuse(describe(error, name));
-        return std::nullopt;
-    }
-}
-
-void signTyped(const rsa::PrivateKey& key, bool explain, const lesson::Layout& layout) {
+void signTyped(const rsa::PrivateKey& key, const lesson::LessonHook& hook) {
     writeLine(tt::kSignHeader);
     mpz_class m;
     while (readNumberBelow(key.publicKey().n(), m)) {
         std::cout << ' ' << textbook::sign(key, m) << std::endl;
-        if (!explain) continue;
-        lesson::Lesson steps;
-        steps.heading(tt::kTextbookSignTitle);
-        steps.paragraph(tt::kCrtSignNumber);
-        lesson::addSigningSteps(steps, key, m, "m", textbook::traceSign(key, m));
-        lesson::writeLesson(steps, layout);
+        hook.showMade([&key, &m] {
+            lesson::Lesson steps;
+            steps.heading(tt::kTextbookSignTitle);
+            steps.paragraph(tt::kCrtSignNumber);
+            lesson::addSigningSteps(steps, key, m, "m", textbook::traceSign(key, m));
+            return steps;
+        });
     }
 }
 
-int verifyTyped(const rsa::PublicKey& key, bool explain, const lesson::Layout& layout) {
+int verifyTyped(const rsa::PublicKey& key, const lesson::LessonHook& hook) {
     writeLine(tt::kVerifyHeader);
     bool allValid = true;
     mpz_class m, s;
@@ -95,11 +82,12 @@ int verifyTyped(const rsa::PublicKey& key, bool explain, const lesson::Layout& l
         const bool valid = textbook::verify(key, m, s);
         allValid = allValid && valid;
         writeLine(valid ? tt::kSignatureValid : tt::kSignatureInvalid);
-        if (!explain) continue;
-        lesson::Lesson steps;
-        steps.heading(tt::kTextbookVerifyTitle);
-        lesson::addCheck(steps, key, m, "m", s);
-        lesson::writeLesson(steps, layout);
+        hook.showMade([&key, &m, &s] {
+            lesson::Lesson steps;
+            steps.heading(tt::kTextbookVerifyTitle);
+            lesson::addCheck(steps, key, m, "m", s);
+            return steps;
+        });
     }
     return allValid ? 0 : 1;
 }
@@ -115,20 +103,19 @@ int runSignCommand(const Arguments& arguments) {
 
     // The signature file is replaced; the data and the key are only read.
     storage::FolderLocks locks(consoleLockObserver());
-    const storage::IoResult locked =
-        fileMode ? locks.add({signatureName}, {input, keyName}) : locks.add({}, {keyName});
-    if (!locked.ok()) return refuse(locked);
-    const std::optional<rsa::PrivateKey> key =
-        readKey<rsa::PrivateKey>(keyName, texts::kPrivateKeyUnavailable, keyfile::readPrivateKey);
-    if (!key) return 1;
-    const lesson::Layout layout = lesson::layoutFor(arguments);
+    if (fileMode)
+        if (storage::IoResult result = locks.add({signatureName}, {input, keyName}); !result.ok())
+            return refuse(result);
+    rsa::PrivateKey key(0, 0, 0, 0, 0, 0);
+    if (int status = lockAndReadKey(locks, keyName, key)) return status;
+    const lesson::LessonHook hook(arguments);
     if (!fileMode) {
         locks.release();
-        signTyped(*key, wantsExplanation(arguments), layout);
+        signTyped(key, hook);
         return 0;
     }
 
-    if (!textbook::holdsHash(key->publicKey())) return refuse(tt::kKeyTooShortForHash);
+    if (!textbook::holdsHash(key.publicKey())) return refuse(tt::kKeyTooShortForHash);
     storage::IoResult result = storage::checkLinkRule(signatureName);
     if (result.ok()) result = storage::checkReplaceable(signatureName, storage::Target::keyFile);
     if (!result.ok()) return refuse(result);
@@ -138,7 +125,7 @@ int runSignCommand(const Arguments& arguments) {
     const textbook::FileHash hash = textbook::hashFile(input);
     if (!hash.result.ok()) return refuse(hash.result);
     const mpz_class h = textbook::hashNumber(hash.digest);
-    const mpz_class s = textbook::sign(*key, h);
+    const mpz_class s = textbook::sign(key, h);
 
     storage::ReplacementFile file;
     result = textbook::writeSignatureFile(file, input, s);
@@ -147,8 +134,7 @@ int runSignCommand(const Arguments& arguments) {
     if (!result.ok()) return refuse(result);
     locks.release();
     writeLine(tt::kSignatureWritten + shown(signatureName) + ".");
-    if (wantsExplanation(arguments))
-        lesson::writeLesson(lesson::fileSignatureLesson(*key, hash.digest, textbook::traceSign(*key, h)), layout);
+    hook.showMade([&] { return lesson::fileSignatureLesson(key, hash.digest, textbook::traceSign(key, h)); });
     return 0;
 }
 
@@ -159,19 +145,18 @@ int runVerifyCommand(const Arguments& arguments) {
     const std::string signatureName = textbook::signatureFileName(input);
 
     storage::FolderLocks locks(consoleLockObserver());
-    const storage::IoResult locked =
-        fileMode ? locks.add({}, {input, signatureName, keyName}) : locks.add({}, {keyName});
-    if (!locked.ok()) return refuse(locked);
-    const std::optional<rsa::PublicKey> key =
-        readKey<rsa::PublicKey>(keyName, texts::kPublicKeyUnavailable, keyfile::readPublicKey);
-    if (!key) return 1;
-    const lesson::Layout layout = lesson::layoutFor(arguments);
+    if (fileMode)
+        if (storage::IoResult result = locks.add({}, {input, signatureName, keyName}); !result.ok())
+            return refuse(result);
+    rsa::PublicKey key(0, 0);
+    if (int status = lockAndReadKey(locks, keyName, key)) return status;
+    const lesson::LessonHook hook(arguments);
     if (!fileMode) {
         locks.release();
-        return verifyTyped(*key, wantsExplanation(arguments), layout);
+        return verifyTyped(key, hook);
     }
 
-    if (!textbook::holdsHash(*key)) return refuse(tt::kKeyTooShortForHash);
+    if (!textbook::holdsHash(key)) return refuse(tt::kKeyTooShortForHash);
     std::string content;
     if (storage::readSmallFile(signatureName, content) != storage::SmallFileRead::ok)
         return refuse(tt::kSignatureFile + shown(signatureName) + tt::kSignatureFileMissing);
@@ -181,9 +166,9 @@ int runVerifyCommand(const Arguments& arguments) {
     if (!hash.result.ok()) return refuse(hash.result);
     locks.release();
 
-    const bool valid = textbook::verify(*key, textbook::hashNumber(hash.digest), *s);
+    const bool valid = textbook::verify(key, textbook::hashNumber(hash.digest), *s);
     writeLine(valid ? tt::kSignatureValid : tt::kSignatureInvalid);
-    if (wantsExplanation(arguments)) lesson::writeLesson(lesson::fileCheckLesson(*key, hash.digest, *s), layout);
+    hook.showMade([&] { return lesson::fileCheckLesson(key, hash.digest, *s); });
     return valid ? 0 : 1;
 }
 

@@ -12,7 +12,6 @@
 #include "cli/texts.h"
 #include "cli/textbook_commands.h"
 #include "keyfile/parse_number.h"
-#include "rsa/notices.h"
 #include "textbook/text_blocks.h"
 
 namespace rsademo::cli {
@@ -32,8 +31,7 @@ lesson::Text bytesText(const std::string& bytes) {
     return bytes.empty() ? lesson::Text(tt::kNoBytes) : lesson::Text(lesson::hexBytes(bytesOf(bytes)));
 }
 
-void explainLine(const std::string& line, const std::vector<mpz_class>& blocks, std::size_t blockBytes,
-                 const lesson::Layout& layout) {
+lesson::Lesson lineLesson(const std::string& line, const std::vector<mpz_class>& blocks, std::size_t blockBytes) {
     lesson::Lesson steps;
     steps.heading(tt::kTextTitle);
     steps.paragraph(lesson::Text(tt::kLineBytes) << bytesText(line));
@@ -42,20 +40,20 @@ void explainLine(const std::string& line, const std::vector<mpz_class>& blocks, 
         steps.formula(lesson::Text(tt::kBlock) << std::to_string(k + 1) << ": "
                                               << bytesText(textbook::blockBytesOf(blocks[k])) << " → "
                                               << blocks[k]);
-    lesson::writeLesson(steps, layout);
+    return steps;
 }
 
-void explainBlock(const std::string& bytes, std::size_t blockBytes, const lesson::Layout& layout) {
+lesson::Lesson blockLesson(const std::string& bytes, std::size_t blockBytes) {
     lesson::Lesson steps;
     steps.paragraph(lesson::Text(tt::kBlockBytes) << bytesText(bytes) << " = " << shown(bytes));
     steps.paragraph(bytes.size() == blockBytes ? tt::kBlockFull
                                                : bytes.size() < blockBytes ? tt::kBlockEnds : tt::kBlockTooLong);
-    lesson::writeLesson(steps, layout);
+    return steps;
 }
 
 }  // namespace
 
-void runInteractiveTextEncryption(const rsa::PublicKey& key, bool explain, const lesson::Layout& layout) {
+void runInteractiveTextEncryption(const rsa::PublicKey& key, const lesson::LessonHook& hook) {
     const std::size_t blockBytes = textbook::textBlockBytes(key.n());
     if (blockBytes == 0) {
         writeLine(tt::kKeyTooShortForText);
@@ -63,7 +61,7 @@ void runInteractiveTextEncryption(const rsa::PublicKey& key, bool explain, const
     }
     writeLine(texts::kInteractiveHeader);
     writeLine(tt::kTextModeHeader + std::to_string(blockBytes) + tt::kTextModeHeaderEnd);
-    if (explain) explainEncryptionHeader(key);
+    hook.showMade([&key] { return encryptionHeaderLesson(key); });
     std::string line;
     bool cut = false;
     while (readLine(line, kLongestLine, cut)) {
@@ -79,13 +77,12 @@ void runInteractiveTextEncryption(const rsa::PublicKey& key, bool explain, const
         }
         for (const mpz_class& block : blocks) std::cout << ' ' << key.encrypt(block) << '\n';
         std::cout << std::flush;
-        if (!explain) continue;
-        explainLine(line, blocks, blockBytes, layout);
-        for (const mpz_class& block : blocks) explainEncryptionOf(key, block);
+        hook.showMade([&] { return lineLesson(line, blocks, blockBytes); });
+        for (const mpz_class& block : blocks) hook.showMade([&] { return encryptionLesson(key, block); });
     }
 }
 
-void runInteractiveTextDecryption(const rsa::PrivateKey& key, bool explain, const lesson::Layout& layout) {
+void runInteractiveTextDecryption(const rsa::PrivateKey& key, const lesson::LessonHook& hook) {
     const std::size_t blockBytes = textbook::textBlockBytes(key.publicKey().n());
     if (blockBytes == 0) {
         writeLine(tt::kKeyTooShortForText);
@@ -93,7 +90,7 @@ void runInteractiveTextDecryption(const rsa::PrivateKey& key, bool explain, cons
     }
     writeLine(texts::kInteractiveHeader);
     writeLine(tt::kTextDecryptHeader + std::to_string(blockBytes) + tt::kTextDecryptHeaderEnd);
-    if (explain) explainDecryptionHeader(key);
+    hook.showMade([&key] { return decryptionHeaderLesson(key); });
     textbook::LineJoiner joiner(blockBytes);
     std::string word;
     while (readWord(word) && !isStopWord(word)) {
@@ -104,15 +101,13 @@ void runInteractiveTextDecryption(const rsa::PrivateKey& key, bool explain, cons
             writeLine(texts::kNotANumber + shown(word));
             continue;
         }
-        if (c < 0 || c >= key.publicKey().n()) {
-            writeLine(rsa::kCiphertextTooLarge);
+        if (c < 0 || !key.publicKey().fitsBelowModulus(c)) {
+            writeLine(texts::kCiphertextTooLarge);
             continue;
         }
         const mpz_class block = key.decrypt(c);
-        if (explain) {
-            explainDecryptionOf(key, c);
-            explainBlock(textbook::blockBytesOf(block), blockBytes, layout);
-        }
+        hook.showMade([&] { return decryptionLesson(key, c); });
+        hook.showMade([&] { return blockLesson(textbook::blockBytesOf(block), blockBytes); });
         if (std::optional<std::string> line = joiner.add(block)) writeLine(' ' + shown(*line));
     }
     if (joiner.hasPending()) writeLine(tt::kLineCutOff + shown(joiner.pending()));

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "cli/arguments.h"
-#include "cli/lessons/lesson.h"
+#include "cli/lessons/lesson_writer.h"
 #include "rsa/private_key.h"
 #include "rsa/public_key.h"
 
@@ -11,10 +11,10 @@ namespace rsademo::cli {
 
 // --text beside the interactive mode: each line typed is enciphered as the
 // numbers of its blocks, one per line; deciphering puts the numbers back
-// together into lines. With `explain`, the bytes and the blocks of each line
-// before the steps of RSA.
-void runInteractiveTextEncryption(const rsa::PublicKey& key, bool explain, const lesson::Layout& layout);
-void runInteractiveTextDecryption(const rsa::PrivateKey& key, bool explain, const lesson::Layout& layout);
+// together into lines. When the hook wants a lesson, the bytes and the
+// blocks of each line before the steps of RSA.
+void runInteractiveTextEncryption(const rsa::PublicKey& key, const lesson::LessonHook& hook);
+void runInteractiveTextDecryption(const rsa::PrivateKey& key, const lesson::LessonHook& hook);
 
 // --sign and --verify: on a file with --input, else on typed numbers.
 int runSignCommand(const Arguments& arguments);

@@ -1,7 +1,6 @@
 #include "rsa/key_generation.h"
 
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <utility>
 
@@ -13,23 +12,14 @@ namespace rsademo::rsa {
 
 namespace {
 
-// Every console text of key generation.
-constexpr const char* kNotMultipleOf16 = "Die Bitlänge soll ein Vielfaches von 16 sein!";
-constexpr const char* kNewKeyLength = "Neue Schlüssellänge: ";
-constexpr const char* kWrongLength = " ist die falsche Länge, erneuter Durchlauf";
-constexpr const char* kModulusSize = "Größe von N: ";
-constexpr const char* kBitUnit = " Bit";
-constexpr const char* kPrimesTooClose = "p und q zu nah aneinander";
-constexpr const char* kNotCoprime = "e nicht teilerfremd zu phi!";
+using Report = std::function<void(KeyGenerationNotice, std::size_t bits)>;
 
-std::uint32_t correctedLength(std::uint32_t bits, const std::function<void()>& beforeOutput) {
+std::uint32_t correctedLength(std::uint32_t bits, const Report& report) {
     if (bits % 16 == 0 && bits >= 32) return bits;
-    beforeOutput();
-    std::cout << kNotMultipleOf16 << std::endl;
+    report(KeyGenerationNotice::lengthNotMultipleOf16, 0);
     bits -= bits % 16;
     if (bits < 32) bits = 32;
-    beforeOutput();
-    std::cout << kNewKeyLength << bits << std::endl;
+    report(KeyGenerationNotice::lengthCorrected, bits);
     return bits;
 }
 
@@ -56,7 +46,11 @@ PrivateKey generateKeyPair(std::uint32_t requestedBits, const ByteSource& random
     const std::function<void()> beforeOutput = [&observer] {
         if (observer.beforeOutput) observer.beforeOutput();
     };
-    const std::uint32_t bits = correctedLength(requestedBits, beforeOutput);
+    const Report report = [&observer](KeyGenerationNotice notice, std::size_t bits) {
+        if (observer.beforeOutput) observer.beforeOutput();
+        if (observer.notice) observer.notice(notice, bits);
+    };
+    const std::uint32_t bits = correctedLength(requestedBits, report);
     mpz_class e = options.firstExponent;
     const std::uint32_t half = bits / 2;
     const int byteCount = static_cast<int>(bits / 16);
@@ -106,8 +100,7 @@ PrivateKey generateKeyPair(std::uint32_t requestedBits, const ByteSource& random
             length = mpz_sizeinbase(n.get_mpz_t(), 2);
             if (length >= bits) break;
             if (options.record) ++options.record->lengthRetries;
-            beforeOutput();
-            std::cout << length << kWrongLength << std::endl;
+            report(KeyGenerationNotice::modulusTooShort, length);
             const bool firstChosen = std::rand() % 2 == 0;
             mpz_class& chosen = firstChosen ? first : second;
             const auto bit = half - 2 - static_cast<std::uint32_t>(std::rand() % 5);
@@ -116,16 +109,14 @@ PrivateKey generateKeyPair(std::uint32_t requestedBits, const ByteSource& random
             if (options.record) (firstChosen ? firstStart : secondStart) = chosen;
             (firstChosen ? firstIsPrime : secondIsPrime) = false;
         }
-        beforeOutput();
-        std::cout << '\n' << kModulusSize << length << kBitUnit << std::endl;
+        report(KeyGenerationNotice::modulusLength, length);
 
         mpz_class delta = q - p;
         mpz_tdiv_q_ui(delta.get_mpz_t(), delta.get_mpz_t(), 2);
         mpz_class delta4;
         mpz_pow_ui(delta4.get_mpz_t(), delta.get_mpz_t(), 4);
         if (delta4 >= n) break;
-        beforeOutput();
-        std::cout << kPrimesTooClose << std::endl;
+        report(KeyGenerationNotice::primesTooClose, 0);
     }
 
     if (options.record) {
@@ -135,17 +126,18 @@ PrivateKey generateKeyPair(std::uint32_t requestedBits, const ByteSource& random
     const mpz_class phi = (p - 1) * (q - 1);
     while (extendedGcd(e, phi).g != 1) {
         e += 2;
-        beforeOutput();
-        std::cout << '\n' << kNotCoprime << std::endl;
+        report(KeyGenerationNotice::exponentRaised, 0);
     }
     const mpz_class d = inverseModulo(e, phi);
     const mpz_class u = inverseModulo(p, q);
     return PrivateKey(e, n, d, p, q, u);
 }
 
-PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource, PrimeSearch search) {
+PrivateKey generateKeyPairForTesting(std::uint32_t bits, const ByteSource& randomSource, PrimeSearch search,
+                                     const KeyGenerationObserver& observer) {
     KeyGenerationOptions options;
     options.search = search;
+    options.observer = observer;
     return generateKeyPair(bits, randomSource, options);
 }
 

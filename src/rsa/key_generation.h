@@ -13,14 +13,26 @@ namespace rsademo::rsa {
 // bytes. The program passes the random byte source; tests pass fixed bytes.
 using ByteSource = std::function<std::vector<unsigned char>(int count)>;
 
-// Who wants to hear how the search goes; both are called on the thread that
-// called generateKeyPair, and either may be left empty.
+// What key generation has to tell the user as it goes, each a line of the
+// console; the bits passed with it are 0 where it names no length.
+enum class KeyGenerationNotice {
+    lengthNotMultipleOf16,  // the requested length is corrected, and then:
+    lengthCorrected,        // the length used instead
+    modulusTooShort,        // the modulus's length; a bit is set and the primes are searched again
+    modulusLength,          // the length of the modulus of a pair found
+    primesTooClose,         // that pair is given up and two fresh candidates drawn
+    exponentRaised,         // e shares a factor with phi and is raised by 2
+};
+
+// Who wants to hear how the search goes; all are called on the thread that
+// called generateKeyPair, and any may be left empty.
 struct KeyGenerationObserver {
     // Every so often while primes are searched: the candidates tested so far
     // and the modulus length searched for.
     std::function<void(std::uint64_t tested, std::uint32_t bits)> candidatesTested;
-    // Before each line that key generation writes to standard output, and
-    // before each request for random bytes (whose source writes lines too).
+    std::function<void(KeyGenerationNotice notice, std::size_t bits)> notice;
+    // Before each notice, and before each request for random bytes (whose
+    // source may report too), so that a progress line can be cleared first.
     std::function<void()> beforeOutput;
 };
 
@@ -49,17 +61,18 @@ struct KeyGenerationOptions {
 };
 
 // Makes a key pair whose modulus has at least `bits` bits (corrected to a
-// multiple of 16, at least 32), reporting corrections and retries on standard
-// output. The retry after a short modulus draws on rand(), on the calling
+// multiple of 16, at least 32), reporting corrections and retries to the
+// observer. The retry after a short modulus draws on rand(), on the calling
 // thread only. Whatever the number of threads, the same bytes and the same
-// rand() values give the same key and the same lines: each prime is the first
+// rand() values give the same key and the same notices: each prime is the first
 // probable prime at or above its candidate.
 PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource,
                            const KeyGenerationOptions& options = {});
 
-// The same with the primes found by `search`, which must give the first
-// probable prime at or above each candidate. Only the tests call it: the
-// one-thread reference that the threads' keys are compared against.
-PrivateKey generateKeyPair(std::uint32_t bits, const ByteSource& randomSource, PrimeSearch search);
+// For tests only: the same with the primes found by `search`, which must give
+// the first probable prime at or above each candidate; the one-thread
+// reference that the threads' keys are compared against.
+PrivateKey generateKeyPairForTesting(std::uint32_t bits, const ByteSource& randomSource, PrimeSearch search,
+                                     const KeyGenerationObserver& observer = {});
 
 }  // namespace rsademo::rsa

@@ -4,7 +4,7 @@
 
 namespace rsademo::rsa {
 
-void searchPrimePlain(mpz_class& candidate) {
+void searchPrimePlainForTesting(mpz_class& candidate) {
     while (!isProbablePrime(candidate)) candidate += 2;
 }
 

@@ -10,9 +10,9 @@ namespace rsademo::rsa {
 // that GMP's probable-prime test (50 rounds) accepts.
 using PrimeSearch = void (*)(mpz_class& candidate);
 
-// Tests every candidate with GMP. Only the tests call it: the plain reference
-// that the sieved search and the threads are compared against.
-void searchPrimePlain(mpz_class& candidate);
+// For tests only: tests every candidate with GMP, the plain reference that
+// the sieved search and the threads are compared against.
+void searchPrimePlainForTesting(mpz_class& candidate);
 
 // The same primes, faster: candidates with a small prime factor (other than
 // that prime itself) are passed over without calling GMP's test.

@@ -15,7 +15,7 @@ namespace rsademo::rsa {
 
 // Threads that search primes: each of several odd candidates is advanced to
 // the first number at or above it that GMP's probable-prime test (50 rounds)
-// accepts, the same number searchPrimePlain finds, with the sieve's
+// accepts, the same number the plain search finds, with the sieve's
 // survivors of all the candidates tested side by side.
 class PrimeSearchPool {
 public:

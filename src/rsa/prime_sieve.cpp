@@ -25,7 +25,8 @@ const SmallPrimes& smallPrimes() {
         for (std::uint32_t p = 3; p < kSmallPrimeLimit; p += 2) {
             if (composite[p]) continue;
             t.primes.push_back(p);
-            for (std::uint64_t m = std::uint64_t{p} * p; m < kSmallPrimeLimit; m += 2 * p) composite[m] = true;
+            for (std::uint64_t m = std::uint64_t{p} * p; m < kSmallPrimeLimit; m += std::uint64_t{2} * p)
+                composite[m] = true;
         }
         unsigned long product = 1;
         for (std::size_t k = 0; k < t.primes.size(); ++k) {

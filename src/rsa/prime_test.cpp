@@ -2,12 +2,6 @@
 
 namespace rsademo::rsa {
 
-namespace {
-
-constexpr int kPrimeTestRounds = 50;
-
-}  // namespace
-
 bool isProbablePrime(const mpz_class& n) { return mpz_probab_prime_p(n.get_mpz_t(), kPrimeTestRounds) != 0; }
 
 bool failsFermatBase2(const mpz_class& n) {

@@ -4,7 +4,11 @@
 
 namespace rsademo::rsa {
 
-// The test that decides: GMP's probable-prime test with 50 rounds.
+// The reps argument of GMP's probable-prime test: since GMP 6.2 a Baillie-PSW
+// test and reps - 24 Miller-Rabin rounds, before it reps rounds.
+inline constexpr int kPrimeTestRounds = 50;
+
+// The test that decides: GMP's probable-prime test with kPrimeTestRounds.
 bool isProbablePrime(const mpz_class& n);
 
 // True when 2^(n-1) mod n is not 1, which proves an odd n > 2 composite.

@@ -1,9 +1,5 @@
 #include "rsa/private_key.h"
 
-#include <iostream>
-
-#include "rsa/notices.h"
-
 namespace rsademo::rsa {
 
 namespace {
@@ -32,10 +28,7 @@ bool PrivateKey::isUsable() const {
 }
 
 mpz_class PrivateKey::decrypt(const mpz_class& c) const {
-    if (mpz_cmp(c.get_mpz_t(), publicKey_.n().get_mpz_t()) >= 0) {
-        std::cout << kCiphertextTooLarge << std::flush;
-        return mpz_class();
-    }
+    if (!publicKey_.fitsBelowModulus(c)) return mpz_class();
     mpz_class m1, m2;
     mpz_powm_sec(m1.get_mpz_t(), c.get_mpz_t(), dp_.get_mpz_t(), p_.get_mpz_t());
     mpz_powm_sec(m2.get_mpz_t(), c.get_mpz_t(), dq_.get_mpz_t(), q_.get_mpz_t());

@@ -33,8 +33,8 @@ public:
     bool isUsable() const;
 
     // c^d mod n by the Chinese remainder theorem, with side-channel-silent
-    // exponentiation. A ciphertext not below n prints "Geheimtext zu groß!"
-    // (no line break) and gives 0. Requires isUsable().
+    // exponentiation. A ciphertext that does not fit below n gives 0; the
+    // console tells the user. Requires isUsable().
     mpz_class decrypt(const mpz_class& c) const;
 
     bool operator==(const PrivateKey& other) const {

@@ -1,9 +1,5 @@
 #include "rsa/public_key.h"
 
-#include <iostream>
-
-#include "rsa/notices.h"
-
 namespace rsademo::rsa {
 
 bool PublicKey::isUsable() const { return n_ >= 1 && e_ >= 0 && e_ < n_; }
@@ -14,10 +10,7 @@ bool PublicKey::hidesPlaintext() const {
 
 mpz_class PublicKey::encrypt(const mpz_class& m) const {
     mpz_class result;
-    if (mpz_cmp(m.get_mpz_t(), n_.get_mpz_t()) >= 0) {
-        std::cout << kPlaintextTooLarge << std::flush;
-        return result;
-    }
+    if (!fitsBelowModulus(m)) return result;
     mpz_powm(result.get_mpz_t(), m.get_mpz_t(), e_.get_mpz_t(), n_.get_mpz_t());
     return result;
 }

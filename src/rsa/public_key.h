@@ -29,8 +29,12 @@ public:
     // the private key included, could get the plaintext back.
     bool hidesPlaintext() const;
 
-    // A plaintext not below n prints "Klartext zu groß!" (no line break) and
-    // gives 0. The key must be usable (n >= 1, e >= 0); the key-file reader
+    // Whether a number is below n, as en- and deciphering want it; negative
+    // numbers pass.
+    bool fitsBelowModulus(const mpz_class& x) const { return mpz_cmp(x.get_mpz_t(), n_.get_mpz_t()) < 0; }
+
+    // A plaintext that does not fit below n gives 0; the console tells the
+    // user. The key must be usable (n >= 1, e >= 0); the key-file reader
     // refuses anything else.
     mpz_class encrypt(const mpz_class& m) const;
 

@@ -36,6 +36,7 @@ KeySteps traceKeySteps(const mpz_class& p, const mpz_class& q, const mpz_class& 
     }
     steps.e = e;
     steps.d = traceInverse(e, steps.phi);
+    steps.k = (e * steps.d.inverse - 1) / steps.phi;
     steps.u = traceInverse(p, q);
     mpz_tdiv_r(steps.dp.get_mpz_t(), steps.d.inverse.get_mpz_t(), mpz_class(p - 1).get_mpz_t());
     mpz_tdiv_r(steps.dq.get_mpz_t(), steps.d.inverse.get_mpz_t(), mpz_class(q - 1).get_mpz_t());

@@ -37,6 +37,7 @@ struct KeySteps {
     std::vector<ExponentTry> exponentTries;  // the last one has gcd 1
     mpz_class e;
     InverseTrace d;  // d.check = e*d mod phi
+    mpz_class k;     // e*d = 1 + k*phi: why m^(e*d) = m mod n
     InverseTrace u;  // u.check = u*p mod q
     mpz_class dp, dq;
 };

@@ -1,6 +1,5 @@
 #include "storage/file_checks.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,31 +20,6 @@ bool deniedWrite(int folder, const std::string& name, int how) {
     return ::faccessat(folder, name.c_str(), how, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM);
 }
 
-// A run killed in the middle of a commit can leave the second name that kept
-// the old content (".name.alt-..."). Where that name still holds the same
-// file as the target, it is redundant; left, it would make the file look
-// hard-linked and block the next run on it for good. The caller holds the
-// folder's lock, so no live run is using it.
-void removeLeftoverSecondNames(const Place& place) {
-    const std::string prefix = "." + place.name + ".alt-";
-    int fd = ::openat(place.folderFd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return;
-    }
-    while (const struct dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        struct stat other;
-        if (::fstatat(place.folderFd(), name.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0 &&
-            other.st_dev == place.entry.st_dev && other.st_ino == place.entry.st_ino)
-            (void)::unlinkat(place.folderFd(), name.c_str(), 0);
-    }
-    ::closedir(dir);
-}
-
 }  // namespace
 
 IoResult checkReplaceable(const std::string& path, Target target) {
@@ -63,12 +37,9 @@ IoResult checkReplaceable(const std::string& path, Target target) {
             return IoResult::fail(Failure::foreignDevice, path);
         return IoResult::success();
     }
-    if (target == Target::dataInPlace && st.st_nlink > 1) {
-        removeLeftoverSecondNames(place);
-        struct stat now;
-        if (::fstatat(place.folderFd(), place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_nlink > 1)
-            return IoResult::fail(Failure::hardLinked, path);
-    }
+    // A second name that a killed run left is gone by now: the folder's
+    // exclusive lock cleared it (storage/leftovers.h).
+    if (target == Target::dataInPlace && st.st_nlink > 1) return IoResult::fail(Failure::hardLinked, path);
     if (deniedWrite(place.folderFd(), place.name, W_OK)) return IoResult::fail(Failure::notWritable, path);
     return IoResult::success();
 }

@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "storage/cleanup_registry.h"
-#include "storage/leftovers.h"
+#include "storage/leftover_names.h"
 
 namespace rsademo::storage {
 
@@ -21,25 +21,27 @@ std::string joined(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-long long modifiedNs(const struct stat& st) {
-    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-}
-
-// A second name for `name` in its own folder. The names are not secret,
-// only unused: link() never follows or replaces what is already there.
+// A second name for `name` in its own folder. link() never follows or
+// replaces what is already there; the number makes a name made in advance
+// by someone else no hindrance.
 bool linkBeside(const OpenFolder& folder, const std::string& name, std::string& backup) {
-    const std::string stem = leftoverStem(name, ".alt-");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        backup = stem + std::to_string(attempt);
+        backup = leftoverName(name, LeftoverKind::secondName, ::getpid(), unguessableNumber());
         if (::linkat(folder.fd(), name.c_str(), folder.fd(), backup.c_str(), 0) == 0) return true;
         if (errno != EEXIST) break;
     }
+    const int error = errno;
     backup.clear();
+    errno = error;
     return false;
 }
 
-void syncOpenFolder(const OpenFolder& folder) {
-    if (folder.readable()) (void)::fsync(folder.fd());
+// What a name holds now, if anything.
+bool identityAt(const OpenFolder& folder, const std::string& name, ContentIdentity& id) {
+    struct stat st;
+    if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    id = ContentIdentity::of(st);
+    return true;
 }
 
 }  // namespace
@@ -51,34 +53,49 @@ FileCommit::~FileCommit() {
     untrackUndo(undoId_);
 }
 
-bool FileCommit::addFolder(const std::shared_ptr<OpenFolder>& folder, const std::string& name) {
-    struct stat st, other;
-    if (::fstat(folder->fd(), &st) != 0) return false;
-    for (const auto& known : journalFolders_)
-        if (::fstat(known->fd(), &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino) return true;
+// The folder's index in the journal, known by its device and inode; a new
+// one gets its journal's name, taken with O_EXCL so that no name made in
+// advance stands in its way. -1 with errno when it cannot be had.
+long FileCommit::addFolder(const std::shared_ptr<OpenFolder>& folder, const std::string& folderPath,
+                           const std::string& name) {
+    struct stat st;
+    if (::fstat(folder->fd(), &st) != 0) return -1;
+    for (std::size_t k = 0; k < journal_.folders.size(); ++k)
+        if (journal_.folders[k].device == st.st_dev && journal_.folders[k].inode == st.st_ino)
+            return static_cast<long>(k);
+    // Only to find the folder again from another one; it is known by its
+    // device and inode.
     const std::string path = absolutePathOf(*folder);
-    if (path.empty()) return false;
+    if (path.empty()) return -1;
+    std::string journalName;
+    const int fd = makeLeftover(*folder, name, LeftoverKind::journal, journalName);
+    if (fd < 0) return -1;
+    ::close(fd);
     journalFolders_.push_back(folder);
-    journalNames_.push_back(journalName(name, ::getpid()));
-    journal_.folders.push_back(path);
-    return true;
+    journalPaths_.push_back(folderPath);
+    journal_.folders.push_back({st.st_dev, st.st_ino, path, journalName});
+    return static_cast<long>(journal_.folders.size() - 1);
 }
 
 int FileCommit::writeJournal() {
+    journal_.run = thisRun();
     const std::string text = journalText(journal_);
     for (std::size_t k = 0; k < journalFolders_.size(); ++k)
-        if (int error = writeWholeFile(*journalFolders_[k], journalNames_[k], text)) return error;
-    journalWritten_ = true;
+        if (int error = writeWholeFile(*journalFolders_[k], journal_.folders[k].journal, text)) return error;
     return 0;
 }
 
 // Without a sync: a journal that a crash brings back names a commit that is
-// done or undone already, and the next run's clean-up finds nothing to move.
+// done or undone already, and the next run's clean-up finds its files as
+// they are now and nothing to move.
 void FileCommit::removeJournal() {
-    if (!journalWritten_) return;
     for (std::size_t k = 0; k < journalFolders_.size(); ++k)
-        (void)::unlinkat(journalFolders_[k]->fd(), journalNames_[k].c_str(), 0);
-    journalWritten_ = false;
+        if (::unlinkat(journalFolders_[k]->fd(), journal_.folders[k].journal.c_str(), 0) != 0 && errno != ENOENT &&
+            journalLeft_.ok())
+            journalLeft_ = IoResult::fail(Failure::journalLeft, joined(journalPaths_[k], journal_.folders[k].journal), errno);
+    journalFolders_.clear();
+    journalPaths_.clear();
+    journal_.folders.clear();
 }
 
 IoResult FileCommit::failed(IoResult result) {
@@ -100,27 +117,21 @@ IoResult FileCommit::rename(ReplacementFile& file, bool last) {
     // A journal for more than one step; one rename alone needs none.
     const bool journaled = !(last && steps_.empty());
     if (journaled) {
-        if (!addFolder(place.folder, place.name))
-            return failed(IoResult::fail(Failure::replaceOutput, file.path(), errno));
-        struct stat made;
+        const long index = addFolder(place.folder, place.folderPath, place.name);
+        if (index < 0) return failed(IoResult::fail(Failure::replaceOutput, file.path(), errno));
         CommitJournal::Step entry;
-        entry.folder = 0;
-        for (std::size_t k = 0; k < journalFolders_.size(); ++k)
-            if (journalFolders_[k] == place.folder || absolutePathOf(*journalFolders_[k]) == absolutePathOf(folder))
-                entry.folder = k;
+        entry.folder = static_cast<std::size_t>(index);
         entry.name = place.name;
         entry.temporary = file.temporaryName();
-        if (::fstatat(folder.fd(), file.temporaryName().c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0) {
-            entry.inode = made.st_ino;
-            entry.size = made.st_size;
-            entry.modified = modifiedNs(made);
-        }
+        (void)identityAt(folder, file.temporaryName(), entry.content);
         entry.mode = file.finalMode();
-        // The old content's second name is made before the journal names it.
+        // The old content's second name is made before the journal names it,
+        // and the old content known as it is after that link.
         struct stat st;
         if (!last && ::fstatat(folder.fd(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
             !linkBeside(folder, place.name, step.backup))
             return failed(IoResult::fail(Failure::replaceOutput, file.path(), errno));
+        entry.hadOld = identityAt(folder, place.name, entry.old);
         entry.backup = step.backup;
         journal_.steps.push_back(entry);
         if (last) journal_.finish = true;
@@ -136,12 +147,19 @@ IoResult FileCommit::rename(ReplacementFile& file, bool last) {
         yieldToSignal(lock);
         passCommitPoint();
     }
-    if (int error = file.renameIntoPlace()) {
+    int syncError = 0;
+    if (int error = file.renameIntoPlace(&syncError)) {
         if (!step.backup.empty()) (void)::unlinkat(folder.fd(), step.backup.c_str(), 0);
         if (last) leaveCommitPoint(false);
         return failed(IoResult::fail(Failure::replaceOutput, file.path(), error));
     }
     steps_.push_back(step);
+    if (syncError != 0) {
+        // Before the commit point the whole commit is taken back; after it,
+        // the files are as they should be, only perhaps not on the disk yet.
+        if (!last) return failed(IoResult::fail(Failure::replaceOutput, file.path(), syncError));
+        if (notice_.ok()) notice_ = IoResult::fail(Failure::notDurable, file.path(), syncError);
+    }
     return IoResult::success();
 }
 
@@ -151,7 +169,7 @@ IoResult FileCommit::install(ReplacementFile& file) { return rename(file, false)
 // taken between the steps; one after the commit point is let go.
 IoResult FileCommit::installLast(ReplacementFile& file) {
     IoResult result = rename(file, true);
-    if (result.ok()) complete();
+    if (result.ok()) result = complete();
     return result;
 }
 
@@ -163,18 +181,13 @@ IoResult FileCommit::removeLast(const std::string& path) {
     IoResult walked = walkTo(path, place, LastLink::keep);
     if (!walked.ok()) return failed(IoResult::fail(Failure::removeFile, path, walked.error));
     if (!steps_.empty()) {
-        if (!addFolder(place.folder, place.name)) return failed(IoResult::fail(Failure::removeFile, path, errno));
+        const long index = addFolder(place.folder, place.folderPath, place.name);
+        if (index < 0) return failed(IoResult::fail(Failure::removeFile, path, errno));
         CommitJournal::Step entry;
         entry.removal = true;
+        entry.folder = static_cast<std::size_t>(index);
         // What is to go, known again by the next run: never a file made since.
-        struct stat gone;
-        if (::fstatat(place.folderFd(), place.name.c_str(), &gone, AT_SYMLINK_NOFOLLOW) == 0) {
-            entry.inode = gone.st_ino;
-            entry.size = gone.st_size;
-            entry.modified = modifiedNs(gone);
-        }
-        for (std::size_t k = 0; k < journalFolders_.size(); ++k)
-            if (absolutePathOf(*journalFolders_[k]) == absolutePathOf(*place.folder)) entry.folder = k;
+        (void)identityAt(*place.folder, place.name, entry.content);
         entry.name = place.name;
         journal_.steps.push_back(entry);
         journal_.finish = true;
@@ -191,23 +204,24 @@ IoResult FileCommit::removeLast(const std::string& path) {
         leaveCommitPoint(false);
         return failed(IoResult::fail(Failure::removeFile, path, error));
     }
-    syncOpenFolder(*place.folder);
-    complete();
-    return IoResult::success();
+    if (int error = syncFolder(*place.folder))
+        if (notice_.ok()) notice_ = IoResult::fail(Failure::notDurable, path, error);
+    return complete();
 }
 
-void FileCommit::complete() {
+IoResult FileCommit::complete() {
     auto lock = holdCleanupLock();
     // The second names go for good before the journal that names them.
-    bool removed = false;
     for (const Step& step : steps_)
-        if (!step.backup.empty()) removed = ::unlinkat(step.folder->fd(), step.backup.c_str(), 0) == 0 || removed;
-    if (removed)
-        for (const auto& folder : journalFolders_) syncOpenFolder(*folder);
+        if (!step.backup.empty() && ::unlinkat(step.folder->fd(), step.backup.c_str(), 0) == 0)
+            if (int error = syncFolder(*step.folder))
+                if (notice_.ok()) notice_ = IoResult::fail(Failure::notDurable, joined(step.folderPath, step.name), error);
     removeJournal();
     if (open_ && !steps_.empty()) leaveCommitPoint(true);
     steps_.clear();
     open_ = false;
+    // A journal left behind is the more urgent news: the next run meets it.
+    return !journalLeft_.ok() ? journalLeft_ : notice_;
 }
 
 void FileCommit::rollback() {
@@ -226,18 +240,25 @@ void FileCommit::rollbackLocked() {
         const bool back = !step->backup.empty() ? ::renameat(dir, step->backup.c_str(), dir, step->name.c_str()) == 0
                                                 : ::unlinkat(dir, step->name.c_str(), 0) == 0 || errno == ENOENT;
         if (!back && rollbackFailure_.ok()) {
-            // The first file that stays new is the one to tell about; the
-            // journal stays, so the next run in the folder puts it back.
+            // The first file that stays new is the one to tell about.
             rollbackFailure_ = IoResult::fail(Failure::rollbackFailed, joined(step->folderPath, step->name), errno);
-            if (!step->backup.empty()) {
-                rollbackFailure_.oldFile = joined(step->folderPath, step->name);
-                rollbackFailure_.keptAs = joined(step->folderPath, step->backup);
-            }
+            if (!step->backup.empty()) rollbackFailure_.keptAs = joined(step->folderPath, step->backup);
         }
         allBack = allBack && back;
-        syncOpenFolder(*step->folder);
+        (void)syncFolder(*step->folder);
     }
-    if (allBack) removeJournal();
+    if (allBack) {
+        removeJournal();
+    } else {
+        // Something is left to undo: the journal stays, and says undo, so
+        // that the next run in the folder puts back what is left (each step
+        // as far as it got) and nothing else; later rollbacks leave it be.
+        journal_.finish = false;
+        (void)writeJournal();
+        journalFolders_.clear();
+        journalPaths_.clear();
+        journal_.folders.clear();
+    }
     steps_.clear();
     open_ = false;
 }

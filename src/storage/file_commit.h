@@ -16,7 +16,7 @@ namespace rsademo::storage {
 
 // Files that a run replaces together are installed all or none. Each file
 // that install() replaces stays reachable under a second hard link beside it
-// (".name.alt-<pid>-<n>") until the commit is complete, so that a later step
+// (storage/leftover_names.h) until the commit is complete, so that a later step
 // that fails (or an interruption) can rename it back: its own name is never
 // missing. The last step keeps no second link, since nothing after it can fail.
 //
@@ -44,8 +44,11 @@ public:
     // The last step: removes a file, then completes.
     IoResult removeLast(const std::string& path);
 
-    // The new files stay; the second links of the old ones and the journal go.
-    void complete();
+    // The new files stay; the second links of the old ones and the journal
+    // go. What is done cannot fail any more; what it returns is news about it:
+    // a journal that could not be removed (journalLeft), or a folder whose
+    // sync failed after the commit point (notDurable).
+    IoResult complete();
     // Everything as it was before the first step.
     void rollback();
 
@@ -65,17 +68,18 @@ private:
     IoResult failed(IoResult result);
     int writeJournal();
     void removeJournal();
-    bool addFolder(const std::shared_ptr<OpenFolder>& folder, const std::string& name);
+    long addFolder(const std::shared_ptr<OpenFolder>& folder, const std::string& folderPath, const std::string& name);
 
     std::vector<Step> steps_;
     bool open_ = true;
     std::uint64_t undoId_;
     IoResult rollbackFailure_;
-    // The journal and the folders it lies in, with its name in each.
+    // The journal, and the folders it lies in (as journal_.folders lists them).
     CommitJournal journal_;
     std::vector<std::shared_ptr<OpenFolder>> journalFolders_;
-    std::vector<std::string> journalNames_;
-    bool journalWritten_ = false;
+    std::vector<std::string> journalPaths_;  // as text, for messages
+    IoResult journalLeft_;
+    IoResult notice_;
 };
 
 }  // namespace rsademo::storage

@@ -24,14 +24,14 @@ struct IoResult {
         foreignFile,   // a file of another user in a sticky folder that others may write
         foreignDevice, // a FIFO or device for data that is not the user's, or lies in a shared folder
         rollbackFailed,// a commit half done that could not be put back; `path` is the new file
+        journalLeft,   // a commit done, but its journal `path` could not be removed
+        notDurable,    // a commit done, but a folder's sync failed: `path` may not be on the disk yet
     };
     Failure failure = Failure::none;
     std::string path;
     // The system's reason (an errno value), 0 when there is none to give.
     int error = 0;
-    // For rollbackFailed: the file that kept the old content, and the name
-    // under which that old content is kept.
-    std::string oldFile;
+    // For rollbackFailed: the name under which the old content is kept.
     std::string keptAs;
     // For locked: the folder that is held, and the process that holds it (0
     // when the system does not tell).

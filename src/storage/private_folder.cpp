@@ -1,21 +1,132 @@
 #include "storage/private_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "storage/cleanup_registry.h"
 
 namespace rsademo::storage {
 
+namespace {
+
+const std::string kParent = "/tmp";
+const std::string kPrefix = "rsademo-work-";
+
+std::string firstLineOf(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// The start of a process in clock ticks since boot (the 22nd field of its
+// stat), empty for a process that has ended, a zombie included.
+std::string startOf(const std::string& pid) {
+    const std::string stat = firstLineOf("/proc/" + pid + "/stat");
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos) return "";
+    std::istringstream fields(stat.substr(end + 1));
+    std::string field, state;
+    fields >> state;
+    for (int k = 4; k <= 22 && fields >> field; ++k) {
+    }
+    return state == "Z" || state == "X" ? "" : field;
+}
+
+std::string bootId() {
+    std::string id;
+    for (char c : firstLineOf("/proc/sys/kernel/random/boot_id"))
+        if (std::isxdigit(static_cast<unsigned char>(c))) id += c;
+    return id.size() == 32 ? id : "";
+}
+
+// Who made a work folder, by more than a pid, which the next process may
+// have, or a thread: "<pid>-<start>-<boot id>". Empty without /proc.
+std::string ownIdentity() {
+    const std::string pid = std::to_string(::getpid());
+    const std::string start = startOf(pid), boot = bootId();
+    return start.empty() || boot.empty() ? "" : pid + "-" + start + "-" + boot;
+}
+
+bool allDigits(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A name "rsademo-work-<pid>-<start>-<boot id>-XXXXXX" whose process has
+// ended: it belongs to an earlier boot, or no process of that pid with that
+// start is running now. Names without a maker (of older versions) are not.
+bool ofEndedProcess(const std::string& name, const std::string& boot) {
+    if (name.compare(0, kPrefix.size(), kPrefix) != 0) return false;
+    std::vector<std::string> parts;
+    std::istringstream words(name.substr(kPrefix.size()));
+    for (std::string part; std::getline(words, part, '-');) parts.push_back(part);
+    if (parts.size() != 4 || !allDigits(parts[0]) || !allDigits(parts[1]) || parts[2].size() != 32) return false;
+    return parts[2] != boot || startOf(parts[0]) != parts[1];
+}
+
+// Only a folder of this user's own, entered without following a link; what
+// FLINT left in it is files.
+void removeWorkFolder(int parent, const std::string& name) {
+    struct stat seen, entered;
+    if (::fstatat(parent, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(seen.st_mode) ||
+        seen.st_uid != ::geteuid())
+        return;
+    const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::fstat(fd, &entered) != 0 || entered.st_dev != seen.st_dev || entered.st_ino != seen.st_ino) {
+        ::close(fd);
+        return;
+    }
+    DIR* folder = ::fdopendir(fd);
+    if (folder == nullptr) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string file = entry->d_name;
+        if (file != "." && file != "..") (void)::unlinkat(fd, file.c_str(), 0);
+    }
+    ::closedir(folder);
+    (void)::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
+// A run killed with SIGKILL leaves its folder, with megabytes of relations.
+void removeLeftoverWorkFolders() {
+    const std::string boot = bootId();
+    if (boot.empty()) return;
+    const int parent = ::open(kParent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0) return;
+    std::vector<std::string> ended;
+    if (DIR* folder = ::fdopendir(::dup(parent))) {
+        while (const dirent* entry = ::readdir(folder))
+            if (ofEndedProcess(entry->d_name, boot)) ended.push_back(entry->d_name);
+        ::closedir(folder);
+    }
+    for (const std::string& name : ended) removeWorkFolder(parent, name);
+    ::close(parent);
+}
+
+}  // namespace
+
 PrivateCurrentFolder::PrivateCurrentFolder() {
     // O_PATH needs no read permission, so a folder of mode 0711 can be
     // returned to as well.
     previous_ = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (previous_ < 0) return;
-    std::string name = "/tmp/rsademo-work-XXXXXX";
+    removeLeftoverWorkFolders();
+    const std::string identity = ownIdentity();
+    std::string name = kParent + "/" + kPrefix + (identity.empty() ? "" : identity + "-") + "XXXXXX";
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
     {
@@ -38,6 +149,19 @@ PrivateCurrentFolder::~PrivateCurrentFolder() {
     auto lock = holdCleanupLock();
     removeFolderWithContent(path_);
     untrackTemporaryFolder(path_);
+}
+
+int PrivateCurrentFolder::roomFor(std::uint64_t bytes) const {
+    struct statvfs space;
+    if (::statvfs(path_.c_str(), &space) == 0) {
+        // Root may use the blocks kept back for it.
+        const std::uint64_t blocks = ::geteuid() == 0 ? space.f_bfree : space.f_bavail;
+        if (blocks * space.f_frsize < bytes) return ENOSPC;
+    }
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < bytes)
+        return EFBIG;
+    return 0;
 }
 
 }  // namespace rsademo::storage

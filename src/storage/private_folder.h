@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace rsademo::storage {
@@ -12,6 +13,9 @@ namespace rsademo::storage {
 // An interruption removes the folder with its content, and so does the
 // destructor, which also returns to the folder the run was in. The current
 // folder is the process's: nothing else may use relative names meanwhile.
+// The folder's name says which process made it (pid, start, boot), so that a
+// later one can tell a folder that SIGKILL left from a live run's: each new
+// one first removes the user's own folders of processes that have ended.
 class PrivateCurrentFolder {
 public:
     PrivateCurrentFolder();
@@ -23,6 +27,9 @@ public:
     // folder is then unchanged.
     bool ready() const { return ready_; }
     const std::string& path() const { return path_; }
+    // 0 when `bytes` fit into the folder (its free space for this user, and
+    // the file-size limit), otherwise ENOSPC or EFBIG.
+    int roomFor(std::uint64_t bytes) const;
 
 private:
     std::string path_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "storage/cleanup_registry.h"
+#include "storage/commit_journal.h"
 
 namespace rsademo::storage {
 
@@ -25,10 +26,6 @@ mode_t defaultMode() {
 bool othersMayWrite(const struct stat& folder) { return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
 
 }  // namespace
-
-std::string leftoverStem(const std::string& name, const char* kind) {
-    return "." + (name.size() <= 200 ? name : std::string("rsademo")) + kind + std::to_string(::getpid()) + "-";
-}
 
 ReplacementFile::~ReplacementFile() { discard(); }
 
@@ -91,25 +88,14 @@ IoResult ReplacementFile::open(const std::string& path, Target target, ModeChoic
     }
 
     // The temporary file is named after its file and this process, so that a
-    // leftover of a killed run is easy to place and to clear away.
-    const std::string stem = leftoverStem(place_.name, ".neu-");
+    // leftover of a killed run is easy to place and to clear away
+    // (storage/leftover_names.h).
     {
         // Made and registered in one step, so that an interruption cannot
         // fall between and leave it behind.
         auto lock = holdCleanupLock();
-        int error = 0;
-        for (int attempt = 0; attempt < 1000 && fd_ < 0; ++attempt) {
-            const std::string name = stem + std::to_string(attempt);
-            // For its owner alone until it has its name.
-            fd_ = ::openat(place_.folderFd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                           S_IRUSR | S_IWUSR);
-            error = errno;
-            if (fd_ >= 0) temporary_ = name;
-            else if (error != EEXIST) break;
-        }
-        if (fd_ < 0) return IoResult::fail(Failure::createOutput, path, error);
-        struct stat made;
-        temporaryInode_ = ::fstat(fd_, &made) == 0 ? made.st_ino : 0;
+        fd_ = makeLeftover(*place_.folder, place_.name, LeftoverKind::temporary, temporary_);
+        if (fd_ < 0) return IoResult::fail(Failure::createOutput, path, errno);
         std::shared_ptr<OpenFolder> folder = place_.folder;
         const std::string name = temporary_;
         undoId_ = trackUndo([folder, name] { (void)::unlinkat(folder->fd(), name.c_str(), 0); });
@@ -179,7 +165,7 @@ IoResult ReplacementFile::finish() {
     return IoResult::success();
 }
 
-int ReplacementFile::renameIntoPlace() {
+int ReplacementFile::renameIntoPlace(int* syncError) {
     const int folder = place_.folderFd();
     if (::renameat(folder, temporary_.c_str(), folder, place_.name.c_str()) != 0) return errno;
     if (undoId_ != 0) untrackUndo(undoId_);
@@ -191,7 +177,8 @@ int ReplacementFile::renameIntoPlace() {
     (void)::fchmod(fd_, finalMode_);
     ::close(fd_);
     fd_ = -1;
-    if (place_.folder->readable()) (void)::fsync(folder);
+    const int error = syncFolder(*place_.folder);
+    if (syncError) *syncError = error;
     return 0;
 }
 
@@ -199,7 +186,10 @@ IoResult ReplacementFile::install() {
     if (direct_) return IoResult::success();
     // The rename and the untracking under one hold of the cleanup lock.
     auto lock = holdCleanupLock();
-    if (int error = renameIntoPlace()) return IoResult::fail(Failure::replaceOutput, path_, error);
+    int syncError = 0;
+    if (int error = renameIntoPlace(&syncError)) return IoResult::fail(Failure::replaceOutput, path_, error);
+    // The file has its name; only its folder's list may not be on the disk yet.
+    if (syncError != 0) return IoResult::fail(Failure::notDurable, path_, syncError);
     return IoResult::success();
 }
 

@@ -50,7 +50,7 @@ struct ModeChoice {
 // is replaced. The path is walked as storage/links.h describes, and every
 // later step goes through the folder held open then. Until install(), the
 // destructor removes the temporary file, and so does an interruption of the
-// run. The temporary file (".name.neu-<pid>-<n>") is readable by its owner
+// run. The temporary file (storage/leftover_names.h) is readable by its owner
 // alone until it has its name; only then does it get its final bits. As root
 // it gets the owner of the file it replaces. A device or a pipe named as the
 // file is written to directly instead, where Target allows it.
@@ -79,22 +79,21 @@ public:
     // True for a device or pipe, which has nothing to install.
     bool direct() const { return direct_; }
 
-    // For FileCommit: where the target lies, the temporary's name beside it,
-    // its inode and the bits it gets once named.
+    // For FileCommit: where the target lies, the temporary's name beside it
+    // and the bits it gets once named.
     const Place& place() const { return place_; }
     const std::string& temporaryName() const { return temporary_; }
-    ino_t temporaryInode() const { return temporaryInode_; }
     mode_t finalMode() const { return finalMode_; }
     // Renames the temporary over the target and gives it its bits, with the
-    // cleanup lock held by the caller. On failure, the errno.
-    int renameIntoPlace();
+    // cleanup lock held by the caller. On failure, the errno; the folder's
+    // sync after the rename reports into `syncError`.
+    int renameIntoPlace(int* syncError = nullptr);
 
 private:
     std::string path_;
     std::string target_;
     Place place_;
     std::string temporary_;  // the name in place_'s folder; empty once installed
-    ino_t temporaryInode_ = 0;
     std::uint64_t undoId_ = 0;
     int fd_ = -1;
     off_t written_ = 0;  // bytes written so far
@@ -105,9 +104,5 @@ private:
     uid_t owner_ = 0;
     gid_t group_ = 0;
 };
-
-// The name beside `target` for a leftover of this process: ".name<kind><pid>-"
-// (a counter follows), short for a name near the length limit.
-std::string leftoverStem(const std::string& name, const char* kind);
 
 }  // namespace rsademo::storage

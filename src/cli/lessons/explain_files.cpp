@@ -5,95 +5,111 @@
 
 #include "cipher/check_word.h"
 #include "cipher/session_key_steps.h"
-#include "cli/console.h"
 #include "cli/lessons/explain.h"
 #include "cli/lessons/lesson_format.h"
+#include "cli/lessons/lesson_writer.h"
 #include "cli/lessons/lesson_texts.h"
 #include "cli/messages.h"
+#include "roads/hooks.h"
 
 namespace rsademo::cli {
 
 namespace {
 
-using lesson::shortDigits;
-using lesson::shortNumber;
+using lesson::Lesson;
+using lesson::Text;
 
 // How many bytes of keystream and data a file lesson shows.
 constexpr std::size_t kShownBytes = 16;
-// Key bytes per line: 256 bytes take eight lines.
-constexpr std::size_t kKeyBytesPerLine = 32;
 
 std::string hexByte(unsigned value) { return lesson::hexBytes({static_cast<unsigned char>(value)}); }
 
-void writeKeyBytes(const std::vector<unsigned char>& bytes) {
-    writeLine(lesson::kSessionKeyBytes);
-    lesson::writeIndented(lesson::hexByteLines(bytes, kKeyBytesPerLine));
+// Bytes as a paragraph of two hex digits each: it wraps between bytes.
+void addBytes(Lesson& out, const std::vector<unsigned char>& bytes) { out.paragraph(Text(lesson::hexBytes(bytes)), 2); }
+
+void addKeyBytes(Lesson& out, const std::vector<unsigned char>& bytes) {
+    out.paragraph(Text(lesson::kSessionKeyBytes));
+    addBytes(out, bytes);
 }
 
-void writeCheckWordKey(const cipher::SessionKey& session) {
-    writeLine(lesson::kCheckWordFormed + cipher::kCheckWordLabel + lesson::kCheckWordKey +
-              cipher::checkWordKeyHex(session));
+void addCheckWordKey(Lesson& out, const cipher::SessionKey& session) {
+    out.formula(Text(lesson::kCheckWordFormed + cipher::kCheckWordLabel + lesson::kCheckWordKey)
+                    .appendDigits(cipher::checkWordKeyHex(session), true),
+                0);
+}
+
+Text checkWordLine(const std::string& title, const std::string& word) {
+    return Text(title).appendDigits(word, true);
 }
 
 // The keystream after the dropped bytes, and the first bytes of the data
 // before and after it is applied: before ⊕ keystream = after.
-void writeKeystream(const cipher::SessionKey& session, const std::vector<unsigned char>& before) {
+void addKeystream(Lesson& out, const cipher::SessionKey& session, const std::vector<unsigned char>& before) {
     const std::vector<unsigned char> stream = cipher::keystreamStart(session, kShownBytes);
-    writeLine(lesson::kKeystream);
-    lesson::writeIndented({lesson::hexBytes(stream)});
+    out.paragraph(Text(lesson::kKeystream));
+    addBytes(out, stream);
     if (before.empty()) {
-        writeLine(lesson::kDataBefore + lesson::kEmptyFile);
+        out.paragraph(Text(lesson::kDataBefore + lesson::kEmptyFile));
         return;
     }
-    writeLine(lesson::kDataBefore + lesson::hexBytes(before));
-    writeLine(lesson::kDataAfter + lesson::hexBytes(cipher::xorBytes(before, stream)));
+    out.paragraph(Text(lesson::kDataBefore + lesson::hexBytes(before)));
+    out.paragraph(Text(lesson::kDataAfter + lesson::hexBytes(cipher::xorBytes(before, stream))));
 }
 
-// What the road's trace hands over, kept until the road is done: the
-// session key is wiped when the road returns, so the lesson holds a copy of
-// its own, wiped in turn.
-struct Collected {
-    std::optional<cipher::SessionKey> key;
-    std::vector<unsigned char> before;
-    cipher::SessionKeyText stored;
-    std::string checkWord;
-    bool sessionKeyRefused = false;
-};
+// What the road computed and used, as its trace hands it over: the session
+// key (a copy of the road's, wiped in turn), the block, the words of the
+// session-key file, the check word and the first bytes of the input.
+using Collected = roads::RoadTrace;
 
-void explainEncryption(const rsa::PublicKey& key, const std::string& sessionKeyFile, const Collected& collected) {
+Lesson fileEncryptionLesson(const rsa::PublicKey& key, const std::string& sessionKeyFile, const Collected& collected) {
     const cipher::SessionKey& session = *collected.key;
     const cipher::WrapSteps steps = cipher::wrapSteps(key, session);
-    writeLine(lesson::kFileEncryptTitle);
-    writeLine(lesson::kModulusBits + std::to_string(steps.modulusBits) + lesson::kSessionKeyLength +
-              std::to_string(steps.length) + lesson::kBytes);
-    writeKeyBytes(steps.keyBytes);
-    writeLine(lesson::kMarker + hexByte(steps.marker) + lesson::kMarkerAbove + std::to_string(steps.blockBits) +
-              " Bit:");
-    writeLine(lesson::kBlock + shortNumber(steps.block, 16) + lesson::kHexadecimal);
-    writeLine(lesson::kWrapped + shortNumber(steps.wrapped));
-    writeLine(lesson::kHexStored + shown(sessionKeyFile) + lesson::kColon + shortDigits(steps.hexText));
-    writeCheckWordKey(session);
-    writeLine(lesson::kCheckWordIs + collected.checkWord);
-    writeKeystream(session, collected.before);
-    writeLine(lesson::kEnd);
+    Lesson out;
+    out.heading(Text(lesson::kFileEncryptTitle));
+    out.paragraph(Text(lesson::kNotationEncrypt));
+    out.paragraph(Text(lesson::kModulusBits) << mpz_class(static_cast<unsigned long>(steps.modulusBits))
+                                             << lesson::kSessionKeyLength
+                                             << mpz_class(static_cast<unsigned long>(steps.length))
+                                             << lesson::kRoundedDown);
+    addKeyBytes(out, steps.keyBytes);
+    out.paragraph(Text(lesson::kMarker + hexByte(steps.marker) + lesson::kMarkerAbove)
+                  << mpz_class(static_cast<unsigned long>(steps.blockBits)) << " Bit:");
+    out.formula(Text(lesson::kBlock) << lesson::inBase(collected.block, 16) << lesson::kHexadecimal, 0);
+    out.formula(Text(lesson::kWrapped) << steps.wrapped, 0);
+    out.formula(Text(lesson::kHexStored + shown(sessionKeyFile) + lesson::kColon)
+                    .appendDigits(steps.hexText, steps.hexText.size() <= lesson::kWholeDigits),
+                0);
+    addCheckWordKey(out, session);
+    out.formula(checkWordLine(lesson::kCheckWordIs, collected.checkWord), 0);
+    addKeystream(out, session, collected.firstBytes);
+    out.heading(Text(lesson::kEnd));
+    return out;
 }
 
 // The stored word back to the block and the marker test on it.
-void writeUnwrap(const rsa::PrivateKey& key, const std::string& sessionKeyFile, const std::string& wrapped) {
-    writeLine(lesson::kReadWord + shown(sessionKeyFile) + lesson::kColon + shortDigits(shown(wrapped)));
+void addUnwrap(Lesson& out, const rsa::PrivateKey& key, const std::string& sessionKeyFile, const std::string& wrapped) {
+    const std::string word = shown(wrapped);
+    out.formula(Text(lesson::kReadWord + shown(sessionKeyFile) + lesson::kColon)
+                    .appendDigits(word, word.size() <= lesson::kWholeDigits),
+                0);
     try {
         const cipher::UnwrapSteps steps = cipher::unwrapSteps(key, wrapped);
-        writeLine(lesson::kAsNumber + shortNumber(steps.wrapped));
+        out.formula(Text(lesson::kAsNumber) << steps.wrapped, 0);
+        out.paragraph(Text(lesson::kNotationDecrypt));
         if (!steps.belowModulus) {
-            writeLine(lesson::kNotBelowModulus);
+            out.paragraph(Text(lesson::kNotBelowModulus));
         } else {
-            explainCrt(key, steps.wrapped, steps.crt);
-            writeLine(lesson::kBlock + shortNumber(steps.crt.m, 16) + lesson::kHexadecimal);
-            writeLine(lesson::kBlockBits + std::to_string(steps.blockBits) + lesson::kTopByte + hexByte(steps.topByte) +
-                      (steps.markerFits ? lesson::kMarkerFits
-                                        : lesson::kMarkerWrong + hexByte(cipher::kSessionKeyMarker)));
-            writeLine(lesson::kLengthFromBlock + std::to_string(steps.length) + lesson::kLengthExpected +
-                      std::to_string(steps.expectedLength));
+            out.append(crtLesson(key, steps.wrapped, steps.crt));
+            out.formula(Text(lesson::kBlock) << lesson::inBase(steps.crt.m, 16) << lesson::kHexadecimal, 0);
+            out.paragraph(Text(lesson::kBlockBits) << mpz_class(static_cast<unsigned long>(steps.blockBits))
+                                                   << lesson::kTopByte + hexByte(steps.topByte) +
+                                                          (steps.markerFits
+                                                               ? lesson::kMarkerFits
+                                                               : lesson::kMarkerWrong + hexByte(cipher::kSessionKeyMarker)));
+            out.formula(Text(lesson::kLengthFromBlock) << mpz_class(static_cast<unsigned long>(steps.length))
+                                                       << lesson::kLengthExpected
+                                                       << mpz_class(static_cast<unsigned long>(steps.expectedLength)),
+                        0);
         }
     } catch (const std::invalid_argument&) {
         // The road read this word a moment ago; a file changed since then is
@@ -101,19 +117,23 @@ void writeUnwrap(const rsa::PrivateKey& key, const std::string& sessionKeyFile, 
     }
 }
 
-void explainDecryption(const rsa::PrivateKey& key, const std::string& sessionKeyFile, const Collected& collected) {
+Lesson fileDecryptionLesson(const rsa::PrivateKey& key, const std::string& sessionKeyFile, const Collected& collected) {
     const cipher::SessionKey& session = *collected.key;
-    writeLine(lesson::kFileDecryptTitle);
-    writeUnwrap(key, sessionKeyFile, collected.stored.wrapped);
-    writeKeyBytes(session.bytes());
-    writeCheckWordKey(session);
-    writeLine(lesson::kCheckWordStored +
-              (collected.stored.checkWord.empty() ? lesson::kCheckWordNone : collected.stored.checkWord));
-    writeLine(lesson::kCheckWordComputed + collected.checkWord);
+    Lesson out;
+    out.heading(Text(lesson::kFileDecryptTitle));
+    addUnwrap(out, key, sessionKeyFile, collected.stored.wrapped);
+    addKeyBytes(out, session.bytes());
+    addCheckWordKey(out, session);
+    if (collected.stored.checkWord.empty())
+        out.formula(Text(lesson::kCheckWordStored + lesson::kCheckWordNone), 0);
+    else
+        out.formula(checkWordLine(lesson::kCheckWordStored, collected.stored.checkWord), 0);
+    out.formula(checkWordLine(lesson::kCheckWordComputed, collected.checkWord), 0);
     if (!collected.stored.checkWord.empty() && cipher::sameCheckWord(collected.stored.checkWord, collected.checkWord))
-        writeLine(lesson::kCheckWordsMatch);
-    writeKeystream(session, collected.before);
-    writeLine(lesson::kEnd);
+        out.paragraph(Text(lesson::kCheckWordsMatch));
+    addKeystream(out, session, collected.firstBytes);
+    out.heading(Text(lesson::kEnd));
+    return out;
 }
 
 bool checkWordsDiffer(const Collected& collected) {
@@ -122,55 +142,76 @@ bool checkWordsDiffer(const Collected& collected) {
 }
 
 // Refused at the check word: the steps up to it, and the two words that differ.
-void explainCheckWordRefusal(const rsa::PrivateKey& key, const std::string& sessionKeyFile,
-                             const Collected& collected) {
-    writeLine(lesson::kFileDecryptTitle);
-    writeUnwrap(key, sessionKeyFile, collected.stored.wrapped);
-    writeKeyBytes(collected.key->bytes());
-    writeCheckWordKey(*collected.key);
-    writeLine(lesson::kCheckWordStored + collected.stored.checkWord);
-    writeLine(lesson::kCheckWordComputed + collected.checkWord);
-    writeLine(lesson::kCheckWordsDiffer);
-    writeLine(lesson::kEnd);
+Lesson checkWordRefusalLesson(const rsa::PrivateKey& key, const std::string& sessionKeyFile,
+                              const Collected& collected) {
+    Lesson out;
+    out.heading(Text(lesson::kFileDecryptTitle));
+    addUnwrap(out, key, sessionKeyFile, collected.stored.wrapped);
+    addKeyBytes(out, collected.key->bytes());
+    addCheckWordKey(out, *collected.key);
+    out.formula(checkWordLine(lesson::kCheckWordStored, collected.stored.checkWord), 0);
+    out.formula(checkWordLine(lesson::kCheckWordComputed, collected.checkWord), 0);
+    out.paragraph(Text(lesson::kCheckWordsDiffer));
+    out.heading(Text(lesson::kEnd));
+    return out;
+}
+
+// A wrong key is where the marker test teaches most: the block it gives is no session key.
+Lesson markerRefusalLesson(const rsa::PrivateKey& key, const std::string& sessionKeyFile, const Collected& collected) {
+    Lesson out;
+    out.heading(Text(lesson::kFileDecryptTitle));
+    addUnwrap(out, key, sessionKeyFile, collected.stored.wrapped);
+    out.heading(Text(lesson::kEnd));
+    return out;
 }
 
 }  // namespace
 
-int runRoadWithLesson(const Road& road, RoadContext context, bool explain) {
+namespace {
+
+// The caller's hooks, with a trace for the road to fill.
+class TracingHooks : public roads::RoadHooks {
+public:
+    explicit TracingHooks(roads::RoadHooks& inner) : inner_(inner) {}
+    bool confirmWithoutCheckWord(const std::string& file) override { return inner_.confirmWithoutCheckWord(file); }
+    std::unique_ptr<roads::PassProgress> passStarted(bool ontoStandardOutput) override {
+        return inner_.passStarted(ontoStandardOutput);
+    }
+    void lockWaiting(const std::string& folder, const std::string& file) override { inner_.lockWaiting(folder, file); }
+    void lockWaited() override { inner_.lockWaited(); }
+    void recovered(const storage::Recovered& done) override { inner_.recovered(done); }
+    std::ostream& standardOutput() override { return inner_.standardOutput(); }
+    void randomNotice(cipher::RandomNotice notice) override { inner_.randomNotice(notice); }
+    roads::RoadTrace* trace() override { return &trace_; }
+
+private:
+    roads::RoadHooks& inner_;
+    roads::RoadTrace trace_;
+};
+
+}  // namespace
+
+int runRoadWithLesson(const Road& road, RoadContext context, const lesson::LessonHook& hook) {
     // On standard output the data would run into the lesson.
-    if (!explain || road.destination == Destination::standardOutput) return runRoad(road, context);
-    Collected collected;
-    RoadTrace trace;
-    // Called before the pass, while the input and its session-key file are
-    // still as they were.
-    trace.sessionKey = [&collected, &road](const cipher::SessionKey& key, const mpz_class&, const std::string&) {
-        collected.key.emplace(key.bytes());
-        collected.before = cipher::firstBytesOf(road.input, kShownBytes);
-        if (road.direction == Direction::decipher) collected.stored = cipher::readSessionKeyText(road.input);
-    };
-    trace.checkWord = [&collected](const std::string& computed, const std::string&) { collected.checkWord = computed; };
-    trace.sessionKeyRefused = [&collected, &road]() {
-        collected.sessionKeyRefused = true;
-        collected.stored = cipher::readSessionKeyText(road.input);
-    };
-    context.trace = &trace;
-    const int status = runRoad(road, context);
+    if (!hook.wanted() || road.destination == Destination::standardOutput) return cli::runRoad(road, context);
+    TracingHooks hooks(*context.hooks);
+    context.hooks = &hooks;
+    const int status = cli::runRoad(road, context);
+    const Collected& collected = *hooks.trace();
     // A wrong key is where the marker test teaches most: the block it gives is no session key.
     if (status != 0 && collected.sessionKeyRefused && !collected.stored.wrapped.empty()) {
-        writeLine(lesson::kFileDecryptTitle);
-        writeUnwrap(*context.privateKey, cipher::sessionKeyFileName(road.input), collected.stored.wrapped);
-        writeLine(lesson::kEnd);
+        hook.show(markerRefusalLesson(*context.privateKey, cipher::sessionKeyFileName(road.input), collected));
         return status;
     }
     if (status != 0 && road.direction == Direction::decipher && checkWordsDiffer(collected)) {
-        explainCheckWordRefusal(*context.privateKey, cipher::sessionKeyFileName(road.input), collected);
+        hook.show(checkWordRefusalLesson(*context.privateKey, cipher::sessionKeyFileName(road.input), collected));
         return status;
     }
     if (status != 0 || !collected.key) return status;
     if (road.direction == Direction::encipher)
-        explainEncryption(*context.publicKey, cipher::sessionKeyFileName(road.output), collected);
+        hook.show(fileEncryptionLesson(*context.publicKey, cipher::sessionKeyFileName(road.output), collected));
     else
-        explainDecryption(*context.privateKey, cipher::sessionKeyFileName(road.input), collected);
+        hook.show(fileDecryptionLesson(*context.privateKey, cipher::sessionKeyFileName(road.input), collected));
     return status;
 }
 

@@ -1,8 +1,6 @@
 #include <string>
 
-#include "cli/console.h"
 #include "cli/lessons/explain.h"
-#include "cli/lessons/lesson_format.h"
 #include "cli/lessons/lesson_texts.h"
 #include "rsa/trace_crt.h"
 #include "rsa/trace_power.h"
@@ -11,66 +9,102 @@ namespace rsademo::cli {
 
 namespace {
 
-using lesson::shortNumber;
+using lesson::Lesson;
+using lesson::TableBlock;
+using lesson::Text;
 
 bool explainable(const mpz_class& x, const mpz_class& n) { return x >= 0 && x < n; }
 
+mpz_class count(std::size_t value) { return mpz_class(static_cast<unsigned long>(value)); }
+mpz_class bitsOf(const mpz_class& x) { return count(mpz_sizeinbase(x.get_mpz_t(), 2)); }
+
+// Square-and-multiply as a table, one row a bit of the exponent.
+TableBlock powerTable(const rsa::PowerTrace& trace, const std::string& squared, const std::string& timesBase) {
+    TableBlock table;
+    table.header = {Text(lesson::kBit), Text(lesson::kBitValue), Text(squared), Text(timesBase)};
+    for (const rsa::PowerRow& row : trace.rows) {
+        table.rows.push_back({Text() << count(row.bit), Text(row.set ? "1" : "0"), Text() << row.squared,
+                              row.set ? Text() << row.value : Text("–")});
+        Text narrow = Text(lesson::kBit + " ") << count(row.bit) << ", Bit " << (row.set ? "1" : "0") << ":   "
+                                               << squared << " = " << row.squared;
+        if (row.set) narrow << "   " << timesBase << " = " << row.value;
+        table.narrow.push_back(narrow);
+    }
+    return table;
+}
+
 }  // namespace
 
-void explainEncryptionHeader(const rsa::PublicKey& key) {
-    writeLine(lesson::kEncryptTitle);
-    writeLine(lesson::kKeyIs + "e = " + shortNumber(key.e()) + ", n = " + shortNumber(key.n()));
-    writeLine(lesson::kExponentBinary + shortNumber(key.e(), 2));
-    writeLine(lesson::kSquareMultiply);
+lesson::Lesson encryptionHeaderLesson(const rsa::PublicKey& key) {
+    Lesson out;
+    out.heading(Text(lesson::kEncryptTitle));
+    out.formula(Text(lesson::kKeyIs) << "e = " << key.e() << ", n = " << key.n(), 0);
+    out.formula(Text(lesson::kExponentBinary) << lesson::inBase(key.e(), 2), 0);
+    out.paragraph(Text(lesson::kSquareMultiply));
+    const mpz_class bits = bitsOf(key.e());
+    const mpz_class ones = count(mpz_popcount(key.e().get_mpz_t()));
+    out.paragraph(Text(lesson::kCountBefore) << bits << lesson::kCountOnes << ones << lesson::kCountSquarings << bits
+                                             << lesson::kCountMultiplications << ones << lesson::kCountFree
+                                             << bits - 1 << lesson::kCountAnd << ones - 1 << lesson::kCountEnd);
+    if (key.e() == 65537) out.paragraph(Text(lesson::kWhy65537));
+    return out;
 }
 
-void explainEncryptionOf(const rsa::PublicKey& key, const mpz_class& m) {
-    if (!explainable(m, key.n())) {
-        writeLine(lesson::kOutsideRange);
-        return;
-    }
+lesson::Lesson encryptionLesson(const rsa::PublicKey& key, const mpz_class& m) {
+    Lesson out;
+    if (!explainable(m, key.n())) return out.paragraph(Text(lesson::kOutsideRange.substr(2)), 2), out;
     const rsa::PowerTrace trace = rsa::tracePower(m, key.e(), key.n());
-    writeLine("  m = " + shortNumber(m) + ": c = " + shortNumber(m) + "^" + shortNumber(key.e()) + " mod " +
-              shortNumber(key.n()));
-    lesson::Table table{{lesson::kBit, lesson::kBitValue, lesson::kSquared, lesson::kTimesBase}, {}};
-    for (const rsa::PowerRow& row : trace.rows)
-        table.rows.push_back({std::to_string(row.bit), row.set ? "1" : "0", shortNumber(row.squared),
-                              row.set ? shortNumber(row.value) : std::string("–")});
-    lesson::writeIndented(lesson::tableLines(table));
-    writeLine(lesson::kResultC + shortNumber(trace.result));
+    out.formula(Text("m = ") << m << ": c = " << m << "^" << key.e() << " mod " << key.n());
+    out.table(powerTable(trace, lesson::kSquared, lesson::kTimesBase));
+    out.formula(Text(lesson::kResultC.substr(2)) << trace.result);
+    return out;
 }
 
-void explainDecryptionHeader(const rsa::PrivateKey& key) {
-    writeLine(lesson::kDecryptTitle);
-    writeLine(lesson::kKeyIs + "p = " + shortNumber(key.p()) + ", q = " + shortNumber(key.q()) +
-              ", dp = " + shortNumber(key.dp()) + ", dq = " + shortNumber(key.dq()) + ", u = " + shortNumber(key.u()));
+lesson::Lesson decryptionHeaderLesson(const rsa::PrivateKey& key) {
+    Lesson out;
+    out.heading(Text(lesson::kDecryptTitle));
+    out.formula(Text(lesson::kKeyIs) << "p = " << key.p() << ", q = " << key.q() << ", dp = " << key.dp()
+                                     << ", dq = " << key.dq() << ", u = " << key.u(),
+                0);
+    out.paragraph(Text(lesson::kCrtIdea));
+    out.paragraph(Text(lesson::kSpeedUpBefore) << bitsOf(key.p()) << lesson::kSpeedUpAnd << bitsOf(key.q())
+                                               << lesson::kSpeedUpModulus << bitsOf(key.publicKey().n())
+                                               << lesson::kSpeedUpExponents << bitsOf(key.dp()) << lesson::kSpeedUpAnd
+                                               << bitsOf(key.dq()) << lesson::kSpeedUpD << bitsOf(key.d())
+                                               << lesson::kSpeedUpAfter);
+    return out;
 }
 
-void explainDecryptionOf(const rsa::PrivateKey& key, const mpz_class& c) {
-    if (!explainable(c, key.publicKey().n())) {
-        writeLine(lesson::kOutsideRange);
-        return;
-    }
-    writeLine("  c = " + shortNumber(c));
-    explainCrt(key, c, rsa::traceCrt(key, c));
+lesson::Lesson decryptionLesson(const rsa::PrivateKey& key, const mpz_class& c) {
+    Lesson out;
+    if (!explainable(c, key.publicKey().n())) return out.paragraph(Text(lesson::kOutsideRange.substr(2)), 2), out;
+    out.formula(Text("c = ") << c);
+    return out.append(crtLesson(key, c, rsa::traceCrt(key, c)));
 }
 
-void explainCrt(const rsa::PrivateKey& key, const mpz_class& c, const rsa::CrtSteps& steps) {
-    writeLine(lesson::kM1 + shortNumber(c) + "^" + shortNumber(key.dp()) + " mod " + shortNumber(key.p()) + " = " +
-              shortNumber(steps.m1));
-    writeLine(lesson::kM2 + shortNumber(c) + "^" + shortNumber(key.dq()) + " mod " + shortNumber(key.q()) + " = " +
-              shortNumber(steps.m2));
-    writeLine(lesson::kDifference + shortNumber(steps.m2) + " − " + shortNumber(steps.m1) + " = " +
-              shortNumber(steps.difference));
-    if (steps.difference != steps.reduced)
-        writeLine(lesson::kDifferenceModQ + shortNumber(steps.reduced));
-    writeLine(lesson::kH + shortNumber(key.u()) + " · " + shortNumber(steps.reduced) + " mod " + shortNumber(key.q()) +
-              " = " + shortNumber(steps.h));
-    writeLine(lesson::kM + shortNumber(steps.m1) + " + " + shortNumber(steps.h) + " · " + shortNumber(key.p()) +
-              " = " + shortNumber(steps.m));
-    writeLine(lesson::kCheckM + shortNumber(steps.m) + "^" + shortNumber(key.publicKey().e()) + " mod " +
-              shortNumber(key.publicKey().n()) + " = " + shortNumber(steps.check) +
-              (steps.check == c ? lesson::kEqualsC : lesson::kNotEqualC));
+lesson::Lesson crtLesson(const rsa::PrivateKey& key, const mpz_class& c, const rsa::CrtSteps& steps) {
+    Lesson out;
+    // The same exponentiations as the steps, on c reduced first, as mpz_powm does too.
+    const rsa::PowerTrace first = rsa::tracePower(c, key.dp(), key.p());
+    const rsa::PowerTrace second = rsa::tracePower(c, key.dq(), key.q());
+    out.formula(Text(lesson::kReduceP.substr(2)) << c << " mod " << key.p() << " = " << first.base);
+    out.paragraph(Text(lesson::kPowerP.substr(2)), 2);
+    out.table(powerTable(first, lesson::kSquaredP, lesson::kTimesBaseP));
+    out.formula(Text(lesson::kM1.substr(2)) << c << "^" << key.dp() << " mod " << key.p() << " = " << steps.m1);
+    out.formula(Text(lesson::kReduceQ.substr(2)) << c << " mod " << key.q() << " = " << second.base);
+    out.paragraph(Text(lesson::kPowerQ.substr(2)), 2);
+    out.table(powerTable(second, lesson::kSquaredQ, lesson::kTimesBaseQ));
+    out.formula(Text(lesson::kM2.substr(2)) << c << "^" << key.dq() << " mod " << key.q() << " = " << steps.m2);
+    out.paragraph(Text(lesson::kGarner.substr(2)), 2);
+    out.formula(Text(lesson::kDifference.substr(2)) << steps.m2 << " − " << steps.m1 << " = " << steps.difference);
+    if (steps.difference != steps.reduced) out.formula(Text(lesson::kDifferenceModQ.substr(2)) << steps.reduced);
+    out.formula(Text(lesson::kH.substr(2)) << key.u() << " · " << steps.reduced << " mod " << key.q() << " = "
+                                           << steps.h);
+    out.formula(Text(lesson::kM.substr(2)) << steps.m1 << " + " << steps.h << " · " << key.p() << " = " << steps.m);
+    out.formula(Text(lesson::kCheckM.substr(2)) << steps.m << "^" << key.publicKey().e() << " mod "
+                                                << key.publicKey().n() << " = " << steps.check
+                                                << (steps.check == c ? lesson::kEqualsC : lesson::kNotEqualC));
+    return out;
 }
 
 }  // namespace rsademo::cli

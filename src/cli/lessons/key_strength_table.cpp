@@ -1,10 +1,8 @@
 #include "cli/lessons/key_strength_table.h"
 
 #include <iomanip>
-#include <iostream>
 #include <random>
 #include <sstream>
-#include <streambuf>
 #include <thread>
 
 #include "attack/factoring.h"
@@ -12,6 +10,8 @@
 #include "cli/console.h"
 #include "cli/lessons/factor_report.h"
 #include "cli/lessons/factor_texts.h"
+#include "cli/lessons/lesson_texts.h"
+#include "cli/lessons/lesson_writer.h"
 #include "cli/messages.h"
 #include "cli/progress_line.h"
 #include "rsa/key_generation.h"
@@ -23,32 +23,16 @@ namespace {
 
 unsigned threadCount() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-// Key generation reports on standard output as it goes; the table's keys
-// are made in passing, so those lines would only bury it.
-class QuietStandardOutput {
-public:
-    QuietStandardOutput() : previous_(std::cout.rdbuf(&discard_)) {}
-    ~QuietStandardOutput() { std::cout.rdbuf(previous_); }
-    QuietStandardOutput(const QuietStandardOutput&) = delete;
-    QuietStandardOutput& operator=(const QuietStandardOutput&) = delete;
-
-private:
-    struct Discard : std::streambuf {
-        int overflow(int c) override { return c; }
-    } discard_;
-    std::streambuf* previous_;
-};
-
 rsa::PrivateKey freshKey(std::uint32_t bits) {
     // Keys that are thrown away after the table: the kernel's random numbers
-    // through the standard library, without the random source's own lines.
+    // through the standard library, and no observer for key generation's
+    // notices, which would only bury the table.
     std::random_device device;
     rsa::ByteSource source = [&device](int count) {
         std::vector<unsigned char> bytes(static_cast<std::size_t>(count));
         for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(device());
         return bytes;
     };
-    QuietStandardOutput quiet;
     return rsa::generateKeyPair(bits, source);
 }
 
@@ -56,6 +40,9 @@ std::string padLeft(const std::string& text, std::size_t width) {
     // Widths count characters; every text padded here is ASCII.
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
+
+std::size_t indentOf(const std::string& line) { return line.find_first_not_of(' '); }
+lesson::Text indentedText(const std::string& line) { return lesson::Text(line.substr(indentOf(line))); }
 
 }  // namespace
 
@@ -72,9 +59,15 @@ int runKeyStrengthTable(const Arguments& arguments) {
     storage::PrivateCurrentFolder folder;
     if (!folder.ready()) return refuse(texts::kNoWorkFolder);
 
-    writeLine(texts::kTableTitle + std::to_string(threads) + texts::kTableTitleEnd);
-    writeLine("");
-    writeLine(texts::kTableHeader);
+    // Written at the reader's width as the lessons are; the rows as they come.
+    const lesson::Layout layout = lesson::layoutFor(arguments);
+    const auto write = [&layout](const lesson::Lesson& part) { lesson::writeLesson(part, layout); };
+    lesson::Lesson head;
+    head.paragraph(lesson::Text(texts::kTableTitle + std::to_string(threads) + texts::kTableTitleEnd));
+    head.formula(lesson::Text(""), 0);
+    head.paragraph(lesson::Text(texts::kTableBarNote));
+    head.formula(lesson::Text(texts::kTableHeader), 0);
+    write(head);
     for (std::uint32_t bits = 32; bits <= largest; bits += 32) {
         ProgressLine progress;
         const rsa::PrivateKey key = freshKey(bits);
@@ -86,15 +79,22 @@ int runKeyStrengthTable(const Arguments& arguments) {
         };
         const attack::Factorization factors = attack::factorModulus(n, threads, observer);
         progress.erase();
-        writeLine(padLeft(std::to_string(bits), 6) + padLeft(std::to_string(n.get_str().size()), 9) +
-                  padLeft(secondsText(factors.seconds), 12) + "  " + timeBar(factors.seconds));
+        write(lesson::Lesson().formula(lesson::Text(padLeft(std::to_string(bits), 6) +
+                                                    padLeft(std::to_string(n.get_str().size()), 9) +
+                                                    padLeft(secondsText(factors.seconds), 12) + "  " +
+                                                    timeBar(factors.seconds)),
+                                       0));
     }
-    writeLine("");
-    writeLine(texts::kReferencesTitle);
-    for (const std::string& line : texts::kReferences) writeLine(line);
-    writeLine(texts::kOwnEstimate + std::to_string(threads) + texts::kOwnEstimateThreads + "2048 Bit " +
-              durationInWords(attack::estimatedSeconds(2048, threads)) + ", 4096 Bit " +
-              durationInWords(attack::estimatedSeconds(4096, threads)));
+    lesson::Lesson tail;
+    tail.formula(lesson::Text(""), 0);
+    tail.paragraph(lesson::Text(texts::kReferencesTitle));
+    for (const std::string& line : texts::kReferences) tail.paragraph(indentedText(line), indentOf(line));
+    tail.paragraph(lesson::Text(texts::kOwnEstimate.substr(2) + std::to_string(threads) + texts::kOwnEstimateThreads +
+                                "2048 Bit " + durationInWords(attack::estimatedSeconds(2048, threads)) + ", 4096 Bit " +
+                                durationInWords(attack::estimatedSeconds(4096, threads))),
+                   2);
+    tail.paragraph(lesson::Text(lesson::kSecurityMeaning), 2);
+    write(tail);
     return 0;
 }
 

@@ -12,21 +12,27 @@ Text& Text::append(std::string text) {
     if (!pieces_.empty() && !pieces_.back().isNumber)
         pieces_.back().text += text;
     else
-        pieces_.push_back(Piece{std::move(text), false, 0, 10});
+        pieces_.push_back(Piece{std::move(text), false, 0, 10, std::string(), false});
     return *this;
 }
 
 Text& Text::append(const mpz_class& number, int base) {
-    pieces_.push_back(Piece{std::string(), true, number, base});
+    pieces_.push_back(Piece{std::string(), true, number, base, std::string(), false});
+    return *this;
+}
+
+Text& Text::appendDigits(std::string digits, bool keepWhole) {
+    if (digits.empty()) return *this;
+    pieces_.push_back(Piece{std::string(), true, 0, 10, std::move(digits), keepWhole});
     return *this;
 }
 
 Text& Text::operator<<(const Text& more) {
     for (const Piece& piece : more.pieces()) {
-        if (piece.isNumber)
-            append(piece.number, piece.base);
-        else
+        if (!piece.isNumber)
             append(piece.text);
+        else
+            pieces_.push_back(piece);
     }
     return *this;
 }
@@ -47,113 +53,221 @@ std::size_t columns(const std::string& text) {
 
 namespace {
 
-// "123…789 (1234 Stellen)" keeping `ends` digits at each end.
-std::string shortened(const std::string& digits, std::size_t ends) {
+std::size_t characterLength(unsigned char c) {
+    if (c >= 0xF0) return 4;
+    if (c >= 0xE0) return 3;
+    if (c >= 0xC0) return 2;
+    return 1;
+}
+
+std::string digitsOf(const Piece& piece) {
+    return piece.digits.empty() ? piece.number.get_str(piece.base) : piece.digits;
+}
+
+// "123…789 (1234 Stellen)": the same form at every width.
+std::string shortened(const std::string& digits) {
     const std::size_t sign = !digits.empty() && digits[0] == '-' ? 1 : 0;
     const std::size_t count = digits.size() - sign;
-    if (count <= 2 * ends + 3) return digits;
-    return digits.substr(0, sign + ends) + "…" + digits.substr(digits.size() - ends) + " (" +
+    if (count <= kLessonWholeDigits) return digits;
+    return digits.substr(0, sign + kEndDigits) + "…" + digits.substr(digits.size() - kEndDigits) + " (" +
            std::to_string(count) + kDigits + ")";
 }
 
-// The text with its numbers whole, or shortened to at most `ends` digits at
-// each end (and never longer than the usual short form).
-std::string flat(const Text& text, bool whole, std::size_t ends) {
+bool shownWhole(const Piece& piece, bool wholeNumbers) { return wholeNumbers || piece.keepWhole; }
+
+// The text on one line, its numbers whole or shortened.
+std::string flat(const Text& text, bool wholeNumbers) {
     std::string out;
     for (const Piece& piece : text.pieces()) {
-        if (!piece.isNumber) {
+        if (!piece.isNumber)
             out += piece.text;
+        else
+            out += shownWhole(piece, wholeNumbers) ? digitsOf(piece) : shortened(digitsOf(piece));
+    }
+    return out;
+}
+
+// What a line is made of: unbreakable atoms, each after `gap` blanks. An
+// atom after no blank is glued to the one before (a word of several atoms);
+// a whole number may be cut between its digits, only where it cannot fit.
+struct Atom {
+    std::string text;
+    std::size_t gap = 0;
+    bool digits = false;  // a whole number, cut between digits where it must be
+    bool number = false;  // a number: text after it is an atom of its own
+};
+
+std::vector<Atom> atomsOf(const Text& text, bool wholeNumbers) {
+    std::vector<Atom> atoms;
+    std::size_t gap = 0;
+    bool open = false;  // the last atom takes more characters
+    for (const Piece& piece : text.pieces()) {
+        if (!piece.isNumber) {
+            const std::string& s = piece.text;
+            for (std::size_t k = 0; k < s.size(); ++k) {
+                if (s[k] == ' ') {
+                    ++gap;
+                    open = false;
+                    continue;
+                }
+                if (!open || atoms.back().number) {
+                    atoms.push_back(Atom{std::string(), gap, false, false});
+                    gap = 0;
+                    open = true;
+                }
+                atoms.back().text += s[k];
+            }
             continue;
         }
-        const std::string digits = piece.number.get_str(piece.base);
-        out += whole ? digits : (ends >= kEndDigits ? shortDigits(digits) : shortened(digits, ends));
+        const bool whole = shownWhole(piece, wholeNumbers);
+        atoms.push_back(Atom{whole ? digitsOf(piece) : shortened(digitsOf(piece)), open ? 0 : gap, whole, true});
+        gap = 0;
+        open = true;
     }
-    return out;
+    return atoms;
 }
 
-// Cuts a line at `width` columns, continued lines indented by `indent`;
-// used where a text cannot be made to fit (whole numbers, long words).
-std::vector<std::string> hardWrap(const std::string& line, std::size_t width, std::size_t indent) {
-    std::vector<std::string> lines;
-    std::string current;
-    std::size_t used = 0;
-    const std::size_t room = width > indent + 8 ? width : indent + 8;
-    for (std::size_t k = 0; k < line.size();) {
-        std::size_t len = 1;
-        const auto c = static_cast<unsigned char>(line[k]);
-        if (c >= 0xF0) len = 4;
-        else if (c >= 0xE0) len = 3;
-        else if (c >= 0xC0) len = 2;
-        if (used == room) {
-            lines.push_back(current);
-            current = std::string(indent, ' ');
-            used = indent;
+// Lays atoms out in lines of at most `width` columns: words move to the next
+// line (indented by `rest`) where they do not fit; blanks inside a line stay
+// as they are. A word wider than a whole line is cut: a number between its
+// digits, in blocks of ten under each other, any other text where the line
+// ends.
+class LineBuilder {
+public:
+    LineBuilder(std::size_t width, std::size_t first, std::size_t rest)
+        : width_(width), rest_(std::min(rest, width > 10 ? width - 10 : 0)), line_(first, ' '), used_(first) {}
+
+    // Parts of a line set apart by three blanks or more (the columns of a
+    // table's row) move to the next line as a whole where they fit on one.
+    void add(const std::vector<Atom>& atoms) {
+        for (std::size_t k = 0; k < atoms.size();) {
+            std::size_t end = k + 1;
+            while (end < atoms.size() && atoms[end].gap < kPartGap) ++end;
+            std::size_t w = 0;
+            for (std::size_t a = k; a < end; ++a) w += (a > k ? atoms[a].gap : 0) + columns(atoms[a].text);
+            const std::size_t gap = empty_ && !lines_.empty() ? 0 : atoms[k].gap;
+            if (end - k > 1 && used_ + gap + w > width_ && !empty_ && rest_ + w <= width_) breakLine();
+            addWords(atoms, k, end);
+            k = end;
         }
-        current += line.substr(k, len);
-        ++used;
-        k += len;
     }
-    if (!current.empty()) lines.push_back(current);
-    return lines;
+
+    std::vector<std::string> finish() {
+        lines_.push_back(line_);
+        return std::move(lines_);
+    }
+
+private:
+    static constexpr std::size_t kPartGap = 3;
+
+    void addWords(const std::vector<Atom>& atoms, std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to;) {
+            std::size_t end = k + 1;
+            while (end < to && atoms[end].gap == 0) ++end;
+            std::size_t w = 0;
+            for (std::size_t a = k; a < end; ++a) w += columns(atoms[a].text);
+            // Blanks before the first word indent the first line.
+            const std::size_t gap = empty_ && !lines_.empty() ? 0 : atoms[k].gap;
+            if (used_ + gap + w <= width_) {
+                append(std::string(gap, ' ') + joined(atoms, k, end), w + gap);
+            } else if (!empty_ && rest_ + w <= width_) {
+                breakLine();
+                append(joined(atoms, k, end), w);
+            } else {
+                for (std::size_t a = k; a < end; ++a) addCut(atoms[a], a == k ? gap : 0);
+            }
+            k = end;
+        }
+    }
+
+    static std::string joined(const std::vector<Atom>& atoms, std::size_t from, std::size_t to) {
+        std::string text;
+        for (std::size_t a = from; a < to; ++a) text += atoms[a].text;
+        return text;
+    }
+
+    void append(const std::string& text, std::size_t w) {
+        line_ += text;
+        used_ += w;
+        empty_ = false;
+    }
+
+    void breakLine(std::size_t indent) {
+        lines_.push_back(line_);
+        line_ = std::string(indent, ' ');
+        used_ = indent;
+        empty_ = true;
+    }
+    void breakLine() { breakLine(rest_); }
+
+    // One atom of a word wider than a line.
+    void addCut(const Atom& atom, std::size_t gap) {
+        const std::size_t w = columns(atom.text);
+        if (used_ + gap + w <= width_) {
+            append(std::string(gap, ' ') + atom.text, gap + w);
+            return;
+        }
+        if (atom.digits) {
+            // Too little room left for a block: the number starts a line.
+            if (used_ + gap + 10 > width_ && !empty_) {
+                breakLine();
+                gap = 0;
+            }
+            append(std::string(gap, ' '), gap);
+            const std::size_t start = used_;
+            std::size_t room = width_ > start ? width_ - start : 1;
+            if (room >= 10) room -= room % 10;
+            for (std::size_t k = 0; k < atom.text.size(); k += room) {
+                if (k > 0) breakLine(start);
+                append(atom.text.substr(k, room), std::min(room, atom.text.size() - k));
+            }
+            return;
+        }
+        if (!empty_ && rest_ + w <= width_) {
+            breakLine();
+            append(atom.text, w);
+            return;
+        }
+        append(std::string(gap, ' '), gap);
+        for (std::size_t k = 0; k < atom.text.size();) {
+            const std::size_t len = characterLength(static_cast<unsigned char>(atom.text[k]));
+            if (used_ + 1 > width_ && !empty_) breakLine();
+            append(atom.text.substr(k, len), 1);
+            k += len;
+        }
+    }
+
+    std::size_t width_;
+    std::size_t rest_;
+    std::vector<std::string> lines_;
+    std::string line_;
+    std::size_t used_;
+    bool empty_ = true;
+};
+
+std::vector<std::string> laidOut(const Text& text, const Layout& layout, std::size_t first, std::size_t rest) {
+    LineBuilder builder(layout.width, first, rest);
+    builder.add(atomsOf(text, layout.wholeNumbers));
+    return builder.finish();
 }
 
-// Words wrapped at blanks; a word wider than the line is cut.
-std::vector<std::string> wordWrap(const std::string& text, std::size_t width, std::size_t first,
-                                  std::size_t rest) {
-    std::vector<std::string> lines;
-    std::string current(first, ' ');
-    std::size_t used = first;
-    bool empty = true;
-    std::size_t k = 0;
-    while (k <= text.size()) {
-        const std::size_t blank = std::min(text.find(' ', k), text.size());
-        const std::string word = text.substr(k, blank - k);
-        k = blank + 1;
-        if (word.empty()) continue;
-        const std::size_t w = columns(word);
-        if (!empty && used + 1 + w > width) {
-            lines.push_back(current);
-            current = std::string(rest, ' ');
-            used = rest;
-            empty = true;
-        }
-        if (!empty) {
-            current += ' ';
-            ++used;
-        }
-        current += word;
-        used += w;
-        empty = false;
-    }
-    lines.push_back(current);
-    std::vector<std::string> out;
-    for (const std::string& line : lines)
-        for (const std::string& piece : columns(line) > width ? hardWrap(line, width, rest) : std::vector{line})
-            out.push_back(piece);
-    return out;
+// The rows a table shows: all up to kMaxRows, else the first and last
+// kEndRows, with the count of those left out between them.
+std::vector<std::size_t> shownRows(std::size_t total) {
+    std::vector<std::size_t> shown;
+    for (std::size_t k = 0; k < total; ++k)
+        if (total <= kMaxRows || k < kEndRows || k >= total - kEndRows) shown.push_back(k);
+    return shown;
 }
 
-// One line of mathematics: shortened further while it is too wide, then
-// wrapped at blanks as the last resort.
-std::vector<std::string> fitted(const Text& text, const Layout& layout, std::size_t indent) {
-    const std::string pad(indent, ' ');
-    if (layout.wholeNumbers) {
-        const std::string line = pad + flat(text, true, 0);
-        return columns(line) <= layout.width ? std::vector{line} : hardWrap(line, layout.width, indent + 4);
-    }
-    for (std::size_t ends : {kEndDigits, std::size_t{8}, std::size_t{5}, std::size_t{3}}) {
-        const std::string line = pad + flat(text, false, ends);
-        if (columns(line) <= layout.width) return {line};
-    }
-    return wordWrap(flat(text, false, 3), layout.width, indent, indent + 4);
-}
+std::string leftOut(std::size_t total) { return kRowsLeftOut + std::to_string(total - 2 * kEndRows) + kRows; }
 
 std::vector<std::string> plainTable(const TableBlock& table, const Layout& layout) {
     Table flatTable;
-    for (const Text& cell : table.header) flatTable.header.push_back(flat(cell, layout.wholeNumbers, kEndDigits));
+    for (const Text& cell : table.header) flatTable.header.push_back(flat(cell, layout.wholeNumbers));
     for (const auto& row : table.rows) {
         std::vector<std::string> cells;
-        for (const Text& cell : row) cells.push_back(flat(cell, layout.wholeNumbers, kEndDigits));
+        for (const Text& cell : row) cells.push_back(flat(cell, layout.wholeNumbers));
         flatTable.rows.push_back(std::move(cells));
     }
     const std::string pad(table.indent, ' ');
@@ -164,9 +278,13 @@ std::vector<std::string> plainTable(const TableBlock& table, const Layout& layou
         for (std::string& line : lines) line = pad + line;
         return lines;
     }
-    // One row a line: every number kept, shortened only to fit.
+    // One row a line: every number kept, the row wrapped where it is wider.
     std::vector<std::string> out;
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    const std::vector<std::size_t> shown = shownRows(table.rows.size());
+    for (std::size_t s = 0; s < shown.size(); ++s) {
+        const std::size_t r = shown[s];
+        if (table.rows.size() > kMaxRows && s == kEndRows)
+            out.push_back(pad + leftOut(table.rows.size()));
         Text row;
         if (r < table.narrow.size()) {
             row = table.narrow[r];
@@ -177,76 +295,115 @@ std::vector<std::string> plainTable(const TableBlock& table, const Layout& layou
                 row << table.rows[r][c];
             }
         }
-        for (std::string& line : fitted(row, layout, table.indent)) out.push_back(std::move(line));
+        for (std::string& line : laidOut(row, layout, table.indent, table.indent + 4)) out.push_back(std::move(line));
     }
     return out;
 }
 
-std::string markdownCell(const Text& text) {
-    std::string cell = flat(text, true, 0);
+// Markdown takes these characters as markup; escaped, they stand as they are.
+std::string markdownEscaped(const std::string& text) {
     std::string out;
-    for (char c : cell) {
-        if (c == '|') out += '\\';
+    for (char c : text) {
+        if (std::string("\\`*_^~[]<>|#").find(c) != std::string::npos) out += '\\';
         out += c;
     }
     return out;
 }
 
+std::string markdownText(const Text& text) { return markdownEscaped(flat(text, true)); }
+
+// A heading's rules ("── … ──") belong to the terminal; Markdown has its own.
+std::string headingWords(const std::string& text) {
+    const std::string rule = "─";
+    std::size_t from = 0, to = text.size();
+    while (from < to && (text.compare(from, rule.size(), rule) == 0 || text[from] == ' '))
+        from += text[from] == ' ' ? 1 : rule.size();
+    while (to > from && (text[to - 1] == ' ' || (to >= from + rule.size() &&
+                                                 text.compare(to - rule.size(), rule.size(), rule) == 0)))
+        to -= text[to - 1] == ' ' ? 1 : rule.size();
+    return text.substr(from, to - from);
+}
+
 std::vector<std::string> markdownTable(const TableBlock& table) {
-    const auto row = [](const std::vector<Text>& cells, std::size_t count) {
+    const std::size_t count = table.header.size();
+    const auto row = [count](const std::vector<std::string>& cells) {
         std::string line = "|";
-        for (std::size_t c = 0; c < count; ++c) line += " " + (c < cells.size() ? markdownCell(cells[c]) : "") + " |";
+        for (std::size_t c = 0; c < count; ++c) line += " " + (c < cells.size() ? cells[c] : "") + " |";
         return line;
     };
-    const std::size_t count = table.header.size();
-    std::vector<std::string> lines{row(table.header, count)};
+    const auto texts = [](const std::vector<Text>& cells) {
+        std::vector<std::string> out;
+        for (const Text& cell : cells) out.push_back(markdownText(cell));
+        return out;
+    };
+    std::vector<std::string> lines{row(texts(table.header))};
     std::string rule = "|";
     for (std::size_t c = 0; c < count; ++c) rule += "---:|";
     lines.push_back(rule);
-    for (const auto& cells : table.rows) lines.push_back(row(cells, count));
+    const std::vector<std::size_t> shown = shownRows(table.rows.size());
+    for (std::size_t s = 0; s < shown.size(); ++s) {
+        if (table.rows.size() > kMaxRows && s == kEndRows) lines.push_back(row({leftOut(table.rows.size())}));
+        lines.push_back(row(texts(table.rows[shown[s]])));
+    }
+    return lines;
+}
+
+std::vector<std::string> markdown(const Lesson& lesson) {
+    std::vector<std::string> lines;
+    const auto separate = [&lines] {
+        if (!lines.empty() && !lines.back().empty()) lines.emplace_back();
+    };
+    for (const Block& block : lesson.blocks()) {
+        if (const auto* heading = std::get_if<Heading>(&block)) {
+            separate();
+            lines.push_back("## " + markdownEscaped(headingWords(flat(heading->text, true))));
+            lines.emplace_back();
+        } else if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
+            separate();
+            lines.push_back(markdownText(paragraph->text));
+            lines.emplace_back();
+        } else if (const auto* formula = std::get_if<Formula>(&block)) {
+            // A backslash at the end: a line break, so that formulas stay one a line.
+            lines.push_back(markdownText(formula->text) + "\\");
+        } else if (const auto* table = std::get_if<TableBlock>(&block)) {
+            separate();
+            for (std::string& line : markdownTable(*table)) lines.push_back(std::move(line));
+            lines.emplace_back();
+        }
+    }
+    // The last formula of a run needs no break after it.
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const bool lastOfRun = k + 1 == lines.size() || lines[k + 1].empty() || lines[k + 1][0] == '#' ||
+                               lines[k + 1][0] == '|';
+        if (lastOfRun && !lines[k].empty() && lines[k].back() == '\\' &&
+            (lines[k].size() < 2 || lines[k][lines[k].size() - 2] != '\\'))
+            lines[k].pop_back();
+    }
+    // Blank lines around the lesson part it from the command's own lines.
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    if (lines.empty()) return lines;
+    lines.insert(lines.begin(), std::string());
+    lines.emplace_back();
     return lines;
 }
 
 }  // namespace
 
 std::vector<std::string> render(const Lesson& lesson, const Layout& layout) {
+    if (layout.form == Form::Markdown) return markdown(lesson);
     std::vector<std::string> lines;
     const auto add = [&lines](std::vector<std::string> more) {
         for (std::string& line : more) lines.push_back(std::move(line));
     };
-    const bool markdown = layout.form == Form::Markdown;
     for (const Block& block : lesson.blocks()) {
         if (const auto* heading = std::get_if<Heading>(&block)) {
-            if (markdown) {
-                if (!lines.empty()) lines.emplace_back();
-                lines.push_back("## " + flat(heading->text, true, 0));
-                lines.emplace_back();
-            } else {
-                add(wordWrap(flat(heading->text, layout.wholeNumbers, kEndDigits), layout.width, 0, 2));
-            }
+            add(laidOut(heading->text, layout, 0, 2));
         } else if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
-            if (markdown) {
-                lines.push_back(flat(paragraph->text, true, 0));
-                lines.emplace_back();
-            } else {
-                add(wordWrap(flat(paragraph->text, layout.wholeNumbers, kEndDigits), layout.width,
-                             paragraph->indent, paragraph->indent + 2));
-            }
+            add(laidOut(paragraph->text, layout, paragraph->indent, paragraph->indent + 2));
         } else if (const auto* formula = std::get_if<Formula>(&block)) {
-            if (markdown) {
-                // Two trailing blanks: a line break in Markdown, so that formulas stay one a line.
-                lines.push_back(flat(formula->text, true, 0) + "  ");
-            } else {
-                add(fitted(formula->text, layout, formula->indent));
-            }
+            add(laidOut(formula->text, layout, formula->indent, formula->indent + 4));
         } else if (const auto* table = std::get_if<TableBlock>(&block)) {
-            if (markdown) {
-                lines.emplace_back();
-                add(markdownTable(*table));
-                lines.emplace_back();
-            } else {
-                add(plainTable(*table, layout));
-            }
+            add(plainTable(*table, layout));
         }
     }
     return lines;

@@ -21,6 +21,10 @@ struct Piece {
     bool isNumber = false;
     mpz_class number;
     int base = 10;
+    // Digits as they are to be shown (a hex text as stored), instead of
+    // `number`; and whether they are never shortened (a check word).
+    std::string digits;
+    bool keepWhole = false;
 };
 
 class Text {
@@ -30,6 +34,10 @@ public:
     Text(const char* text) { append(std::string(text)); }   // NOLINT
     Text& append(std::string text);
     Text& append(const mpz_class& number, int base = 10);
+    // A string of digits shown like a number: shortened when long unless
+    // `keepWhole`, and wrapped only between digits, never shortened, when it
+    // is kept whole and wider than the line.
+    Text& appendDigits(std::string digits, bool keepWhole = false);
     Text& operator<<(std::string text) { return append(std::move(text)); }
     Text& operator<<(const char* text) { return append(std::string(text)); }
     Text& operator<<(const mpz_class& number) { return append(number); }
@@ -86,6 +94,11 @@ public:
 private:
     std::vector<Block> blocks_;
 };
+
+// Numbers of up to this many digits are written whole; longer ones as their
+// first and last kEndDigits digits and their count, at every width, so that a
+// lesson shows the same numbers on any terminal.
+inline constexpr std::size_t kLessonWholeDigits = 40;
 
 enum class Form { Plain, Markdown };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "cli/console.h"
 #include "cli/lessons/lesson_texts.h"
 
 namespace rsademo::cli::lesson {
@@ -45,16 +44,6 @@ std::string hexBytes(const std::vector<unsigned char>& bytes) {
     return text;
 }
 
-std::vector<std::string> hexByteLines(const std::vector<unsigned char>& bytes, std::size_t perLine) {
-    std::vector<std::string> lines;
-    for (std::size_t k = 0; k < bytes.size(); k += perLine) {
-        const std::size_t end = std::min(bytes.size(), k + perLine);
-        lines.push_back(hexBytes(std::vector<unsigned char>(bytes.begin() + static_cast<long>(k),
-                                                            bytes.begin() + static_cast<long>(end))));
-    }
-    return lines;
-}
-
 std::vector<std::string> tableLines(const Table& table) {
     std::vector<const std::vector<std::string>*> shown;
     const std::size_t total = table.rows.size();
@@ -82,10 +71,6 @@ std::vector<std::string> tableLines(const Table& table) {
         lines.push_back(line(*shown[k]));
     }
     return lines;
-}
-
-void writeIndented(const std::vector<std::string>& lines) {
-    for (const std::string& text : lines) writeLine("  " + text);
 }
 
 }  // namespace rsademo::cli::lesson

@@ -8,7 +8,8 @@
 
 namespace rsademo::cli::lesson {
 
-// Numbers of up to this many digits are shown whole.
+// In messages, numbers of up to this many digits are shown whole (a lesson
+// has its own rule, kLessonWholeDigits).
 inline constexpr std::size_t kWholeDigits = 80;
 // A longer one keeps this many digits at each end.
 inline constexpr std::size_t kEndDigits = 12;
@@ -23,8 +24,6 @@ std::string shortNumber(const mpz_class& x, int base = 10);
 
 // Bytes as two lower-case hex digits each, separated by blanks.
 std::string hexBytes(const std::vector<unsigned char>& bytes);
-// The same in lines of `perLine` bytes.
-std::vector<std::string> hexByteLines(const std::vector<unsigned char>& bytes, std::size_t perLine);
 
 // A table with right-aligned columns under its header, cut in the middle
 // when it has more than kMaxRows rows, as lines without a line break.
@@ -33,8 +32,5 @@ struct Table {
     std::vector<std::vector<std::string>> rows;
 };
 std::vector<std::string> tableLines(const Table& table);
-
-// Each line written with a line break, indented by two blanks.
-void writeIndented(const std::vector<std::string>& lines);
 
 }  // namespace rsademo::cli::lesson

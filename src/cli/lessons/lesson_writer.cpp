@@ -43,6 +43,9 @@ Layout layoutFor(const Arguments& arguments) {
     return layout;
 }
 
+LessonHook::LessonHook(const Arguments& arguments)
+    : wanted_(arguments.hasOption("--explain")), layout_(layoutFor(arguments)) {}
+
 void writeLesson(const Lesson& lesson, const Layout& layout) {
     for (const std::string& line : render(lesson, layout)) writeLine(line);
 }

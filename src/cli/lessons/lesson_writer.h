@@ -16,4 +16,30 @@ Layout layoutFor(const Arguments& arguments);
 // Writes the lesson to standard output, a line break after each line.
 void writeLesson(const Lesson& lesson, const Layout& layout);
 
+// The one way a command shows a lesson: made once from the arguments, handed
+// down to where the steps are known, and asked to show the lesson there. A
+// command builds a lesson only when wanted(), so that a run without --explain
+// spends nothing on it; how the lesson looks is the writer's business.
+class LessonHook {
+public:
+    LessonHook() = default;  // shows nothing
+    explicit LessonHook(const Arguments& arguments);
+
+    bool wanted() const { return wanted_; }
+    const Layout& layout() const { return layout_; }
+
+    void show(const Lesson& lesson) const {
+        if (wanted_) writeLesson(lesson, layout_);
+    }
+    // The lesson made only when it is wanted.
+    template <typename Make>
+    void showMade(Make make) const {
+        if (wanted_) writeLesson(make(), layout_);
+    }
+
+private:
+    bool wanted_ = false;
+    Layout layout_;
+};
+
 }  // namespace rsademo::cli::lesson

@@ -1,0 +1,123 @@
+#include "roads/road_checks.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "storage/file_identity.h"
+#include "cipher/session_key.h"
+#include "keyfile/key_files.h"
+#include "storage/file_checks.h"
+#include "storage/links.h"
+#include "storage/paths.h"
+
+namespace rsademo::roads {
+
+namespace {
+
+bool hasSessionKeyFile(const std::string& dataFileName) {
+    return storage::fileSize(cipher::sessionKeyFileName(dataFileName)) != 0;
+}
+
+Outcome failedIf(const storage::IoResult& result) { return result.ok() ? Outcome::done() : Outcome::failed(result); }
+
+// The file of the road (or its key file) that standard output is, if any;
+// empty when none.
+std::string fileOnStandardOutput(const Road& road, const std::string& keyFile) {
+    struct stat out;
+    if (::fstat(1, &out) != 0 || !S_ISREG(out.st_mode)) return {};
+    std::vector<std::string> paths{keyFile};
+    for (const LockedPath& locked : road.locks) paths.push_back(locked.path);
+    for (const std::string& path : paths) {
+        struct stat st;
+        if (!path.empty() && ::stat(path.c_str(), &st) == 0 && st.st_dev == out.st_dev && st.st_ino == out.st_ino)
+            return path;
+    }
+    return {};
+}
+
+// True when the file holds a private key whose modulus is the public key's.
+bool isPrivateKeyOf(const std::string& path, const rsa::PublicKey& publicKey) {
+    try {
+        return keyfile::readPrivateKey(path).publicKey().n() == publicKey.n();
+    } catch (const keyfile::KeyFileError&) {
+        return false;
+    }
+}
+
+// The wrapped block is B^e mod n, B a little above 2^(8L). Where e · 8L
+// is not well above the length of n, B^e wraps around n a few times at
+// most, or not at all: the integer e-th root (or Coppersmith's method for
+// a root below n^(1/e)) gives B, the session key and the plaintext, with no
+// private key. The 64 bits leave room for the marker and a margin.
+bool fallsToRoot(const rsa::PublicKey& key) {
+    const std::size_t bits = mpz_sizeinbase(key.n().get_mpz_t(), 2);
+    const int length = cipher::sessionKeyLength(bits);
+    // No session key fits at all: the modulus's own check says so.
+    if (length < 1) return false;
+    const mpz_class wrappedBits = key.e() * 8 * length;
+    return wrappedBits <= mpz_class(static_cast<unsigned long>(bits)) + 64;
+}
+
+}  // namespace
+
+Outcome runCheck(const Check& check, const Road& road, const RoadContext& context) {
+    switch (check.kind) {
+        case Check::Kind::keyHidesPlaintext:
+            // The interactive mode takes any key, to show what it does; a
+            // file gets only a key that hides its session key. A key that
+            // hides nothing at all (e = 1 the extreme case of the root) keeps
+            // a message of its own.
+            if (!context.publicKey->hidesPlaintext()) return Outcome::refused(Refusal::keyHidesNothing, context.keyFile);
+            if (fallsToRoot(*context.publicKey)) return Outcome::refused(Refusal::exponentTooSmall, context.keyFile);
+            return Outcome::done();
+        case Check::Kind::modulusLongEnough:
+            if (cipher::sessionKeyLength(mpz_sizeinbase(context.publicKey->n().get_mpz_t(), 2)) >= 1)
+                return Outcome::done();
+            return Outcome::refused(Refusal::modulusTooShort);
+        case Check::Kind::noSessionKeyFile:
+            if (!hasSessionKeyFile(check.path)) return Outcome::done();
+            return Outcome::refused(Refusal::alreadyEncrypted, check.path);
+        case Check::Kind::sessionKeyFilePresent: {
+            // A planted link is named as such, not taken for a missing file.
+            Outcome linked = failedIf(storage::checkLinkRule(cipher::sessionKeyFileName(check.path)));
+            if (!linked.ok()) return linked;
+            if (hasSessionKeyFile(check.path)) return Outcome::done();
+            return Outcome::refused(Refusal::sessionKeyFileMissing, check.path);
+        }
+        case Check::Kind::readableInput: {
+            Outcome linked = failedIf(storage::checkLinkRule(check.path));
+            if (!linked.ok()) return linked;
+            if (storage::isReadableFile(check.path)) return Outcome::done();
+            return Outcome::refused(Refusal::inputMissing, check.path);
+        }
+        case Check::Kind::replaceable:
+            return failedIf(storage::checkReplaceable(check.path, check.target));
+        case Check::Kind::linkRule:
+            return failedIf(storage::checkLinkRule(check.path));
+        case Check::Kind::removable:
+            return failedIf(storage::checkRemovable(check.path));
+        case Check::Kind::notTheOwnPrivateKey:
+            if (!isPrivateKeyOf(check.path, *context.publicKey)) return Outcome::done();
+            return Outcome::refused(Refusal::ownPrivateKey, check.path);
+        case Check::Kind::notAKeyOfTheRun:
+            // The key of this very run, or the only way back to what was
+            // enciphered for it: replaced by data, it is gone for good.
+            if (storage::sameFile(check.path, context.keyFile))
+                return Outcome::refused(Refusal::outputIsTheRunsKey, check.path);
+            if (context.publicKey && isPrivateKeyOf(check.path, *context.publicKey))
+                return Outcome::refused(Refusal::outputIsOwnPrivateKey, check.path);
+            return Outcome::done();
+        case Check::Kind::standardOutputElsewhere: {
+            // Not on standard output, of all places: the message would be
+            // written into the very file it protects.
+            const std::string file = fileOnStandardOutput(road, context.keyFile);
+            if (file.empty()) return Outcome::done();
+            return Outcome::refused(Refusal::standardOutputIsFile, file);
+        }
+    }
+    return Outcome::done();
+}
+
+}  // namespace rsademo::roads

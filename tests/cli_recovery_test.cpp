@@ -1,0 +1,324 @@
+// What the next run makes of a run killed in its commit, when much has
+// happened since: the folder renamed and named back, recreated under the old
+// path or gone, the user's files changed, the dead run's pid given to another
+// process. A journal never overwrites newer content: what no longer holds
+// what the killed run left is left as it is, and said.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli_support.h"
+
+using namespace cli_support;
+using testing_support::RunOptions;
+using testing_support::RunResult;
+
+namespace {
+
+bool straceInjects() {
+    static const bool works =
+        std::system("strace -f -o /dev/null -e inject=renameat:signal=SIGKILL:when=9 true > /dev/null 2>&1") == 0;
+    return works;
+}
+
+// Runs in `folder` (relative to the workspace), killed with SIGKILL as it
+// enters its `rename`-th renameat. `around` comes before strace (unshare).
+RunResult killedAtRename(const Workspace& space, const std::string& folder, const std::vector<std::string>& arguments,
+                         int rename, const std::string& input = "", std::vector<std::string> around = {}) {
+    RunOptions options;
+    options.folder = space.folder.file(folder);
+    options.input = input;
+    options.wrapper = std::move(around);
+    for (const char* word : {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat", "-e"})
+        options.wrapper.push_back(word);
+    options.wrapper.push_back("inject=renameat:signal=SIGKILL:when=" + std::to_string(rename));
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+    options.timeoutSeconds = 30;
+    return runProgram(arguments, options);
+}
+
+RunResult runIn(const Workspace& space, const std::string& folder, const std::vector<std::string>& arguments,
+                const std::string& input = "", std::vector<std::string> around = {}) {
+    RunOptions options;
+    options.folder = space.folder.file(folder);
+    options.input = input;
+    options.wrapper = std::move(around);
+    options.timeoutSeconds = 30;
+    return runProgram(arguments, options);
+}
+
+void move(const Workspace& space, const std::string& from, const std::string& to) {
+    ASSERT_EQ(std::rename(space.folder.file(from).c_str(), space.folder.file(to).c_str()), 0) << from;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Whether a public and a private key file are one pair: a text enciphered
+// with the one comes back with the other.
+bool onePair(const Workspace& space, const std::string& publicKey, const std::string& privateKey) {
+    writeFile(space.folder.file("probe.txt"), "Probe\n");
+    std::filesystem::remove(space.folder.file("probe.enc"));
+    std::filesystem::remove(space.folder.file("probe.enc.schluessel"));
+    std::filesystem::remove(space.folder.file("probe.out"));
+    if (runIn(space, ".", {"--encrypt", "--public", publicKey, "--input", "probe.txt", "--output", "probe.enc"}).status != 0)
+        return false;
+    return runIn(space, ".", {"--decrypt", "--private", privateKey, "--input", "probe.enc", "--output", "probe.out"})
+                   .status == 0 &&
+           space.read("probe.out") == "Probe\n";
+}
+
+const std::vector<std::string> kNewPair = {"--new", "--size", "64", "--public", "a/pub", "--private", "b/priv"};
+
+}  // namespace
+
+// An in-place encryption killed after its commit point (its journal says
+// finish, the data not renamed yet); the folder renamed; the user writes a
+// new version there and enciphers it; the folder gets its name back. The
+// killed run's enciphered first version never replaces the second.
+TEST(StaleJournals, AFolderRenamedAndNamedBackKeepsTheNewerVersion) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject signals here";
+    Workspace space;
+    ASSERT_EQ(::mkdir(space.folder.file("d").c_str(), 0755), 0);
+    writeFile(space.folder.file("d/x"), "Version 1\n");
+    const std::vector<std::string> encrypt = {"--encrypt", "--public", "../key512.pub", "--input", "x", "--output", "x"};
+    // The renames: the journal, the session-key file, the journal at the
+    // commit point, then the data, where the kill comes.
+    killedAtRename(space, "d", encrypt, 4);
+    ASSERT_EQ(space.read("d/x"), "Version 1\n") << "killed before the data took its name";
+
+    move(space, "d", "d2");
+    writeFile(space.folder.file("d2/x"), "Version 2\n");
+    std::filesystem::remove(space.folder.file("d2/x.schluessel"));
+    const RunResult second = runIn(space, "d2", encrypt);
+    EXPECT_TRUE(contains(second.out, "wurde weder zu Ende geführt noch rückgängig gemacht")) << second.out;
+    EXPECT_TRUE(contains(second.out, "Diese Dateien bleiben, wie sie sind: x")) << second.out;
+    EXPECT_EQ(second.status, 0) << second.out;
+
+    move(space, "d2", "d");
+    EXPECT_EQ(runIn(space, "d", {"--encrypt", "--public", "../key512.pub", "--input", "../plain.txt", "--output",
+                                  "other"})
+                  .status,
+              0);
+    const RunResult back = runIn(space, "d", {"--decrypt", "--private", "../key512.priv", "--input", "x", "--output", "x"});
+    EXPECT_EQ(back.status, 0) << back.out;
+    EXPECT_EQ(space.read("d/x"), "Version 2\n") << "the newer version deciphers";
+}
+
+// A key pair in two folders killed after both journals, before the private
+// key took its name. The second folder is then moved away: with a new folder
+// under its old path, and with none, the run in the first folder moves
+// nothing and says why; once the folder is back, the pair is finished whole.
+TEST(StaleJournals, AFolderRecreatedOrGoneIsNeverActedOnAndSaid) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject signals here";
+    for (bool recreated : {true, false}) {
+        Workspace space;
+        for (const char* folder : {"a", "b", "c"}) ASSERT_EQ(::mkdir(space.folder.file(folder).c_str(), 0700), 0);
+        ASSERT_EQ(runIn(space, ".", kNewPair).status, 0);
+        // The renames: the journal in a, the public key, the journal in a at
+        // the commit point, the journal in b, then the private key.
+        killedAtRename(space, ".", kNewPair, 5, "j\nj\n");
+        const std::string newPublic = space.read("a/pub");
+        move(space, "b", "moved");
+        if (recreated) {
+            ASSERT_EQ(::mkdir(space.folder.file("b").c_str(), 0700), 0);
+            ASSERT_EQ(runIn(space, ".", {"--new", "--size", "64", "--public", "c/pub", "--private", "b/priv"}).status, 0);
+        }
+        const std::string otherPrivate = recreated ? space.read("b/priv") : "";
+
+        const RunResult meanwhile = runIn(space, ".", {"--new", "--size", "64", "--public", "a/other", "--private", "c/p"});
+        EXPECT_TRUE(contains(meanwhile.out, "betrifft auch den Ordner ")) << meanwhile.out;
+        EXPECT_FALSE(contains(meanwhile.out, "rückgängig gemacht.")) << meanwhile.out;
+        EXPECT_EQ(space.read("a/pub"), newPublic) << "nothing moved in a";
+        if (recreated) {
+            EXPECT_EQ(space.read("b/priv"), otherPrivate) << "the new folder's key stays";
+        }
+        const RunResult reader = runIn(space, ".", {"--encrypt", "--public", "a/pub", "--input", "plain.txt", "--output",
+                                                    "copy"});
+        EXPECT_TRUE(contains(reader.out, "betrifft auch den Ordner ")) << "not silent: " << reader.out;
+
+        if (recreated) move(space, "b", "recreated");
+        move(space, "moved", "b");
+        const RunResult last = runIn(space, ".", {"--new", "--size", "64", "--public", "a/other", "--private", "c/p"}, "j\nj\n");
+        EXPECT_TRUE(contains(last.out, "wurde zu Ende geführt.")) << last.out;
+        EXPECT_TRUE(onePair(space, "a/pub", "b/priv")) << "the killed run's pair, whole";
+    }
+}
+
+// The dead run's pid given to another process: the killed run is pid 2 in a
+// pid namespace of its own, and pid 2 outside is a live process that is not
+// it. The next run finishes the cut-off pair before it writes its own, and a
+// run where pid 2 is free again finds nothing of the old run to "finish".
+TEST(StaleJournals, APidGivenToAnotherProcessNeverHidesTheJournal) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject signals here";
+    if (::geteuid() != 0 || std::system("unshare -pf --mount-proc true > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no pid namespace to be had here (needs root and unshare)";
+    Workspace space;
+    const std::vector<std::string> pair = {"--new", "--size", "64", "--public", "pub", "--private", "priv"};
+    ASSERT_EQ(runIn(space, ".", pair).status, 0);
+    // strace is pid 1 there, the run pid 2. The renames: the journal, the
+    // public key, the journal at the commit point, then the private key.
+    killedAtRename(space, ".", pair, 4, "j\nj\n", {"unshare", "-pf", "--mount-proc"});
+    const RunResult next = runIn(space, ".", pair, "j\nj\n");
+    EXPECT_EQ(next.status, 0) << next.out;
+    EXPECT_TRUE(onePair(space, "pub", "priv"));
+    // pid 2 is a process that has ended, in a namespace of its own.
+    const RunResult later = runIn(space, ".", {"--new", "--size", "64", "--public", "c", "--private", "d"}, "",
+                                  {"unshare", "-pf", "--mount-proc", "sh", "-c", "true; \"$0\" \"$@\""});
+    EXPECT_EQ(later.status, 0) << later.out;
+    EXPECT_TRUE(onePair(space, "pub", "priv")) << "the pair the user made last, whole";
+}
+
+namespace {
+
+// A run under strace with these fault injections ("renameat:error=ENOSPC:when=3+").
+RunResult underFaults(const Workspace& space, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& injections, const std::string& input = "") {
+    RunOptions options;
+    options.folder = space.folder.path();
+    options.input = input;
+    options.wrapper = {"strace", "-f", "-qq", "-o", "/dev/null"};
+    for (const std::string& injection : injections) {
+        options.wrapper.push_back("-e");
+        options.wrapper.push_back("inject=" + injection);
+    }
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+    options.timeoutSeconds = 30;
+    return runProgram(arguments, options);
+}
+
+std::string hiddenNames(const Workspace& space) {
+    std::string names;
+    for (const std::string& name : space.folder.names())
+        if (name[0] == '.') names += name + " ";
+    return names;
+}
+
+const std::vector<std::string> kInPlace = {"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "w"};
+const std::vector<std::string> kBackInPlace = {"--decrypt", "--private", "key512.priv", "--input", "w", "--output", "w"};
+
+}  // namespace
+
+// A key pair whose renames fail from the third on, as in a full folder:
+// the rollback cannot rename the old public key back either. The journal
+// stays, and the next run puts the old pair back whole.
+TEST(HonestEnds, ARollbackThatFailsLeavesItsJournalForTheNextRun) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    Workspace space;
+    const std::vector<std::string> pair = {"--new", "--size", "64", "--public", "kpub", "--private", "kpriv"};
+    ASSERT_EQ(runIn(space, ".", pair).status, 0);
+    const std::string oldPublic = space.read("kpub"), oldPrivate = space.read("kpriv");
+    // The renames: the journal, the public key, the journal at the commit
+    // point (which fails), the old public key back (which fails too).
+    const RunResult failed = underFaults(space, pair, {"renameat:error=ENOSPC:when=3+"}, "j\nj\n");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(contains(failed.out, "Die Datei kpub enthält schon den neuen Inhalt und konnte nicht zurückgesetzt "
+                                     "werden; der alte Inhalt liegt unter .kpub.alt-"))
+        << failed.out;
+    EXPECT_TRUE(contains(failed.out, "Der nächste Aufruf in diesem Ordner macht das rückgängig.\n")) << failed.out;
+    EXPECT_TRUE(contains(hiddenNames(space), ".kpub.plan-")) << "the journal stays: " << hiddenNames(space);
+
+    const RunResult next = runIn(space, ".", {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output",
+                                              "copy"});
+    EXPECT_TRUE(contains(next.out, "wurde rückgängig gemacht.\n")) << next.out;
+    EXPECT_EQ(space.read("kpub"), oldPublic);
+    EXPECT_EQ(space.read("kpriv"), oldPrivate);
+    EXPECT_EQ(hiddenNames(space), "");
+}
+
+// The journal's removal fails (EIO): the run says so, with the reason, and
+// ends with 1, never "Fertig!". The next run clears it; where the user has
+// changed a file since, it moves nothing and says so.
+TEST(HonestEnds, AJournalThatCannotBeRemovedIsSaidAndClearedByTheNextRun) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    for (bool changedSince : {false, true}) {
+        Workspace space;
+        writeFile(space.folder.file("w"), "Klartext\n");
+        // The first removal of an in-place encryption is its journal's.
+        const RunResult run = underFaults(space, kInPlace, {"unlinkat:error=EIO:when=1"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(contains(run.out, "Das Journal .w.schluessel.plan-")) << run.out;
+        EXPECT_TRUE(contains(run.out, " konnte nicht entfernt werden, obwohl alle Dateien ihren neuen Inhalt haben "
+                                      "(Grund: Ein-/Ausgabefehler). Der nächste Aufruf in diesem Ordner entfernt es, "
+                                      "ohne etwas anderes anzurühren.\n"))
+            << run.out;
+        EXPECT_FALSE(contains(run.out, "Fertig!")) << run.out;
+        if (changedSince) writeFile(space.folder.file("w"), "Neuer Text\n");
+        const RunResult next = runIn(space, ".", kBackInPlace);
+        if (changedSince) {
+            EXPECT_TRUE(contains(next.out, "Diese Dateien bleiben, wie sie sind: w")) << next.out;
+            EXPECT_EQ(space.read("w"), "Neuer Text\n");
+        } else {
+            EXPECT_TRUE(contains(next.out, "wurde zu Ende geführt.\nFertig!\n")) << next.out;
+            EXPECT_EQ(space.read("w"), "Klartext\n");
+            EXPECT_EQ(hiddenNames(space), "");
+        }
+    }
+}
+
+// ENOSPC at each sync of an in-place encryption in turn: no run with a
+// failed sync ends with 0. Before the commit point it is refused and
+// undone; after it the run says the file may not be on the disk yet.
+TEST(HonestEnds, EveryFailedSyncIsToldAndBeforeTheCommitPointUndone) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    int undone = 0, told = 0;
+    for (int sync = 1; sync <= 12; ++sync) {
+        Workspace space;
+        writeFile(space.folder.file("w"), "Klartext\n");
+        const RunResult run = underFaults(space, kInPlace, {"fsync:error=ENOSPC:when=" + std::to_string(sync)});
+        if (run.status == 0 && contains(run.out, "Fertig!")) {
+            // Past the last sync of the run: nothing was injected.
+            EXPECT_GT(sync, 4) << run.out;
+            break;
+        }
+        EXPECT_EQ(run.status, 1) << sync << ": " << run.out;
+        const bool enciphered = space.read("w") != "Klartext\n";
+        EXPECT_EQ(space.exists("w.schluessel"), enciphered) << sync;
+        if (enciphered) {
+            ++told;
+            EXPECT_TRUE(contains(run.out, "Die Datei w hat ihren neuen Inhalt, der aber womöglich noch nicht auf dem "
+                                          "Datenträger ist (Grund: kein Platz auf dem Datenträger).\n"))
+                << sync << ": " << run.out;
+        } else {
+            ++undone;
+            EXPECT_EQ(hiddenNames(space), "") << sync;
+        }
+    }
+    EXPECT_GT(undone, 0);
+    EXPECT_GT(told, 0);
+}
+
+// In a folder others may write, a stranger makes in advance every name the
+// next runs would have taken (journals, temporaries, second names) for the
+// pids to come: the names have a random part, and the run goes through.
+TEST(HonestEnds, NamesMadeInAdvanceInASharedFolderBlockNothing) {
+    const std::string why = noOrdinaryUser();
+    if (!why.empty()) GTEST_SKIP() << why;
+    Workspace space;
+    ASSERT_EQ(::chmod(space.folder.path().c_str(), 01777), 0);
+    writeFile(space.folder.file("brief.txt"), "Brief\n");
+    ASSERT_EQ(::chown(space.folder.file("brief.txt").c_str(), 65534, 65534), 0);
+    for (const char* name : {"key512.pub", "key512.priv"}) ::chmod(space.folder.file(name).c_str(), 0644);
+    const long last = std::stol(readFile("/proc/sys/kernel/ns_last_pid"));
+    for (long pid = last + 1; pid < last + 400; ++pid) {
+        const std::string p = std::to_string(pid);
+        for (const std::string& name :
+             {".brief.txt.schluessel.plan-" + p, ".brief.txt.schluessel.plan-" + p + ".neu-" + p + "-0",
+              ".brief.txt.neu-" + p + "-0", ".brief.txt.schluessel.neu-" + p + "-0"}) {
+            writeFile(space.folder.file(name), "");
+            ASSERT_EQ(::chown(space.folder.file(name).c_str(), 4242, 4242), 0);
+        }
+    }
+    const RunResult run = runAsNobody({"--encrypt", "--public", "key512.pub", "--input", "brief.txt", "--output",
+                                       "brief.txt"},
+                                      space.folder.path());
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(contains(run.out, "Fertig!")) << run.out;
+}

@@ -1,0 +1,33 @@
+#!/bin/bash
+# Holds every #include "folder/..." in each folder under the given src/ to
+# the table in its layers.txt: a folder may include its own headers and
+# those of the folders its line names. A folder without a line fails too,
+# so that a new one cannot slip past the table.
+set -u
+src=$1
+table=$src/layers.txt
+[ -r "$table" ] || { echo "no table: $table"; exit 1; }
+status=0
+for dir in "$src"/*/; do
+    folder=$(basename "$dir")
+    line=$(grep -E "^$folder:" "$table")
+    if [ -z "$line" ]; then
+        echo "src/$folder has no line in layers.txt"
+        status=1
+        continue
+    fi
+    allowed=" $folder ${line#*:} "
+    [[ $allowed == *" * "* ]] && continue
+    while IFS= read -r hit; do
+        file=${hit%%:*}
+        rest=${hit#*:}
+        number=${rest%%:*}
+        included=$(sed -E 's/.*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$rest")
+        used=${included%%/*}
+        if [[ $allowed != *" $used "* ]]; then
+            echo "${file#"$src"/}:$number: $folder may not include $included (layers.txt: $line)"
+            status=1
+        fi
+    done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"/]+/' --include='*.h' --include='*.cpp' "$dir")
+done
+exit $status
