@@ -13,11 +13,13 @@ namespace {
 using namespace cli_support;
 
 const std::string kEncryptTextHeader =
-    kHeader + "Textmodus: Jede Zeile wird als UTF-8 gelesen und in Blöcke zu je 63 Bytes zerlegt; jeder Block ist "
-              "eine Zahl.\n";
+    kHeader +
+    "Textmodus: Jede Zeile wird als UTF-8 gelesen und in Blöcke zu je 63 Bytes zerlegt; jeder Block ist "
+    "eine Zahl.\n";
 const std::string kDecryptTextHeader =
-    kHeader + "Textmodus: Jede Zahl wird entschlüsselt und als Bytes eines Textes gelesen; ein voller Block von 63 "
-              "Bytes setzt die Zeile im nächsten fort.\n";
+    kHeader +
+    "Textmodus: Jede Zahl wird entschlüsselt und als Bytes eines Textes gelesen; ein voller Block von 63 "
+    "Bytes setzt die Zeile im nächsten fort.\n";
 
 std::string after(const std::string& text, const std::string& head) {
     EXPECT_EQ(text.substr(0, head.size()), head);
@@ -39,12 +41,16 @@ bool validUtf8(const std::string& text) {
 
 TEST(TextAsNumbers, LinesComeBackWholeThroughThePublicAndThePrivateKey) {
     Workspace space;
-    const std::vector<std::string> lines = {"HALLO", "", "Grüße aus Köln: Äpfel, Öl, Übermut", "😀 und 🎉",
-                                            std::string(63, 'x'), std::string(150, 'y') + "ß"};
+    const std::vector<std::string> lines = {"HALLO",
+                                            "",
+                                            "Grüße aus Köln: Äpfel, Öl, Übermut",
+                                            "😀 und 🎉",
+                                            std::string(63, 'x'),
+                                            std::string(150, 'y') + "ß"};
     std::string typed;
     for (const std::string& line : lines) typed += line + "\n";
-    const auto enciphered = runProgram({"--encrypt", "--public", "key512.pub", "--text"}, typed + "end\n",
-                                       space.folder.path());
+    const auto enciphered =
+        runProgram({"--encrypt", "--public", "key512.pub", "--text"}, typed + "end\n", space.folder.path());
     ASSERT_EQ(enciphered.status, 0);
     const std::string numbers = after(enciphered.out, kEncryptTextHeader);
     // One number per block: 1 + 1 + 1 + 1 + 2 (a full block, then 0) + 3.
@@ -57,8 +63,7 @@ TEST(TextAsNumbers, LinesComeBackWholeThroughThePublicAndThePrivateKey) {
     EXPECT_EQ(after(deciphered.out, kDecryptTextHeader), expected);
 
     // A wrong key gives bytes that are no text: shown escaped, never raw.
-    const auto wrong =
-        runProgram({"--decrypt", "--private", "other512.priv", "--text"}, numbers, space.folder.path());
+    const auto wrong = runProgram({"--decrypt", "--private", "other512.priv", "--text"}, numbers, space.folder.path());
     EXPECT_EQ(wrong.status, 0);
     EXPECT_NE(wrong.out.find("\\x"), std::string::npos) << wrong.out;
     EXPECT_TRUE(validUtf8(wrong.out));
@@ -75,35 +80,51 @@ std::string enciphered(const std::string& text) {
 TEST(TextAsNumbers, RunsOfTheTextMode) {
     const std::string fullBlock = enciphered(std::string(63, 'x'));
     expectRuns({
-        {"the key file asked for: its line break is no empty line", {"--encrypt", "--text"}, "key512.pub\nA\nend\n",
+        {"the key file asked for: its line break is no empty line",
+         {"--encrypt", "--text"},
+         "key512.pub\nA\nend\n",
          kPublicPrompt + kEncryptTextHeader + " " + enciphered("A") + "\n"},
-        {"a zero byte is refused, the next line goes on", {"--encrypt", "--public", "key512.pub", "--text"},
+        {"a zero byte is refused, the next line goes on",
+         {"--encrypt", "--public", "key512.pub", "--text"},
          std::string("A\0B\nA\n", 6),
          kEncryptTextHeader +
              "Die Zeile enthält ein Nullbyte und wird übersprungen: Ein Block, der damit beginnt, wäre nicht von "
-             "einem kürzeren zu unterscheiden.\n " + enciphered("A") + "\n"},
-        {"a line too long is passed over whole", {"--encrypt", "--public", "key512.pub", "--text"},
+             "einem kürzeren zu unterscheiden.\n " +
+             enciphered("A") + "\n"},
+        {"a line too long is passed over whole",
+         {"--encrypt", "--public", "key512.pub", "--text"},
          std::string(70000, 'z') + "\nA",
-         kEncryptTextHeader + "Die Zeile ist länger als 65536 Bytes und wird übersprungen.\n " + enciphered("A") + "\n"},
-        {"a number not below n is refused", {"--decrypt", "--private", "key512.priv", "--text"},
-         "1" + std::string(160, '0') + "\nend\n", kDecryptTextHeader + "Geheimtext zu groß!\n"},
-        {"a full block and two lines in one", {"--decrypt", "--private", "key512.priv", "--text"},
+         kEncryptTextHeader + "Die Zeile ist länger als 65536 Bytes und wird übersprungen.\n " + enciphered("A") +
+             "\n"},
+        {"a number not below n is refused",
+         {"--decrypt", "--private", "key512.priv", "--text"},
+         "1" + std::string(160, '0') + "\nend\n",
+         kDecryptTextHeader + "Geheimtext zu groß!\n"},
+        {"a full block and two lines in one",
+         {"--decrypt", "--private", "key512.priv", "--text"},
          fullBlock + " 0 " + fullBlock + " " + enciphered("ü") + " quit",
          kDecryptTextHeader + " " + std::string(63, 'x') + "\n " + std::string(63, 'x') + "ü\n"},
-        {"the input ends inside a line", {"--decrypt", "--private", "key512.priv", "--text"}, fullBlock,
+        {"the input ends inside a line",
+         {"--decrypt", "--private", "key512.priv", "--text"},
+         fullBlock,
          kDecryptTextHeader + "Die Eingabe endete mitten in einer Zeile; ihr Anfang: " + std::string(63, 'x') + "\n"},
         {"not in the file roads",
-         {"--encrypt", "--public", "key512.pub", "--text", "--input", "plain.txt", "--output", "x"}, "",
-         "Die Option --text gilt nur im interaktiven Modus, ohne --input und --output.\n", 1},
-        {"not in the file roads either", {"--decrypt", "--private", "key512.priv", "--text", "--input", "message.enc"},
-         "", "Die Option --text gilt nur im interaktiven Modus, ohne --input und --output.\n", 1},
+         {"--encrypt", "--public", "key512.pub", "--text", "--input", "plain.txt", "--output", "x"},
+         "",
+         "Die Option --text gilt nur im interaktiven Modus, ohne --input und --output.\n",
+         1},
+        {"not in the file roads either",
+         {"--decrypt", "--private", "key512.priv", "--text", "--input", "message.enc"},
+         "",
+         "Die Option --text gilt nur im interaktiven Modus, ohne --input und --output.\n",
+         1},
     });
 }
 
 TEST(TextAsNumbers, TheLessonShowsTheBytesTheBlocksAndThenRsa) {
     Workspace space;
-    const auto run = runProgram({"--encrypt", "--public", "key512.pub", "--text", "--explain"}, "HALLO\nend\n",
-                                space.folder.path());
+    const auto run =
+        runProgram({"--encrypt", "--public", "key512.pub", "--text", "--explain"}, "HALLO\nend\n", space.folder.path());
     ASSERT_EQ(run.status, 0);
     const std::size_t bytes = run.out.find("48 41 4c 4c 4f");
     const std::size_t block = run.out.find("Block 1: 48 41 4c 4c 4f → 310333164623");
@@ -121,9 +142,7 @@ const std::string kInvalid = "Die Signatur ist ungültig.\n";
 const std::vector<std::string> kSign = {"--sign", "--input", "plain.txt", "--private", "key512.priv"};
 const std::vector<std::string> kVerify = {"--verify", "--input", "plain.txt", "--public", "key512.pub"};
 
-void signPlain(Workspace& space) {
-    ASSERT_EQ(runProgram(kSign, "", space.folder.path()).out, kWritten);
-}
+void signPlain(Workspace& space) { ASSERT_EQ(runProgram(kSign, "", space.folder.path()).out, kWritten); }
 
 // One bit of the file's byte `offset` flipped.
 void flipBit(Workspace& space, const std::string& name, std::size_t offset) {
@@ -164,7 +183,11 @@ TEST(Signatures, AFileSignedVerifiesUntilAnyBitChanges) {
              signPlain(space);
              flipBit(space, "plain.txt.signatur", 10);
          }},
-        {"another key", {"--verify", "--input", "plain.txt", "--public", "other512.pub"}, "", kInvalid, 1,
+        {"another key",
+         {"--verify", "--input", "plain.txt", "--public", "other512.pub"},
+         "",
+         kInvalid,
+         1,
          [](Workspace& space) {
              signPlain(space);
              const std::vector<std::string> other = words(space.read("other512.priv"));
@@ -177,18 +200,35 @@ TEST(Signatures, AFileSignedVerifiesUntilAnyBitChanges) {
          [](Workspace& space) { writeFile(space.folder.file("plain.txt.signatur"), "xyz\n"); }},
         {"a signature not below n", kVerify, "", kInvalid, 1,
          [](Workspace& space) { writeFile(space.folder.file("plain.txt.signatur"), std::string(200, 'f') + "\n"); }},
-        {"a key too short for the hash", {"--sign", "--input", "plain.txt", "--private", "small.priv"}, "",
+        {"a key too short for the hash",
+         {"--sign", "--input", "plain.txt", "--private", "small.priv"},
+         "",
          "Der Modulus ist zu kurz für eine Signatur: Der SHA-256-Hashwert hat 256 Bit und muss kleiner als n sein; "
          "der Schlüssel braucht mehr als 256 Bit.\n",
-         1, nullptr, nullptr, Output::exact, true},
+         1,
+         nullptr,
+         nullptr,
+         Output::exact,
+         true},
         {"the signature file is the run's private key",
-         {"--sign", "--input", "plain.txt", "--private", "plain.txt.signatur"}, "",
+         {"--sign", "--input", "plain.txt", "--private", "plain.txt.signatur"},
+         "",
          "Die Signaturdatei plain.txt.signatur ist eine Datei dieses Aufrufs (der Schlüssel oder die Eingabe) und "
          "wird nicht überschrieben!\n",
-         1, [](Workspace& space) { writeFile(space.folder.file("plain.txt.signatur"), space.read("key512.priv")); },
-         nullptr, Output::exact, true},
-        {"a missing input", {"--sign", "--input", "missing", "--private", "key512.priv"}, "", "", 1, nullptr,
-         [](const Workspace& space) { EXPECT_FALSE(space.exists("missing.signatur")); }, Output::aMessage, true},
+         1,
+         [](Workspace& space) { writeFile(space.folder.file("plain.txt.signatur"), space.read("key512.priv")); },
+         nullptr,
+         Output::exact,
+         true},
+        {"a missing input",
+         {"--sign", "--input", "missing", "--private", "key512.priv"},
+         "",
+         "",
+         1,
+         nullptr,
+         [](const Workspace& space) { EXPECT_FALSE(space.exists("missing.signatur")); },
+         Output::aMessage,
+         true},
     });
 }
 
@@ -204,18 +244,23 @@ TEST(Signatures, TypedNumbersAreSignedAndCheckedTextbookStyle) {
         "~Interaktiver Modus~Beenden mit 'quit', 'exit' oder 'end'\n"
         "Geben Sie je eine Zahl m und ihre Signatur s ein (geprüft wird sᵉ mod n = m)…\n";
     expectRuns({
-        {"both valid", {"--verify", "--public", "key512.pub"}, "42 " + lines[0] + "\n1000 " + lines[1] + "\nend",
+        {"both valid",
+         {"--verify", "--public", "key512.pub"},
+         "42 " + lines[0] + "\n1000 " + lines[1] + "\nend",
          header + kValid + kValid},
         {"swapped", {"--verify", "--public", "key512.pub"}, "42 " + lines[1] + " end", header + kInvalid, 1},
-        {"the signature missing", {"--verify", "--public", "key512.pub"}, "42", header +
-         "Die Eingabe endete vor der Signatur zur Zahl 42.\n", 1},
+        {"the signature missing",
+         {"--verify", "--public", "key512.pub"},
+         "42",
+         header + "Die Eingabe endete vor der Signatur zur Zahl 42.\n",
+         1},
     });
 }
 
 TEST(Signatures, TheLessonShowsTheHashTheCrtAndTheCheck) {
     Workspace space;
-    const auto run = runProgram({"--sign", "--input", "plain.txt", "--private", "key512.priv", "--explain"},
-                                "", space.folder.path());
+    const auto run = runProgram({"--sign", "--input", "plain.txt", "--private", "key512.priv", "--explain"}, "",
+                                space.folder.path());
     ASSERT_EQ(run.status, 0);
     std::string lesson = run.out;
     const std::size_t hex = lesson.find("SHA-256 der Datei (hexadezimal): ");
@@ -261,7 +306,8 @@ TEST(Attacks, EachRecoversItsSecretAndWritesNothing) {
         EXPECT_EQ(result.status, 0) << c.name << "\n" << result.out;
         EXPECT_EQ(result.err, "") << c.name;
         EXPECT_NE(result.out.find("\n" + kProven), std::string::npos) << c.name << "\n" << result.out;
-        for (const std::string& text : c.mustSay) EXPECT_NE(result.out.find(text), std::string::npos) << c.name << ": " << text;
+        for (const std::string& text : c.mustSay)
+            EXPECT_NE(result.out.find(text), std::string::npos) << c.name << ": " << text;
         EXPECT_TRUE(snapshot(space) == before) << c.name;
         EXPECT_TRUE(temporary.names().empty()) << c.name;
     }
@@ -269,8 +315,7 @@ TEST(Attacks, EachRecoversItsSecretAndWritesNothing) {
 
 TEST(Attacks, TheForgedSignaturesOfTheStudentsKeyPassVerify) {
     Workspace space;
-    const auto attack =
-        runProgram({"--attack", "faelschen", "--private", "key512.priv"}, "", space.folder.path());
+    const auto attack = runProgram({"--attack", "faelschen", "--private", "key512.priv"}, "", space.folder.path());
     ASSERT_EQ(attack.status, 0) << attack.out;
     EXPECT_NE(attack.out.find("Ihr Schlüssel aus der Datei key512.priv, 512 Bit"), std::string::npos);
     const std::string prefix = "Nachprüfbar mit --verify --public (Eingabe m s): ";
@@ -287,16 +332,23 @@ TEST(Attacks, TheForgedSignaturesOfTheStudentsKeyPassVerify) {
 
 TEST(Attacks, RefusalsOfTheAttackCommand) {
     expectRuns({
-        {"an unknown name", {"--attack", "zauberei"}, "",
+        {"an unknown name",
+         {"--attack", "zauberei"},
+         "",
          "Diesen Angriff gibt es nicht: zauberei\nBekannt sind: faelschen, kubikwurzel, rundruf, gleicher-modul, "
          "formbar, raten, wiener, polster\n",
          1},
-        {"OAEP on a key too short for it", {"--attack", "polster", "--private", "small.priv"}, "",
-         "Der Schlüssel ist zu kurz für OAEP: Es braucht 42 Bytes neben der Nachricht, also mindestens 384 Bit.\n", 1},
-        {"a missing key", {"--attack", "faelschen", "--private", "missing.priv"}, "",
-         "Private Schlüssel nicht verfügbar\n", 1},
-        {"the name asked for", {"--explain", "--attack"}, "raten\n", "", 0, nullptr,
-         nullptr, Output::aMessage},
+        {"OAEP on a key too short for it",
+         {"--attack", "polster", "--private", "small.priv"},
+         "",
+         "Der Schlüssel ist zu kurz für OAEP: Es braucht 42 Bytes neben der Nachricht, also mindestens 384 Bit.\n",
+         1},
+        {"a missing key",
+         {"--attack", "faelschen", "--private", "missing.priv"},
+         "",
+         "Private Schlüssel nicht verfügbar\n",
+         1},
+        {"the name asked for", {"--explain", "--attack"}, "raten\n", "", 0, nullptr, nullptr, Output::aMessage},
     });
 }
 

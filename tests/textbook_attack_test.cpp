@@ -43,7 +43,8 @@ TEST(DemoKeys, HaveTheirLengthAndExactlyTheirExponent) {
 TEST(TextbookAttacks, ForgeriesPassTheCheck) {
     const rsa::PrivateKey key = attack::keyWithExponent(512, 65537, attack::freshBytes);
     const rsa::PublicKey& pub = key.publicKey();
-    for (const auto& [m1, m2] : std::vector<std::pair<mpz_class, mpz_class>>{{2, 3}, {12345, 67890}, {pub.n() - 1, 7}}) {
+    for (const auto& [m1, m2] :
+         std::vector<std::pair<mpz_class, mpz_class>>{{2, 3}, {12345, 67890}, {pub.n() - 1, 7}}) {
         const attack::ProductForgery forged = attack::forgeProduct(pub, m1, key.decrypt(m1), m2, key.decrypt(m2));
         EXPECT_EQ(forged.m, mpz_class(m1 * m2 % pub.n()));
         EXPECT_EQ(powMod(forged.s, pub.e(), pub.n()), forged.m);
@@ -62,11 +63,8 @@ TEST(TextbookAttacks, CubeRootUpToTheBoundWhereMCubedExceedsN) {
             mpz_class m;
             bool applies;
         };
-        for (const Case& c : std::vector<Case>{{attack::textNumber("Geheim"), true},
-                                               {2, true},
-                                               {top, true},
-                                               {top + 1, false},
-                                               {top * 2, false}}) {
+        for (const Case& c : std::vector<Case>{
+                 {attack::textNumber("Geheim"), true}, {2, true}, {top, true}, {top + 1, false}, {top * 2, false}}) {
             const attack::Root found = attack::smallMessageAttack(pub, pub.encrypt(c.m));
             EXPECT_EQ(found.exact, c.applies) << bits << " " << c.m;
             if (c.applies) {
@@ -119,7 +117,8 @@ TEST(TextbookAttacks, ScaledCiphertextAndGuesses) {
     }
     const std::vector<std::string> guesses = {"ja", "nein", "1", "2", "3", "4", "5", "6"};
     for (const std::string& secret : guesses) {
-        const std::vector<attack::Guess> rows = attack::guessMessage(pub, pub.encrypt(attack::textNumber(secret)), guesses);
+        const std::vector<attack::Guess> rows =
+            attack::guessMessage(pub, pub.encrypt(attack::textNumber(secret)), guesses);
         int matches = 0;
         for (const attack::Guess& row : rows)
             if (row.matches) {

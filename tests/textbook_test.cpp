@@ -65,8 +65,8 @@ TEST(TextBlocks, LinesComeBackWholeThroughRsa) {
         "",
         "Grüße aus Köln, Äpfel und Öl",
         "Emoji: 😀🎉",
-        std::string(63, 'x'),                       // exactly one block: an empty block follows
-        std::string(200, 'y') + "ü",                // four blocks
+        std::string(63, 'x'),         // exactly one block: an empty block follows
+        std::string(200, 'y') + "ü",  // four blocks
         "ein Emoji über die Blockgrenze: " + std::string(30, '.') + "😀",
     };
     EXPECT_EQ(roundTrip(lines, key), lines);
@@ -98,8 +98,8 @@ TEST(TextBlocks, ANumberLongerThanABlockEndsTheLineWithItsBytes) {
 
 TEST(TextbookSignature, SignsWithTheCrtAndVerifiesWithE) {
     const rsa::PrivateKey key = fixedKey();
-    const rsa::PrivateKey other = *rsa::keyFromPrimes(primeAbove(mpz_class(1) << 255), primeAbove(mpz_class(3) << 254),
-                                                     std::nullopt).key;
+    const rsa::PrivateKey other =
+        *rsa::keyFromPrimes(primeAbove(mpz_class(1) << 255), primeAbove(mpz_class(3) << 254), std::nullopt).key;
     for (const mpz_class& m : {mpz_class(0), mpz_class(1), mpz_class(42), mpz_class(key.publicKey().n() - 1),
                                mpz_class("123456789abcdef123456789abcdef", 16)}) {
         const mpz_class s = textbook::sign(key, m);
@@ -124,9 +124,10 @@ TEST(TextbookSignature, TheFileTextIsOneHexNumber) {
         std::optional<mpz_class> value;
     };
     const std::vector<Case> cases = {
-        {"1f\n", mpz_class(31)}, {"  ABCdef  \n\n", mpz_class(0xabcdef)}, {"", std::nullopt},
-        {"\n", std::nullopt},    {"1f 2e\n", std::nullopt},               {"0x1f", std::nullopt},
-        {"-1f", std::nullopt},    {"1g", std::nullopt},
+        {"1f\n", mpz_class(31)},   {"  ABCdef  \n\n", mpz_class(0xabcdef)},
+        {"", std::nullopt},        {"\n", std::nullopt},
+        {"1f 2e\n", std::nullopt}, {"0x1f", std::nullopt},
+        {"-1f", std::nullopt},     {"1g", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(textbook::parseSignatureText(c.text), c.value) << c.text;
     const mpz_class s("123456789abcdef0fedcba987654321", 16);

@@ -24,8 +24,7 @@ std::optional<mpz_class> oaepBlock(const rsa::PublicKey& key, const std::string&
     const int k = modulusBytes(key);
     std::vector<unsigned char> block(static_cast<std::size_t>(k));
     if (RSA_padding_add_PKCS1_OAEP_mgf1(block.data(), k, reinterpret_cast<const unsigned char*>(message.data()),
-                                        static_cast<int>(message.size()), nullptr, 0, EVP_sha1(),
-                                        EVP_sha1()) != 1)
+                                        static_cast<int>(message.size()), nullptr, 0, EVP_sha1(), EVP_sha1()) != 1)
         return std::nullopt;
     mpz_class m;
     mpz_import(m.get_mpz_t(), block.size(), 1, 1, 1, 0, block.data());
@@ -39,10 +38,11 @@ std::optional<std::string> oaepMessage(const rsa::PublicKey& key, const mpz_clas
     std::size_t count = 0;
     std::vector<unsigned char> raw(static_cast<std::size_t>(k) + 1);
     mpz_export(raw.data(), &count, 1, 1, 1, 0, block.get_mpz_t());
-    std::copy(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(count), bytes.end() - static_cast<std::ptrdiff_t>(count));
+    std::copy(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(count),
+              bytes.end() - static_cast<std::ptrdiff_t>(count));
     std::vector<unsigned char> message(static_cast<std::size_t>(k));
-    const int length = RSA_padding_check_PKCS1_OAEP_mgf1(message.data(), k, bytes.data(), k, k, nullptr, 0,
-                                                         EVP_sha1(), EVP_sha1());
+    const int length =
+        RSA_padding_check_PKCS1_OAEP_mgf1(message.data(), k, bytes.data(), k, k, nullptr, 0, EVP_sha1(), EVP_sha1());
     if (length < 0) return std::nullopt;
     return std::string(message.begin(), message.begin() + length);
 }

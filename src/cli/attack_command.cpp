@@ -50,11 +50,9 @@ std::optional<AttackRun> run(const std::string& name, const std::optional<rsa::P
     }
     if (name == "formbar") return lesson::scalingAttack(fresh(kSmallBits, 65537), freshNote(kSmallBits));
     if (name == "raten")
-        return lesson::guessingAttack(fresh(kSmallBits, 65537), freshNote(kSmallBits),
-                                      attack::freshBytes(1)[0]);
+        return lesson::guessingAttack(fresh(kSmallBits, 65537), freshNote(kSmallBits), attack::freshBytes(1)[0]);
     if (name == "wiener")
-        return lesson::smallDLesson(attack::keyWithSmallD(kMediumBits, 240, attack::freshBytes),
-                                    at::kWienerSetting);
+        return lesson::smallDLesson(attack::keyWithSmallD(kMediumBits, 240, attack::freshBytes), at::kWienerSetting);
     if (name == "polster")
         return own ? lesson::paddingLesson(*own, ownNote)
                    : lesson::paddingLesson(fresh(kMediumBits, 3), freshNote(kMediumBits));

@@ -38,16 +38,16 @@ lesson::Lesson lineLesson(const std::string& line, const std::vector<mpz_class>&
     steps.paragraph(lesson::Text(tt::kBlocksOf) << std::to_string(blockBytes) << tt::kBlocksOfEnd);
     for (std::size_t k = 0; k < blocks.size(); ++k)
         steps.formula(lesson::Text(tt::kBlock) << std::to_string(k + 1) << ": "
-                                              << bytesText(textbook::blockBytesOf(blocks[k])) << " → "
-                                              << blocks[k]);
+                                               << bytesText(textbook::blockBytesOf(blocks[k])) << " → " << blocks[k]);
     return steps;
 }
 
 lesson::Lesson blockLesson(const std::string& bytes, std::size_t blockBytes) {
     lesson::Lesson steps;
     steps.paragraph(lesson::Text(tt::kBlockBytes) << bytesText(bytes) << " = " << shown(bytes));
-    steps.paragraph(bytes.size() == blockBytes ? tt::kBlockFull
-                                               : bytes.size() < blockBytes ? tt::kBlockEnds : tt::kBlockTooLong);
+    steps.paragraph(bytes.size() == blockBytes  ? tt::kBlockFull
+                    : bytes.size() < blockBytes ? tt::kBlockEnds
+                                                : tt::kBlockTooLong);
     return steps;
 }
 

@@ -59,14 +59,14 @@ AttackRun cubeRootAttack(const rsa::PrivateKey& small, const rsa::PrivateKey& fi
     lesson.formula(Text(at::kCubeFileWord) << std::to_string(broken.wrappedBits) << at::kCubeFileWordBits
                                            << std::to_string(broken.modulusBits) << " Bit");
     lesson.formula(Text(at::kCubeFileRoot) << inBase(broken.topByte, 16));
-    const std::vector<unsigned char> start(broken.sessionKey.begin(),
-                                           broken.sessionKey.begin() +
-                                               static_cast<std::ptrdiff_t>(std::min<std::size_t>(16, broken.sessionKey.size())));
+    const std::vector<unsigned char> start(
+        broken.sessionKey.begin(),
+        broken.sessionKey.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(16, broken.sessionKey.size())));
     lesson.formula(Text(at::kCubeFileKey) << hexBytes(start) << " …");
     lesson.formula(Text(at::kCubeFilePlain) << "„" << shown(broken.plaintext) << "“");
     const mpz_class product = filePub.e() * 8 * static_cast<unsigned long>(file.sessionKey.size());
-    lesson.paragraph(Text(at::kCubeFileRule) << product << " ≤ " << std::to_string(broken.modulusBits + 64)
-                                             << at::kCubeFileRuleEnd);
+    lesson.paragraph(Text(at::kCubeFileRule)
+                     << product << " ≤ " << std::to_string(broken.modulusBits + 64) << at::kCubeFileRuleEnd);
     prove(run,
           found.exact && found.root == m && !missed.exact && broken.sessionKey == file.sessionKey &&
               broken.plaintext == kSecretText,
@@ -147,8 +147,8 @@ AttackRun smallDLesson(const rsa::PrivateKey& key, const std::string& keyNote) {
     lesson.table(table);
     if (steps.key) {
         const attack::ConvergentTry& hit = steps.tries.back();
-        lesson.formula(Text(at::kWienerFound) << "φ = " << hit.phi << ", p = " << steps.key->p() << ", q = "
-                                              << steps.key->q());
+        lesson.formula(Text(at::kWienerFound)
+                       << "φ = " << hit.phi << ", p = " << steps.key->p() << ", q = " << steps.key->q());
         lesson.formula(Text("d = ") << steps.key->d());
     }
     prove(run, steps.key && *steps.key == key,

@@ -73,8 +73,8 @@ AttackRun scalingAttack(const rsa::PrivateKey& key, const std::string& keyNote) 
     const mpz_class back = attack::unscaled(pub, doubled, 2);
     lesson.paragraph(at::kScaleBack);
     lesson.formula(Text("m = ") << back);
-    prove(run, doubled == 2 * m && back == m, "c' entschlüsselt zu 2 · m = " + doubled.get_str() + ", und m = " +
-                                                  back.get_str() + " ist die Nachricht.");
+    prove(run, doubled == 2 * m && back == m,
+          "c' entschlüsselt zu 2 · m = " + doubled.get_str() + ", und m = " + back.get_str() + " ist die Nachricht.");
     return run;
 }
 
@@ -120,7 +120,8 @@ AttackRun paddingLesson(const rsa::PrivateKey& key, const std::string& keyNote) 
         guessed = guessed || guess.matches;
         lesson.formula(Text("„" + guess.text + "“: ") << guess.c << (guess.matches ? " = c₁" : " ≠ c₁"));
     }
-    const std::optional<std::string> scaled = attack::oaepMessage(pub, key.decrypt(attack::scaledCiphertext(pub, c1, 2)));
+    const std::optional<std::string> scaled =
+        attack::oaepMessage(pub, key.decrypt(attack::scaledCiphertext(pub, c1, 2)));
     lesson.paragraph(at::kPaddingScale + (scaled ? at::kPaddingAccepted : at::kPaddingRejected));
     const attack::Root root = attack::integerRoot(c1, pub.e().get_ui());
     lesson.paragraph(at::kPaddingRoot + (root.exact ? at::kPaddingRootExact : at::kPaddingRootNotExact));

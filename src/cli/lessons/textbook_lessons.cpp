@@ -16,8 +16,8 @@ void addSigningSteps(Lesson& lesson, const rsa::PrivateKey& key, const mpz_class
                                  << steps.m2);
     lesson.formula(Text("s₂ − s₁ = ") << steps.m2 << " − " << steps.m1 << " = " << steps.difference);
     if (steps.difference != steps.reduced) lesson.formula(Text("(s₂ − s₁) mod q = ") << steps.reduced);
-    lesson.formula(Text("t = u · (s₂ − s₁) mod q = ") << key.u() << " · " << steps.reduced << " mod " << key.q()
-                                                      << " = " << steps.h);
+    lesson.formula(Text("t = u · (s₂ − s₁) mod q = ")
+                   << key.u() << " · " << steps.reduced << " mod " << key.q() << " = " << steps.h);
     lesson.formula(Text("s = s₁ + t · p = ") << steps.m1 << " + " << steps.h << " · " << key.p() << " = " << steps.m);
     addCheck(lesson, key.publicKey(), x, name, steps.m);
 }

@@ -7,8 +7,7 @@
 namespace rsademo::cli::textbook_texts {
 
 // Text as numbers
-inline const std::string kTextModeHeader =
-    "Textmodus: Jede Zeile wird als UTF-8 gelesen und in Blöcke zu je ";
+inline const std::string kTextModeHeader = "Textmodus: Jede Zeile wird als UTF-8 gelesen und in Blöcke zu je ";
 inline const std::string kTextModeHeaderEnd = " Bytes zerlegt; jeder Block ist eine Zahl.";
 inline const std::string kTextDecryptHeader =
     "Textmodus: Jede Zahl wird entschlüsselt und als Bytes eines Textes gelesen; ein voller Block von ";
