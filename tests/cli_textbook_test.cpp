@@ -277,6 +277,28 @@ const std::string kProven = "Bewiesen (im Programm verglichen): ";
 
 // Each attack on its own fresh keys: the proof line, status 0, and no file
 // written, neither in the working folder nor in the temporary one.
+// Runs the attack in a fresh workspace: its proof line and these texts,
+// status 0, and no file written, neither in the working folder nor in the
+// temporary one.
+void expectAttack(const std::string& name, const std::vector<std::string>& mustSay) {
+    ScratchFolder temporary;
+    testing_support::RunOptions options;
+    // Wide lines, so that no sentence is wrapped.
+    options.environment = {{"TMPDIR", temporary.path()}, {"COLUMNS", "1000"}};
+    // An 8192-bit key on two busy cores takes its time.
+    options.timeoutSeconds = 240;
+    Workspace space;
+    options.folder = space.folder.path();
+    const Snapshot before = snapshot(space);
+    const auto result = testing_support::runProgram({"--attack", name}, options);
+    EXPECT_EQ(result.status, 0) << name << "\n" << result.out;
+    EXPECT_EQ(result.err, "") << name;
+    EXPECT_NE(result.out.find("\n" + kProven), std::string::npos) << name << "\n" << result.out;
+    for (const std::string& text : mustSay) EXPECT_NE(result.out.find(text), std::string::npos) << name << ": " << text;
+    EXPECT_TRUE(snapshot(space) == before) << name;
+    EXPECT_TRUE(temporary.names().empty()) << name;
+}
+
 TEST(Attacks, EachRecoversItsSecretAndWritesNothing) {
     struct Case {
         std::string name;
@@ -284,9 +306,6 @@ TEST(Attacks, EachRecoversItsSecretAndWritesNothing) {
     };
     const std::vector<Case> cases = {
         {"faelschen", {"Beide Fälschungen sind gültige Signaturen."}},
-        {"kubikwurzel",
-         {"– als Text: Geheime Klassenarbeit", "Der Angriff greift nicht, weil m³ größer als n war.",
-          "sein oberstes Byte: a5", "Damit entschlüsselt ARC4 die Datei: „Geheime Klassenarbeit“"}},
         {"rundruf", {"Nachricht „Treffen um acht am Tor“."}},
         {"gleicher-modul", {"Nachricht „Gleicher Modul“."}},
         {"formbar", {"m' = c'ᵈ mod n = 200", "c' entschlüsselt zu 2 · m = 200, und m = 100 ist die Nachricht."}},
@@ -294,23 +313,15 @@ TEST(Attacks, EachRecoversItsSecretAndWritesNothing) {
         {"wiener", {"ist der private Exponent."}},
         {"polster", {"Mit OAEP ist jeder der drei Angriffe gescheitert, und der Besitzer entschlüsselt richtig."}},
     };
-    for (const Case& c : cases) {
-        ScratchFolder temporary;
-        testing_support::RunOptions options;
-        // Wide lines, so that no sentence is wrapped.
-        options.environment = {{"TMPDIR", temporary.path()}, {"COLUMNS", "1000"}};
-        Workspace space;
-        options.folder = space.folder.path();
-        const Snapshot before = snapshot(space);
-        const auto result = testing_support::runProgram({"--attack", c.name}, options);
-        EXPECT_EQ(result.status, 0) << c.name << "\n" << result.out;
-        EXPECT_EQ(result.err, "") << c.name;
-        EXPECT_NE(result.out.find("\n" + kProven), std::string::npos) << c.name << "\n" << result.out;
-        for (const std::string& text : c.mustSay)
-            EXPECT_NE(result.out.find(text), std::string::npos) << c.name << ": " << text;
-        EXPECT_TRUE(snapshot(space) == before) << c.name;
-        EXPECT_TRUE(temporary.names().empty()) << c.name;
-    }
+    for (const Case& c : cases) expectAttack(c.name, c.mustSay);
+}
+
+// On a test of its own, for its 8192-bit key.
+TEST(Attacks, TheCubeRootFindsTheMessageAndTheSessionKeyAndSaysWhereItDoesNotApply) {
+    expectAttack("kubikwurzel",
+                 {"– als Text: Geheime Klassenarbeit", "Der Angriff greift nicht, weil m³ größer als n war.",
+                  "sein oberstes Byte: a5", "Damit entschlüsselt ARC4 die Datei: „Geheime Klassenarbeit“",
+                  "e · 8 · L = 6144 ≤ 8256"});
 }
 
 TEST(Attacks, TheForgedSignaturesOfTheStudentsKeyPassVerify) {

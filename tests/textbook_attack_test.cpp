@@ -147,18 +147,31 @@ TEST(TextbookAttacks, WienerFindsASmallDAndNotALargeOne) {
     EXPECT_FALSE(attack::smallDAttack(attack::keyWithExponent(512, 65537, attack::freshBytes).publicKey()).key);
 }
 
-TEST(TextbookAttacks, SessionKeyOfAnE3KeyOf8192BitsFromItsFileAlone) {
-    const rsa::PrivateKey key = attack::keyWithExponent(8192, 3, attack::freshBytes);
-    EXPECT_FALSE(attack::wrapHidesSessionKey(key.publicKey()));
-    const attack::EncipheredFile file =
-        attack::encipherInMemory(key.publicKey(), "Geheime Klassenarbeit", attack::freshBytes);
-    EXPECT_EQ(file.sessionKey.size(), 256u);
-    const attack::SessionKeyBreak broken = attack::breakSessionKey(key.publicKey(), file.wrappedHex, file.data);
-    EXPECT_TRUE(broken.root.exact);
-    EXPECT_EQ(broken.topByte, 0xa5u);
-    EXPECT_EQ(broken.sessionKey, file.sessionKey);
-    EXPECT_EQ(broken.plaintext, "Geheime Klassenarbeit");
-    // With e = 65537 the same modulus length wraps far around n.
+// The session key of 256 bytes and its marker make a block B of 2056 bits:
+// with e = 3, B³ has about 6168 bits, below n from 6176 bits on, so that the
+// word is B³ itself; at 6144 bits it wraps around n, and the root is no block.
+TEST(TextbookAttacks, SessionKeyOfAnE3KeyFromItsFileAloneWhereBCubedIsBelowN) {
+    struct Case {
+        unsigned bits;
+        bool breaks;
+    };
+    for (const Case& c : std::vector<Case>{{8192, true}, {6400, true}, {6144, false}}) {
+        const rsa::PrivateKey key = attack::keyWithExponent(c.bits, 3, attack::freshBytes);
+        EXPECT_FALSE(attack::wrapHidesSessionKey(key.publicKey()));
+        const attack::EncipheredFile file =
+            attack::encipherInMemory(key.publicKey(), "Geheime Klassenarbeit", attack::freshBytes);
+        EXPECT_EQ(file.sessionKey.size(), 256u);
+        const attack::SessionKeyBreak broken = attack::breakSessionKey(key.publicKey(), file.wrappedHex, file.data);
+        EXPECT_EQ(broken.root.exact, c.breaks) << c.bits;
+        if (c.breaks) {
+            EXPECT_EQ(broken.topByte, 0xa5u);
+            EXPECT_EQ(broken.sessionKey, file.sessionKey);
+            EXPECT_EQ(broken.plaintext, "Geheime Klassenarbeit");
+        } else {
+            EXPECT_TRUE(broken.sessionKey.empty()) << c.bits;
+        }
+    }
+    // With e = 65537 the block wraps far around n.
     const rsa::PrivateKey strong = attack::keyWithExponent(1024, 65537, attack::freshBytes);
     EXPECT_TRUE(attack::wrapHidesSessionKey(strong.publicKey()));
     const attack::EncipheredFile other = attack::encipherInMemory(strong.publicKey(), "x", attack::freshBytes);
