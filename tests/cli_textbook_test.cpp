@@ -136,6 +136,24 @@ TEST(TextAsNumbers, TheLessonShowsTheBytesTheBlocksAndThenRsa) {
     EXPECT_LT(block, power);
 }
 
+TEST(TextAsNumbers, TheDecryptionLessonShowsTheCrtThenTheBytesOfTheBlock) {
+    Workspace space;
+    const auto run = runProgram({"--decrypt", "--private", "key512.priv", "--text", "--explain"},
+                                enciphered(std::string(63, 'x')) + " " + enciphered("HALLO") + " end",
+                                space.folder.path(), "rsademo");
+    ASSERT_EQ(run.status, 0);
+    const std::size_t crt = run.out.find("m₁ = c^dp mod p");
+    const std::size_t full = run.out.find("Ein voller Block: Die Zeile geht im nächsten Block weiter.");
+    const std::size_t bytes = run.out.find("Die Bytes des Blocks: 48 41 4c 4c 4f = HALLO");
+    const std::size_t ends = run.out.find("Ein kürzerer Block: Er beendet die Zeile.");
+    const std::size_t line = run.out.find("\n " + std::string(63, 'x') + "HALLO\n");
+    EXPECT_LT(crt, full) << run.out;
+    EXPECT_LT(full, bytes) << run.out;
+    EXPECT_LT(bytes, ends) << run.out;
+    EXPECT_LT(ends, line) << run.out;
+    EXPECT_NE(line, std::string::npos) << run.out;
+}
+
 const std::string kWritten = "Die Signatur steht in der Datei plain.txt.signatur.\n";
 const std::string kValid = "Die Signatur ist gültig.\n";
 const std::string kInvalid = "Die Signatur ist ungültig.\n";
