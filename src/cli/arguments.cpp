@@ -45,6 +45,8 @@ constexpr KnownOption kKnownOptions[] = {
     {"--q", true},       {"--e", true},         {"--explain", false}, {"--factor", false},
     // How a lesson is written: every digit, or Markdown.
     {"--ganz", false},   {"--markdown", false},
+    // The practice mode, and the handout form of its sheet.
+    {"--uebung", true}, {"--seed", true}, {"--anzahl", true}, {"--loesung", false},
     // Textbook RSA: text as numbers, signatures, attacks.
     {"--text", false},   {"--sign", false},     {"--verify", false}, {"--attack", true},
 };

@@ -15,6 +15,9 @@ int runDecryptCommand(const Arguments& arguments);
 // Breaks a public key by factoring its modulus, or shows how long keys of
 // each length hold (--size).
 int runFactorCommand(const Arguments& arguments);
+// Exercises the user computes step by step (--uebung), or their sheet with
+// the solutions (--loesung).
+int runPracticeCommand(const Arguments& arguments);
 
 // Numbers typed on the console, encrypted or decrypted one by one until a
 // stop word or the end of input.

@@ -41,7 +41,7 @@ namespace {
 int dispatch(const Arguments& arguments) {
     // The one word that leads to the lessons; the help page stays as it is.
     if (arguments.count() == 2 && arguments.hasOption("--explain")) return showLessonGuide(arguments);
-    if (arguments.count() <= 2 && !arguments.hasOption("--new")) {
+    if (arguments.count() <= 2 && !arguments.hasOption("--new") && !arguments.hasOption("--uebung")) {
         showBannerAndHelp(arguments.programName());
         return 0;
     }
@@ -56,6 +56,7 @@ int dispatch(const Arguments& arguments) {
     if (arguments.hasOption("--encrypt")) return runEncryptCommand(arguments);
     if (arguments.hasOption("--decrypt")) return runDecryptCommand(arguments);
     if (arguments.hasOption("--factor")) return runFactorCommand(arguments);
+    if (arguments.hasOption("--uebung")) return runPracticeCommand(arguments);
     if (arguments.hasOption("--sign")) return runSignCommand(arguments);
     if (arguments.hasOption("--verify")) return runVerifyCommand(arguments);
     if (arguments.hasOption("--attack")) return runAttackCommand(arguments);

@@ -242,7 +242,8 @@ inline constexpr GuideEntry kGuide[] = {
      "echo \"HALLO\" | rsademo --encrypt --public b.pub --text --explain"},
     {"Eine Datei signieren (SHA-256 und rohes RSA mit dem Restsatz):",
      "rsademo --sign --input brief.txt --private b.priv --explain"},
-    {"Angriffe auf rohes RSA, und warum man auffüllt:", "rsademo --attack kubikwurzel"},
+    {"Angriffe auf rohes RSA und warum man auffüllt (weitere Namen unter man rsademo, --attack):",
+     "rsademo --attack polster"},
 };
 inline const std::string kGuideOptions =
     "Dazu: --ganz zeigt jede Ziffer statt der gekürzten Zahlen, --markdown schreibt die Lektion als Markdown für ein "

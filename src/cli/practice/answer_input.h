@@ -1,0 +1,38 @@
+// One answer of the practice mode: a line of standard input, read at most
+// kLongestAnswer bytes of it, and what it is.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include <gmpxx.h>
+
+namespace rsademo::cli::practice {
+
+inline constexpr std::size_t kLongestAnswer = 4096;
+
+enum class AnswerKind {
+    ended,       // the input is at its end
+    stop,        // quit, exit or end
+    empty,       // a line of blanks alone
+    workedOut,   // "?"
+    notANumber,  // anything else that the number parser does not read whole
+    number,
+};
+
+struct Answer {
+    AnswerKind kind = AnswerKind::ended;
+    std::string text;  // the line without its outer blanks, cut at kLongestAnswer
+    mpz_class number;
+};
+
+// The line read as the program reads numbers (keyfile::parseNumber), after
+// the blanks around it: a blank inside, a sign where none is allowed (a
+// leading U+2212 counts as a minus), a word or a line longer than
+// kLongestAnswer is no number. `cut` says that the line was longer.
+Answer classifyAnswer(const std::string& line, bool signAllowed, bool cut = false);
+
+// The next line of standard input, classified.
+Answer readAnswer(bool signAllowed);
+
+}  // namespace rsademo::cli::practice

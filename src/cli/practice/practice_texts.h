@@ -1,0 +1,109 @@
+// Every console text of the practice mode (--uebung), in one place.
+#pragma once
+
+#include <string>
+
+namespace rsademo::cli::practice {
+
+// Framing
+inline const std::string kHeader =
+    "~Übungsmodus~Beenden mit 'quit', 'exit' oder 'end'; '?' rechnet den nächsten Schritt vor.";
+inline const std::string kSeedIs = "Startwert: ";
+inline const std::string kSeedRepeat = " (mit --seed ";
+inline const std::string kSeedRepeatEnd = " erhalten Sie dieselben Aufgaben)";
+inline const std::string kSheetTitle = "Übungsblatt mit Lösungen: ";
+inline const std::string kSheetSeed = "Startwert ";
+inline const std::string kExercise = "Aufgabe ";
+inline const std::string kOf = " von ";
+inline const std::string kSolved = " gelöst.";
+inline const std::string kGiven = "Gegeben: ";
+
+// Topics
+inline const std::string kTitleKey = "Schlüsselpaar: n, φ(n), d und u aus p, q und e";
+inline const std::string kTitleEuclid = "Erweiterter Euklidischer Algorithmus: d = e⁻¹ mod φ(n), Zeile für Zeile";
+inline const std::string kTitlePower = "Verschlüsseln mit Quadrieren und Multiplizieren: c = mᵉ mod n";
+inline const std::string kTitleCrt = "Entschlüsseln mit dem Chinesischen Restsatz: m₁, m₂, h und m";
+inline const std::string kTitleFile =
+    "Sitzungsschlüssel einer Datei: seine Länge und der Block mit dem Markierungsbyte";
+
+inline const std::string kEuclidRule =
+    "Jede Zeile: Rest = x · e + y · φ(n). Ab Zeile 3 ist der Quotient Rest₋₂ div Rest₋₁ (ganzzahlig); Rest, x "
+    "und y sind jeweils der Wert zwei Zeilen darüber minus Quotient mal der Wert eine Zeile darüber. Die Tabelle "
+    "endet mit dem Rest 0; der Rest davor ist der ggT, sein x ergibt d.";
+inline const std::string kRow = "Zeile ";
+inline const std::string kBinary = " (binär)";
+inline const std::string kPowerRule =
+    "Für jedes Bit von e, vom höchsten an, wird der Wert quadriert und bei einer 1 mit m multipliziert (alles "
+    "mod n); der Wert beginnt bei 1. Die Stellen zählen von 0 beim niedrigsten Bit.";
+inline const std::string kPlace = "Stelle ";
+inline const std::string kBitOpen = " (Bit ";
+inline const std::string kBitClose = ")";
+inline const std::string kFirstRow = ", vorgerechnet: ";
+inline const std::string kPowerEnd = "Der letzte Wert ist c.";
+inline const std::string kCrtRule =
+    "m₁ = c^dp mod p, m₂ = c^dq mod q, h = u · (m₂ − m₁) mod q (der Rest ist nie negativ), m = m₁ + h · p.";
+inline const std::string kKeyBytes = ", die Schlüsselbytes (hexadezimal, Byte 0 zuerst): ";
+inline const std::string kFileRule =
+    "Der Sitzungsschlüssel hat L = min(Bit − 24, 2048) / 8 Byte (ganzzahlig geteilt). Der Block B trägt das "
+    "Markierungsbyte a5 (hexadezimal) über den Schlüsselbytes, Byte 0 zuunterst: B = a5 · 256^L + Schlüsselbytes. "
+    "Zahlen dürfen auch hexadezimal mit 0x eingegeben werden.";
+
+// Prompts and formulas. A formula text is followed by its numbers.
+inline const std::string kQuotient = "Quotient";
+inline const std::string kRemainder = "Rest";
+inline const std::string kSquared = "Wert² mod n";
+inline const std::string kTimesM = "Wert · m mod n";
+inline const std::string kModulusBits = "Bitlänge von n";
+inline const std::string kLength = "L";
+inline const std::string kBlock = "B";
+inline const std::string kRowHeader = "Zeile";
+inline const std::string kPlaceHeader = "Stelle";
+inline const std::string kBitHeader = "Bit";
+inline const std::string kPromptEnd = ": ";
+inline const std::string kFormulaModulus = "n = p · q";
+inline const std::string kFormulaPhi = "φ(n) = (p − 1) · (q − 1)";
+inline const std::string kFormulaD = "d = e⁻¹ mod φ(n)";
+inline const std::string kFormulaU = "u = p⁻¹ mod q";
+inline const std::string kFormulaQuotient = "Quotient = Rest₋₂ div Rest₋₁";
+inline const std::string kFormulaRemainder = "Rest = Rest₋₂ − Quotient · Rest₋₁";
+inline const std::string kFormulaX = "x = x₋₂ − Quotient · x₋₁";
+inline const std::string kFormulaY = "y = y₋₂ − Quotient · y₋₁";
+inline const std::string kFormulaDFromX = "d = x mod φ(n)";
+inline const std::string kFormulaSquare = "Wert² mod n";
+inline const std::string kFormulaMultiply = "Wert · m mod n";
+inline const std::string kFormulaM1 = "m₁ = c^dp mod p";
+inline const std::string kFormulaM2 = "m₂ = c^dq mod q";
+inline const std::string kFormulaH = "h = u · (m₂ − m₁) mod q";
+inline const std::string kFormulaM = "m = m₁ + h · p";
+inline const std::string kFormulaBits = "Bitlänge von n: 2^(Bit − 1) ≤ n < 2^Bit";
+inline const std::string kFormulaLength = "L = min(Bit − 24, 2048) / 8";
+inline const std::string kFormulaBlock = "B = a5 · 256^L + Schlüsselbytes";
+inline const std::string kPlusPhi = " (x ist negativ, daher + φ(n))";
+inline const std::string kAlso = ", also ";
+inline const std::string kHex = " (hexadezimal)";
+inline const std::string kCheckTimes = "; Probe mit Ihrer Zahl: ";
+inline const std::string kCheckNotOne = ", nicht 1";
+inline const std::string kCheckNotReduced = "; Ihre Zahl besteht die Probe, ist aber nicht kleiner als ";
+
+// Answers
+inline const std::string kIsRight = " ist richtig, aber ";
+inline const std::string kShouldBe = " sollte ";
+inline const std::string kBe = " sein: ";
+inline const std::string kWorkedOut = "  Vorgerechnet: ";
+inline const std::string kNotANumber = "Keine Zahl, bitte noch einmal: ";
+inline const std::string kLeftOut = "…";
+
+// The summary
+inline const std::string kSummary = "Zusammenfassung: ";
+inline const std::string kSteps = " Schritte, davon ";
+inline const std::string kFirstTry = " beim ersten Versuch richtig, ";
+inline const std::string kAfterHint = " nach einem Hinweis richtig, ";
+inline const std::string kShown = " vorgerechnet, ";
+inline const std::string kOpen = " offen.";
+
+// Refusals
+inline const std::string kUnknownTopic = "Unbekanntes Übungsthema: ";
+inline const std::string kTopics = ". Es gibt schluessel, euklid, potenz, crt und datei.";
+inline const std::string kSeedTooLarge = " ist größer als 18446744073709551615: ";
+
+}  // namespace rsademo::cli::practice

@@ -1,0 +1,389 @@
+// The practice mode through the real program: sessions scripted on standard
+// input for every topic, with the answers of the sheets worked out in Python
+// (data/practice_sheets.txt), wrong answers, '?', bad input and the ends of a
+// session; the sheet with its solutions; the seed.
+#include <gtest/gtest.h>
+
+#include <gmpxx.h>
+
+#include "practice_sheets.h"
+#include "process_runner.h"
+#include "test_support.h"
+
+using practice_sheets::sheet;
+using practice_sheets::SheetLine;
+using testing_support::ScratchFolder;
+
+namespace {
+
+const std::string kHeader =
+    "~Übungsmodus~Beenden mit 'quit', 'exit' oder 'end'; '?' rechnet den nächsten Schritt vor.\n";
+const std::vector<std::string> kTopics = {"schluessel", "euklid", "potenz", "crt", "datei"};
+
+struct Outcome {
+    testing_support::RunResult result;
+    std::vector<std::string> left;  // names the run left in its folder
+};
+
+// In an empty folder, as wide as any line, so that no formula is wrapped.
+Outcome run(const std::vector<std::string>& arguments, const std::string& input = "") {
+    ScratchFolder folder;
+    testing_support::RunOptions options;
+    options.input = input;
+    options.folder = folder.path();
+    options.environment = {{"COLUMNS", "1000"}};
+    options.timeoutSeconds = 30;
+    Outcome r{testing_support::runProgram(arguments, options), {}};
+    r.left = folder.names();
+    EXPECT_EQ(r.result.err, "");
+    return r;
+}
+
+Outcome session(const std::string& topic, std::uint64_t seed, const std::vector<std::string>& answers) {
+    std::string input;
+    for (const std::string& answer : answers) input += answer + "\n";
+    return run({"--uebung", topic, "--seed", std::to_string(seed)}, input);
+}
+
+std::string summary(std::size_t steps, std::size_t first, std::size_t hinted, std::size_t shown) {
+    return "Zusammenfassung: " + std::to_string(steps) + " Schritte, davon " + std::to_string(first) +
+           " beim ersten Versuch richtig, " + std::to_string(hinted) + " nach einem Hinweis richtig, " +
+           std::to_string(shown) + " vorgerechnet, " + std::to_string(steps - first - hinted - shown) + " offen.\n";
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string plusOne(const std::string& number) { return mpz_class(mpz_class(number) + 1).get_str(); }
+
+// The block is shown in hexadecimal, everything else in decimal.
+std::string shownValue(const SheetLine& line, std::size_t step, const std::string& number) {
+    if (line.topic == "datei" && step == 2) return "0x" + mpz_class(number).get_str(16);
+    return number;
+}
+
+}  // namespace
+
+TEST(CliPractice, RightAnswersToTheEnd) {
+    for (const std::string& topic : kTopics) {
+        const SheetLine line = sheet(topic, 7);
+        ASSERT_FALSE(line.answers.empty()) << topic;
+        const Outcome r = session(topic, 7, line.answers);
+        const std::string& out = r.result.out;
+        EXPECT_EQ(r.result.status, 0) << topic;
+        EXPECT_EQ(out.compare(0, kHeader.size(), kHeader), 0) << topic << "\n" << out;
+        EXPECT_NE(out.find("Startwert: 7 (mit --seed 7 erhalten Sie dieselben Aufgaben)\n"), std::string::npos);
+        EXPECT_TRUE(
+            endsWith(out, "Aufgabe 1 von 1 gelöst.\n" + summary(line.answers.size(), line.answers.size(), 0, 0)))
+            << topic << "\n"
+            << out;
+        EXPECT_EQ(out.find("sollte"), std::string::npos) << topic;
+        EXPECT_TRUE(r.left.empty()) << topic;
+    }
+}
+
+// Every step answered wrong once (one more than right), then right: each hint
+// names the typed and the right number.
+TEST(CliPractice, AWrongAnswerAtEveryStepNamesBothNumbers) {
+    for (const std::string& topic : kTopics) {
+        const SheetLine line = sheet(topic, 7);
+        std::vector<std::string> input;
+        for (const std::string& answer : line.answers) input.insert(input.end(), {plusOne(answer), answer});
+        const Outcome r = session(topic, 7, input);
+        const std::string& out = r.result.out;
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < line.answers.size(); ++k) {
+            const std::string hint = " = " + shownValue(line, k, plusOne(line.answers[k])) + " sollte " +
+                                     shownValue(line, k, line.answers[k]) + " sein: ";
+            at = out.find(hint, at);
+            ASSERT_NE(at, std::string::npos) << topic << ": step " << k << ": " << hint << "\n" << out;
+        }
+        EXPECT_TRUE(endsWith(out, summary(line.answers.size(), 0, line.answers.size(), 0))) << topic << "\n" << out;
+    }
+}
+
+// A hint shows the step's formula with its numbers, and what was right in
+// its row.
+TEST(CliPractice, HintsShowTheStepWithItsNumbers) {
+    struct Case {
+        std::string topic;
+        std::size_t step;
+        std::string typed;
+        std::string hint;
+    };
+    const std::vector<Case> cases = {
+        {"schluessel", 0, "274664", "  n = 274664 sollte 274663 sein: n = p · q = 349 · 787\n"},
+        {"schluessel", 1, "273529", "  φ(n) = 273529 sollte 273528 sein: φ(n) = (p − 1) · (q − 1) = 348 · 786\n"},
+        {"schluessel", 2, "201548",
+         "  d = 201548 sollte 201547 sein: d = e⁻¹ mod φ(n) = 19⁻¹ mod 273528; Probe mit Ihrer Zahl: "
+         "19 · 201548 mod 273528 = 20, nicht 1\n"},
+        {"schluessel", 3, "1123",
+         "  u = 1123 sollte 336 sein: u = p⁻¹ mod q = 349⁻¹ mod 787; Ihre Zahl besteht die Probe, ist aber nicht "
+         "kleiner als 787\n"},
+        {"euklid", 0, "14395", "  Quotient = 14395 sollte 14396 sein: Quotient = Rest₋₂ div Rest₋₁ = 273528 div 19\n"},
+        {"euklid", 1, "5",
+         "  Quotient = 14396 ist richtig, aber Rest = 5 sollte 4 sein: Rest = Rest₋₂ − Quotient · Rest₋₁ = "
+         "273528 − 14396 · 19\n"},
+        {"euklid", 2, "14396",
+         "  Rest = 4 ist richtig, aber x = 14396 sollte -14396 sein: x = x₋₂ − Quotient · x₋₁ = 0 − 14396 · 1\n"},
+        {"euklid", 7, "4",
+         "  x = 57585 ist richtig, aber y = 4 sollte -4 sein: y = y₋₂ − Quotient · y₋₁ = 0 − 4 · 1\n"},
+        {"euklid", 13, "1",
+         "  Quotient = 3 ist richtig, aber Rest = 1 sollte 0 sein: Rest = Rest₋₂ − Quotient · Rest₋₁ = 3 − 3 · 1\n"},
+        {"euklid", 10, "71981",
+         "  Rest = 1 ist richtig, aber x = 71981 sollte -71981 sein: x = x₋₂ − Quotient · x₋₁ = (-14396) − 1 · "
+         "57585\n"},
+        {"euklid", 14, "71981", "  d = 71981 sollte 201547 sein: d = x mod φ(n) = -71981 mod 273528\n"},
+        {"potenz", 0, "13631", "  Wert² mod n = 13631 sollte 13630 sein: Wert² mod n = 244956² mod 274663\n"},
+        {"potenz", 3, "242441",
+         "  Wert² mod n = 55984 ist richtig, aber Wert · m mod n = 242441 sollte 242440 sein: Wert · m mod n = "
+         "55984 · 244956 mod 274663\n"},
+        {"crt", 0, "308", "  m₁ = 308 sollte 307 sein: m₁ = c^dp mod p = 78334^55 mod 349\n"},
+        {"crt", 1, "200", "  m₂ = 200 sollte 199 sein: m₂ = c^dq mod q = 78334^331 mod 787\n"},
+        {"crt", 2, "702",
+         "  h = 702 sollte 701 sein: h = u · (m₂ − m₁) mod q = 336 · (199 − 307) mod 787 = 336 · 679 mod 787\n"},
+        {"crt", 3, "244957", "  m = 244957 sollte 244956 sein: m = m₁ + h · p = 307 + 701 · 349\n"},
+        {"datei", 0, "35",
+         "  Bitlänge von n = 35 sollte 34 sein: Bitlänge von n: 2^(Bit − 1) ≤ n < 2^Bit: 2^33 = 8589934592 ≤ "
+         "10351463459 < 2^34 = 17179869184\n"},
+        {"datei", 1, "2", "  L = 2 sollte 1 sein: L = min(Bit − 24, 2048) / 8 = min(34 − 24, 2048) / 8\n"},
+        {"datei", 2, "0x21a5",
+         "  B = 0x21a5 sollte 0xa521 sein: B = a5 · 256^L + Schlüsselbytes = a5 · 256^1 + 21 (hexadezimal)\n"},
+    };
+    for (const Case& c : cases) {
+        const SheetLine line = sheet(c.topic, 7);
+        std::vector<std::string> input(line.answers.begin(), line.answers.end());
+        input.insert(input.begin() + static_cast<long>(c.step), c.typed);
+        const Outcome r = session(c.topic, 7, input);
+        EXPECT_NE(r.result.out.find(c.hint), std::string::npos) << c.topic << " " << c.step << "\n" << r.result.out;
+        EXPECT_TRUE(endsWith(r.result.out, summary(line.answers.size(), line.answers.size() - 1, 1, 0)))
+            << c.topic << " " << c.step << "\n"
+            << r.result.out;
+    }
+}
+
+TEST(CliPractice, QuestionMarkWorksTheStepOut) {
+    for (const std::string& topic : kTopics) {
+        const SheetLine line = sheet(topic, 7);
+        const Outcome r = session(topic, 7, std::vector<std::string>(line.answers.size(), "?"));
+        const std::string& out = r.result.out;
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < line.answers.size(); ++k) {
+            at = out.find("  Vorgerechnet: ", at);
+            ASSERT_NE(at, std::string::npos) << topic << ": step " << k;
+            const std::size_t end = out.find('\n', at);
+            const std::string worked = out.substr(at, end - at);
+            const std::string& answer = line.answers[k];
+            EXPECT_TRUE(worked.find("= " + answer) != std::string::npos ||
+                        worked.find("also " + answer) != std::string::npos)
+                << topic << ": " << worked << " lacks " << answer;
+            at = end;
+        }
+        EXPECT_TRUE(endsWith(out, summary(line.answers.size(), 0, 0, line.answers.size()))) << topic;
+    }
+    const Outcome r = session("euklid", 7, std::vector<std::string>(15, "?"));
+    EXPECT_NE(r.result.out.find("  Vorgerechnet: d = x mod φ(n) = -71981 mod 273528 = -71981 + 273528 = 201547 "
+                                "(x ist negativ, daher + φ(n))\n"),
+              std::string::npos);
+}
+
+// The end of input and the stop words end the session with the summary, as
+// quit ends the interactive mode.
+TEST(CliPractice, EndOfInputAndStopWordsEndWithTheSummary) {
+    const SheetLine line = sheet("crt", 2026);
+    const std::size_t steps = line.answers.size();
+    struct Case {
+        std::vector<std::string> input;
+        std::string end;
+    };
+    const std::vector<Case> cases = {
+        {{}, "m₁ = \n" + summary(steps, 0, 0, 0)},
+        {{line.answers[0]}, "m₂ = \n" + summary(steps, 1, 0, 0)},
+        {{line.answers[0], "?", "quit", line.answers[2]}, "h = " + summary(steps, 1, 0, 1)},
+        {{"1", line.answers[0], "exit"}, "m₂ = " + summary(steps, 0, 1, 0)},
+        {{"end"}, "m₁ = " + summary(steps, 0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = session("crt", 2026, c.input);
+        EXPECT_EQ(r.result.status, 0);
+        EXPECT_TRUE(endsWith(r.result.out, c.end)) << r.result.out;
+        EXPECT_EQ(r.result.out.find("gelöst"), std::string::npos);
+    }
+    // Every topic: the end of input after the first answer, and a word before it.
+    for (const std::string& topic : kTopics) {
+        const SheetLine other = sheet(topic, 2026);
+        const Outcome r = session(topic, 2026, {"zwei", other.answers[0]});
+        EXPECT_EQ(r.result.status, 0) << topic;
+        EXPECT_NE(r.result.out.find("Keine Zahl, bitte noch einmal: zwei\n"), std::string::npos) << topic;
+        EXPECT_TRUE(endsWith(r.result.out, " = \n" + summary(other.answers.size(), 1, 0, 0))) << topic << r.result.out;
+    }
+    // The last answer without a line break still counts.
+    const Outcome r = run({"--uebung", "crt", "--seed", "2026"}, line.answers[0]);
+    EXPECT_TRUE(endsWith(r.result.out, "m₂ = \n" + summary(steps, 1, 0, 0))) << r.result.out;
+}
+
+// Anything the number parser does not read whole is no number and asked
+// again; what it reads in any base is an answer.
+TEST(CliPractice, BadInputIsNoNumberAndAskedAgain) {
+    const SheetLine line = sheet("schluessel", 7);  // n = 274663
+    const std::string n = line.answers[0];
+    const std::string tooLong(10000, '1');
+    struct Case {
+        std::string typed;
+        std::string message;  // empty when it is taken as the right answer
+    };
+    const std::vector<Case> cases = {
+        {"274 663", "Keine Zahl, bitte noch einmal: 274 663\n"},
+        {"-274663", "Keine Zahl, bitte noch einmal: -274663\n"},
+        {"+274663", "Keine Zahl, bitte noch einmal: +274663\n"},
+        {"zweihundert", "Keine Zahl, bitte noch einmal: zweihundert\n"},
+        {"274663n", "Keine Zahl, bitte noch einmal: 274663n\n"},
+        {"0xg", "Keine Zahl, bitte noch einmal: 0xg\n"},
+        {"\x1b[2J", "Keine Zahl, bitte noch einmal: \\x1B[2J\n"},
+        {std::string("27\0"
+                     "4663",
+                     7),
+         "Keine Zahl, bitte noch einmal: 27\\x004663\n"},
+        {tooLong, "Keine Zahl, bitte noch einmal: " + tooLong.substr(0, 64) + "…\n"},
+        {"0x" + mpz_class(n).get_str(16), ""},
+        {"0" + mpz_class(n).get_str(8), ""},
+        {"  " + n + " \t", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> input = line.answers;
+        if (c.message.empty()) {
+            input[0] = c.typed;
+        } else {
+            input.insert(input.begin(), c.typed);
+            input.insert(input.begin(), "");  // an empty line is asked again silently
+        }
+        const Outcome r = session("schluessel", 7, input);
+        const std::string& out = r.result.out;
+        const std::size_t steps = line.answers.size();
+        if (c.message.empty()) {
+            EXPECT_EQ(out.find("Keine Zahl"), std::string::npos) << c.typed;
+            EXPECT_EQ(out.find("sollte"), std::string::npos) << c.typed;
+        } else {
+            EXPECT_NE(out.find("n = n = " + c.message + "n = φ(n) = "), std::string::npos) << out;
+        }
+        // Bad input is neither a try nor a hint.
+        EXPECT_TRUE(endsWith(out, summary(steps, steps, 0, 0))) << c.typed << "\n" << out;
+    }
+    // Where a sign belongs, either minus is one; a blank after it is not.
+    const SheetLine euclid = sheet("euklid", 7);
+    for (const std::string& x : {std::string("-14396"), std::string("−14396"), std::string("- 14396")}) {
+        std::vector<std::string> input = euclid.answers;
+        input[2] = x;
+        if (x == "- 14396") input.insert(input.begin() + 3, "-14396");
+        const Outcome r = session("euklid", 7, input);
+        EXPECT_TRUE(endsWith(r.result.out, summary(euclid.answers.size(), euclid.answers.size(), 0, 0))) << x;
+        EXPECT_EQ(r.result.out.find("Keine Zahl") != std::string::npos, x == "- 14396") << x;
+    }
+}
+
+TEST(CliPractice, TheSheetWithItsSolutions) {
+    // Each stored answer, in order, on the sheet of its seed.
+    for (const SheetLine& line : practice_sheets::storedSheets()) {
+        if (line.index != 1) continue;
+        const Outcome r =
+            run({"--uebung", line.topic, "--seed", std::to_string(line.seed), "--anzahl", "2", "--loesung"});
+        EXPECT_EQ(r.result.status, 0);
+        EXPECT_TRUE(r.left.empty());
+        const std::string& out = r.result.out;
+        EXPECT_EQ(out.find("Übungsblatt mit Lösungen: "), 0u) << out;
+        EXPECT_NE(out.find("(Startwert " + std::to_string(line.seed) + ")\n"), std::string::npos);
+        std::size_t at = out.find("Aufgabe 1 von 2\n");
+        ASSERT_NE(at, std::string::npos);
+        for (const auto& [name, value] : line.given) {
+            // Square-and-multiply needs no factors of n.
+            if (line.topic == "potenz" && (name == "p" || name == "q")) continue;
+            if (name == "key") {
+                std::string bytes;  // as the sheet shows them: a blank between two
+                for (std::size_t k = 0; k < value.size(); k += 2) bytes += (k ? " " : "") + value.substr(k, 2);
+                EXPECT_NE(out.find("(hexadezimal, Byte 0 zuerst): " + bytes + ".\n"), std::string::npos) << out;
+                continue;
+            }
+            EXPECT_NE(out.find(name == "phi" ? "φ(n) = " + value : name + " = " + value), std::string::npos)
+                << line.topic << " " << name;
+        }
+        for (const std::string& answer : line.answers) {
+            const std::size_t equals = out.find("= " + answer, at), also = out.find("also " + answer, at);
+            at = std::min(equals, also);
+            ASSERT_NE(at, std::string::npos) << line.topic << " " << line.seed << ": " << answer << "\n" << out;
+            ++at;
+        }
+        EXPECT_LT(at, out.find("Aufgabe 2 von 2\n")) << line.topic << " " << line.seed;
+        // Asking nothing: no prompt, no summary.
+        EXPECT_EQ(out.find("Zusammenfassung"), std::string::npos);
+    }
+    const Outcome markdown = run({"--uebung", "euklid", "--seed", "7", "--loesung", "--markdown"});
+    // The handout's first line is blank, so that it stands apart from what came before it.
+    EXPECT_EQ(markdown.result.out.find("\n## Übungsblatt mit Lösungen: "), 0u) << markdown.result.out;
+    // A formula ends in a hard line break.
+    EXPECT_NE(markdown.result.out.find("\nZeile 3, x = x₋₂ − Quotient · x₋₁ = 0 − 14396 · 1 = -14396\\\n"),
+              std::string::npos)
+        << markdown.result.out;
+    // The table the student fills in, solved.
+    EXPECT_NE(markdown.result.out.find("\n| 3 | 14396 | 4 | -14396 | 1 |\n"), std::string::npos);
+    EXPECT_NE(markdown.result.out.find("\n| 6 | 3 | 0 |  |  |\n"), std::string::npos);
+}
+
+TEST(CliPractice, TheSameSeedGivesTheSameExercises) {
+    const auto sheetOf = [](const std::string& seed) {
+        return run({"--uebung", "potenz", "--seed", seed, "--anzahl", "3", "--loesung"}).result.out;
+    };
+    EXPECT_EQ(sheetOf("2026"), sheetOf("2026"));
+    EXPECT_NE(sheetOf("2026"), sheetOf("2027"));
+    // Any base the program reads.
+    EXPECT_EQ(sheetOf("0x7ea"), sheetOf("2026"));
+
+    // Without a seed a fresh one is shown, and gives the same session again.
+    const Outcome fresh = run({"--uebung", "datei"});
+    const std::string& out = fresh.result.out;
+    const std::string label = "Startwert: ";
+    const std::size_t at = out.find(label);
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string seed = out.substr(at + label.size(), out.find(' ', at + label.size()) - at - label.size());
+    EXPECT_LT(mpz_class(seed), 1000000);
+    EXPECT_EQ(run({"--uebung", "datei", "--seed", seed}).result.out, out);
+}
+
+TEST(CliPractice, Refusals) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string input;
+        std::string output;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{"--uebung", "schlüssel"},
+         "",
+         "Unbekanntes Übungsthema: schlüssel. Es gibt schluessel, euklid, potenz, crt und datei.\n",
+         1},
+        {{"--uebung", "euklid", "--seed", "sieben"}, "", "Der Wert von --seed ist keine Zahl: sieben\n", 1},
+        {{"--uebung", "euklid", "--seed", "-1"}, "", "Der Wert von --seed ist keine Zahl: -1\n", 1},
+        {{"--uebung", "euklid", "--seed", "1 2"}, "", "Der Wert von --seed ist keine Zahl: 1 2\n", 1},
+        {{"--uebung", "euklid", "--seed", "18446744073709551616"},
+         "",
+         "Der Wert von --seed ist größer als 18446744073709551615: 18446744073709551616\n",
+         1},
+        {{"--uebung", "euklid", "--seed", "1", "--loesung", "--lösung"},
+         "",
+         "Unbekannte Angabe: --lösung\nWelche Angaben es gibt, zeigt: rsademo --help\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c.arguments, c.input);
+        EXPECT_EQ(r.result.status, c.status) << c.output;
+        EXPECT_EQ(r.result.out, c.output);
+        EXPECT_TRUE(r.left.empty());
+    }
+    // A missing topic or count is asked for, as every option's value.
+    const Outcome asked = run({"--uebung"}, "crt\n");
+    EXPECT_EQ(asked.result.out.find("Geben Sie --uebung ein: " + kHeader), 0u) << asked.result.out;
+    const Outcome count = run({"--uebung", "crt", "--seed", "5", "--anzahl", "0", "--loesung"}, "21\n2\n");
+    EXPECT_EQ(count.result.out.find("Geben Sie --anzahl ein (1-20): Geben Sie --anzahl ein (1-20): Übungsblatt"), 0u)
+        << count.result.out;
+    EXPECT_NE(count.result.out.find("Aufgabe 2 von 2\n"), std::string::npos);
+}
