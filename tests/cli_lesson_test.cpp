@@ -13,6 +13,7 @@
 
 #include "cli_support.h"
 
+using cli_support::digitRuns;
 using testing_support::dataPath;
 using testing_support::readFile;
 using testing_support::runProgram;
@@ -571,20 +572,6 @@ std::size_t markdownColumns(const std::string& line) {
     for (std::size_t k = 0; k < line.size(); ++k)
         if (line[k] == '|' && (k == 0 || line[k - 1] != '\\')) ++bars;
     return bars - 1;
-}
-
-std::set<std::string> digitRuns(const std::string& text) {
-    std::set<std::string> runs;
-    std::string run;
-    for (char c : text + " ") {
-        if (c >= '0' && c <= '9') {
-            run += c;
-        } else if (!run.empty()) {
-            runs.insert(run);
-            run.clear();
-        }
-    }
-    return runs;
 }
 
 // The textbook lesson as a handout: its tables are Markdown tables with the

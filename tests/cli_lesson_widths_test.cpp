@@ -11,6 +11,7 @@
 #include "cli_support.h"
 #include "pty_runner.h"
 
+using cli_support::digitRuns;
 using testing_support::dataPath;
 using testing_support::readFile;
 using testing_support::RunResult;
@@ -43,21 +44,6 @@ std::set<std::string> ownLines(const std::string& plainOutput) {
     std::set<std::string> own;
     for (const std::string& line : linesOf(plainOutput)) own.insert(line);
     return own;
-}
-
-// The runs of decimal digits in the text.
-std::set<std::string> digitRuns(const std::string& text) {
-    std::set<std::string> runs;
-    std::string run;
-    for (char c : text + " ") {
-        if (c >= '0' && c <= '9') {
-            run += c;
-        } else if (!run.empty()) {
-            runs.insert(run);
-            run.clear();
-        }
-    }
-    return runs;
 }
 
 // The lines joined as one, their indentation dropped: a number cut between

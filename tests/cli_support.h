@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -274,6 +275,53 @@ inline testing_support::RunResult runUnderStrace(const Workspace& space, const s
     return runProgram(arguments, options);
 }
 
+// The same started in the background, in a process group of its own, with
+// standard input from /dev/null and standard output and error into the
+// files "out" and "err" of `io`; gives strace's process id.
+inline pid_t startUnderStrace(const Workspace& space, const std::vector<std::string>& injections,
+                              const std::vector<std::string>& arguments, const ScratchFolder& io) {
+    std::vector<std::string> words = {"strace", "-f"};
+    words.insert(words.end(), injections.begin(), injections.end());
+    words.push_back(RSADEMO_BINARY);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t strace = ::fork();
+    if (strace == 0) {
+        ::setpgid(0, 0);
+        int in = ::open("/dev/null", O_RDONLY);
+        int out = ::open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = ::open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        if (::chdir(space.folder.path().c_str()) != 0) ::_exit(126);
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return strace;
+}
+
+// The program that strace runs, once strace has started it (strace may
+// start a helper first); -1 when it has not within five seconds.
+inline pid_t tracedProgram(pid_t strace) {
+    const std::string program = std::filesystem::canonical(RSADEMO_BINARY).string();
+    for (int tries = 0; tries < 5000; ++tries) {
+        std::istringstream children(
+            readFile("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children"));
+        for (pid_t child = 0; children >> child;) {
+            std::error_code ignored;
+            if (std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", ignored).string() == program)
+                return child;
+        }
+        ::usleep(1000);
+    }
+    return -1;
+}
+
 // Why a run as an ordinary user cannot be made here; empty when it can.
 inline std::string noOrdinaryUser() {
     if (::geteuid() != 0) return "only root can start a run as another user";
@@ -322,6 +370,21 @@ inline std::function<void(Workspace&)> content(const std::string& name, const st
 inline std::string padded(const std::string& text, std::size_t size) { return text + std::string(size - text.size(), ' '); }
 
 inline mpz_class key512(int index) { return mpz_class(words(readFile(dataPath("key512.priv")))[static_cast<std::size_t>(2 * index + 1)]); }
+
+// The runs of decimal digits in the text: the numbers it shows.
+inline std::set<std::string> digitRuns(const std::string& text) {
+    std::set<std::string> runs;
+    std::string run;
+    for (char c : text + " ") {
+        if (c >= '0' && c <= '9') {
+            run += c;
+        } else if (!run.empty()) {
+            runs.insert(run);
+            run.clear();
+        }
+    }
+    return runs;
+}
 
 inline mpz_class powerOfTwo(unsigned long exponent) {
     mpz_class result;
