@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -235,6 +236,38 @@ inline Started start(const std::vector<std::string>& command, const std::string&
     ::close(in[0]);
     started.input = in[1];
     return started;
+}
+
+// The program started in the background, standard input from /dev/null.
+inline pid_t startInBackground(const std::vector<std::string>& command, const std::string& folder,
+                               const ScratchFolder& io) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setpgid(0, 0);
+        FILE* in = std::freopen("/dev/null", "r", stdin);
+        FILE* out = std::freopen(io.file("out").c_str(), "w", stdout);
+        FILE* err = std::freopen(io.file("err").c_str(), "w", stderr);
+        if (!in || !out || !err || ::chdir(folder.c_str()) != 0) ::_exit(126);
+        std::vector<char*> argv;
+        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+// The work folder of a running --factor once FLINT's relations file is in
+// it (its current folder, as the process sees it); empty after 20 s.
+inline std::string sieveFolderOf(pid_t child) {
+    const std::string cwd = "/proc/" + std::to_string(child) + "/cwd";
+    for (int waited = 0; waited < 20000; waited += 5) {
+        std::error_code ignored;
+        std::string target = std::filesystem::read_symlink(cwd, ignored).string();
+        if (target.rfind("/tmp/rsademo-work-", 0) == 0 && !std::filesystem::is_empty(cwd, ignored)) return target;
+        ::usleep(5000);
+    }
+    return "";
 }
 
 // Waits at most `seconds` for the end; a program still running then is
