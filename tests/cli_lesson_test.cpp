@@ -13,7 +13,9 @@
 
 #include "cli_support.h"
 
+using cli_support::characters;
 using cli_support::digitRuns;
+using cli_support::linesOf;
 using testing_support::dataPath;
 using testing_support::readFile;
 using testing_support::runProgram;
@@ -42,14 +44,6 @@ Textbook textbookKey() {
     return t;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
-
 // Every line of `plain` in `explained`, in the same order: the lesson only
 // adds lines.
 void expectOnlyAdded(const std::string& plain, const std::string& explained, const std::string& name) {
@@ -67,13 +61,6 @@ bool has(const std::string& output, const std::string& line) {
     for (const std::string& l : linesOf(output))
         if (l == line) return true;
     return false;
-}
-
-std::size_t characters(const std::string& line) {
-    std::size_t count = 0;
-    for (unsigned char c : line)
-        if ((c & 0xC0) != 0x80) ++count;
-    return count;
 }
 
 struct Space {

@@ -11,7 +11,9 @@
 #include "cli_support.h"
 #include "pty_runner.h"
 
+using cli_support::characters;
 using cli_support::digitRuns;
+using cli_support::linesOf;
 using testing_support::dataPath;
 using testing_support::readFile;
 using testing_support::RunResult;
@@ -21,21 +23,6 @@ using testing_support::writeFile;
 namespace {
 
 constexpr unsigned short kWidths[] = {60, 80, 120};
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
-
-std::size_t columns(const std::string& line) {
-    std::size_t count = 0;
-    for (unsigned char c : line)
-        if ((c & 0xC0) != 0x80) ++count;
-    return count;
-}
 
 // Lines the command writes itself, as it does without --explain: their
 // form is the program's own (the random source's request, the interactive
@@ -105,7 +92,7 @@ void expectFitsEveryWidth(const Space& space, const Case& c) {
         EXPECT_EQ(result.err, "") << c.name;
         std::size_t wide = 0;
         for (const std::string& line : linesOf(result.out)) {
-            if (own.count(line) || columns(line) <= width) continue;
+            if (own.count(line) || characters(line) <= width) continue;
             if (++wide <= 3) ADD_FAILURE() << c.name << ": a line wider than " << width << ":\n" << line;
         }
         EXPECT_EQ(wide, 0u) << c.name << " at " << width;

@@ -404,6 +404,24 @@ inline std::string padded(const std::string& text, std::size_t size) { return te
 
 inline mpz_class key512(int index) { return mpz_class(words(readFile(dataPath("key512.priv")))[static_cast<std::size_t>(2 * index + 1)]); }
 
+// The lines of a program's output, without their line breaks.
+inline std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+// The characters of a line of UTF-8, which is what a terminal's columns
+// count for the program's texts.
+inline std::size_t characters(const std::string& line) {
+    std::size_t count = 0;
+    for (unsigned char c : line)
+        if ((c & 0xC0) != 0x80) ++count;
+    return count;
+}
+
 // The runs of decimal digits in the text: the numbers it shows.
 inline std::set<std::string> digitRuns(const std::string& text) {
     std::set<std::string> runs;
