@@ -82,7 +82,9 @@ storage::IoResult writeSessionKeyFile(storage::ReplacementFile& file, const std:
 // marker is wrong or the length is not the one the modulus gives.
 SessionKey unpackSessionKey(const mpz_class& block, std::size_t modulusBits);
 
-// The first word of the session-key file of `dataFileName`, parsed in base 16,
+// For tests only (the file roads read the file themselves, with their
+// trace and their refusals, from the same pieces): the first word of the
+// session-key file of `dataFileName`, parsed in base 16,
 // unwrapped with the private key, and the check word that the file holds
 // (empty when none). Throws std::invalid_argument("mpz_set_str") when the
 // word is no hexadecimal number. An empty key means the marker test failed:
@@ -94,6 +96,6 @@ struct RecoveredSessionKey {
     bool damaged = false;
     bool tooLarge = false;  // the stored number does not fit below n: no key either
 };
-RecoveredSessionKey readSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName);
+RecoveredSessionKey readSessionKeyForTesting(const rsa::PrivateKey& privateKey, const std::string& dataFileName);
 
 }  // namespace rsademo::cipher
