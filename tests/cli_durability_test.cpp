@@ -211,7 +211,7 @@ TEST(Cli, RunsInOneFolderTakeTurns) {
     ASSERT_TRUE(waitFor([&longHolder] { return readFile(longHolder.out).find(kPrivatePrompt) != std::string::npos; }));
     const Snapshot before = snapshot(space);
     auto refused = runProgram(decryptionRoads("message.enc")[0], "", space.folder.path());
-    EXPECT_EQ(refused.out, "Die Datei key512.priv wird gerade von einem anderen Aufruf bearbeitet; bitte später erneut "
+    EXPECT_EQ(refused.out, "Die Datei message.enc wird gerade von einem anderen Aufruf bearbeitet; bitte später erneut "
                            "versuchen! (Ordner ., gesperrt von Prozess " +
                                std::to_string(longHolder.pid) + ")\n");
     EXPECT_EQ(refused.status, 1);

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -345,6 +346,90 @@ TEST(CliRuns, CopiesKeepTheirSourcesMode) {
         EXPECT_EQ(permissionBits(space.file("c.txt")), mode);
         EXPECT_EQ(space.read("c.txt"), "Ein kleiner Text.\n");
     }
+}
+
+// A copy that replaces a file of the user's own is never more open than its
+// source, whatever bits the file it replaces had: a secret deciphered over
+// an old 0666 file is 0600 as the secret; the narrower bits of the file
+// replaced stay.
+TEST(CliRuns, ACopyOverAnOpenFileIsAsPrivateAsItsSource) {
+    struct Case {
+        mode_t source, replaced, copy;
+    } cases[] = {{0600, 0666, 0600}, {0640, 0666, 0640}, {0644, 0600, 0600}};
+    for (const Case& c : cases) {
+        Workspace space;
+        ASSERT_EQ(runProgram({"--encrypt", "--input", "plain.txt", "--output", "c.enc", "--public", "key512.pub"}, "",
+                             space.folder.path()).status, 0);
+        for (const char* file : {"c.enc", "plain.txt"}) ASSERT_EQ(::chmod(space.file(file).c_str(), c.source), 0);
+        for (const char* file : {"c.txt", "d.enc"}) {
+            writeFile(space.file(file), "alt");
+            ASSERT_EQ(::chmod(space.file(file).c_str(), c.replaced), 0);
+        }
+        ASSERT_EQ(runProgram({"--decrypt", "--input", "c.enc", "--output", "c.txt", "--private", "key512.priv"}, "",
+                             space.folder.path()).status, 0);
+        EXPECT_EQ(permissionBits(space.file("c.txt")), c.copy) << std::oct << c.source << " over " << c.replaced;
+        EXPECT_EQ(space.read("c.txt"), "Ein kleiner Text.\n");
+        ASSERT_EQ(runProgram({"--encrypt", "--input", "plain.txt", "--output", "d.enc", "--public", "key512.pub"}, "",
+                             space.folder.path()).status, 0);
+        EXPECT_EQ(permissionBits(space.file("d.enc")), c.copy) << std::oct << c.source << " over " << c.replaced;
+    }
+}
+
+// Standard output cannot be taken back, so what goes out is checked as it
+// goes: a byte changed far into the file while the output pass waits on a
+// full pipe (a reader that has stopped draining) ends the run with status 1
+// and the message after the data, never with status 0.
+TEST(CliRuns, AChangeWhileStandardOutputWaitsOnAFullPipe) {
+    Workspace space;
+    constexpr std::size_t kSize = 8 << 20;
+    std::string data(kSize, '\0');
+    for (std::size_t k = 0; k < kSize; ++k) data[k] = static_cast<char>((k * 2654435761u) >> 13);
+    writeFile(space.file("big"), data);
+    ASSERT_EQ(runProgram({"--encrypt", "--input", "big", "--output", "big", "--public", "key512.pub"}, "",
+                         space.folder.path()).status, 0);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setpgid(0, 0);
+        const int none = ::open("/dev/null", O_RDWR);
+        ::dup2(none, 0);
+        ::dup2(pipeFds[1], 1);
+        ::dup2(none, 2);
+        ::close(pipeFds[0]);
+        if (::chdir(space.folder.path().c_str()) != 0) ::_exit(126);
+        ::execl(RSADEMO_BINARY, "rsademo", "--decrypt", "--private", "key512.priv", "--input", "big",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    // Full and not drained for a while: the output pass waits in its write,
+    // far before the byte that changes.
+    const int capacity = ::fcntl(pipeFds[0], F_GETPIPE_SZ);
+    int held = 0;
+    for (int waited = 0; waited < 30000 && held < 200; ++waited) {
+        int queued = 0;
+        ::ioctl(pipeFds[0], FIONREAD, &queued);
+        held = queued >= capacity ? held + 1 : 0;
+        ::usleep(1000);
+    }
+    ASSERT_GE(held, 200) << "the pipe never filled";
+    {
+        const int fd = ::open(space.file("big").c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        const char changed = 'X';
+        ASSERT_EQ(::pwrite(fd, &changed, 1, static_cast<off_t>(kSize - 1000)), 1);
+        ::close(fd);
+    }
+    std::string out;
+    std::vector<char> buffer(1 << 16);
+    for (ssize_t got; (got = ::read(pipeFds[0], buffer.data(), buffer.size())) > 0;)
+        out.append(buffer.data(), static_cast<std::size_t>(got));
+    ::close(pipeFds[0]);
+    EXPECT_EQ(testing_support::waitBounded(child, 60), 1);
+    const std::string message = "\nDie Datei big wurde während der Verarbeitung verändert!\n";
+    ASSERT_GE(out.size(), message.size());
+    EXPECT_EQ(out.substr(out.size() - message.size()), message);
 }
 
 // Standard output that is one of the run's files: a line written there, a

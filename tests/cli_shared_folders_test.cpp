@@ -383,8 +383,9 @@ std::string identity(const std::string& path) {
 // A journal as a run killed in its commit leaves it: `steps` in the form
 // "replace|remove name temporary backup", the new content taken from the
 // temporary's (or, once renamed, the name's) inode, a removal's from the
-// file, the old content from the second name where it is the user's own.
-// The run is `pid`, started when it did (a live one) or at no time (gone).
+// file, the old content from the second name where it is the user's own,
+// or from the name a fifth word gives. The run is `pid`, started when it
+// did (a live one) or at no time (gone).
 void journal(Workspace& s, pid_t pid, bool finish, const std::vector<std::vector<std::string>>& steps) {
     const std::string folder = std::filesystem::canonical(s.folder.path()).string();
     const std::string name = "." + steps[0][1] + ".plan-" + std::to_string(pid);
@@ -399,8 +400,9 @@ void journal(Workspace& s, pid_t pid, bool finish, const std::vector<std::vector
         struct stat backup {};
         const bool ownOld = !step[3].empty() && ::lstat(s.file(step[3]).c_str(), &backup) == 0 &&
                             backup.st_uid == ::geteuid();
+        const std::string old = step.size() > 4 ? step[4] : ownOld ? step[3] : "";
         text += step[0] + " 0 " + hex(step[1]) + " " + hex(step[2]) + " " + hex(step[3]) + " " +
-                identity(s.file(content)) + (ownOld ? " old " + identity(s.file(step[3])) : " none 0 0 0 0 0") +
+                identity(s.file(content)) + (!old.empty() ? " old " + identity(s.file(old)) : " none 0 0 0 0 0") +
                 " 420\n";
     }
     writeFile(s.file(name), text + "end\n");
@@ -518,6 +520,26 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
              EXPECT_EQ(hiddenNames(s).compare(0, aside.size(), aside), 0) << hiddenNames(s);
          },
          true},
+        {"a stranger's journal naming the user's file in a shared folder, and a stranger's temporary: nothing moves",
+         [gone](Workspace& s) {
+             ASSERT_EQ(::chmod(s.folder.path().c_str(), 01777), 0);
+             writeFile(s.file("w"), "Klartext");
+             writeFile(s.file(".w.neu-" + gone + "-0"), "fremd");
+             writeFile(s.file(".plain.txt.neu-" + gone + "-0"), "fremd");
+             // Whole and fitting its files: only whose it is keeps it from being carried out.
+             journal(s, static_cast<pid_t>(std::stoi(gone)), true, {{"replace", "w", ".w.neu-" + gone + "-0", "", "w"}});
+             if (::geteuid() != 0) return;
+             for (const std::string& name :
+                  {".w.neu-" + gone + "-0", ".plain.txt.neu-" + gone + "-0", ".w.plan-" + gone})
+                 ASSERT_EQ(::chown(s.file(name).c_str(), kStranger, kStranger), 0);
+         },
+         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, kRandom512 + "Fertig!\n",
+         0, false,
+         [gone](const Workspace& s) {
+             if (::geteuid() != 0) return;  // only root can plant as another user
+             EXPECT_EQ(s.read("w"), "Klartext");
+             EXPECT_EQ(hiddenNames(s), ".plain.txt.neu-" + gone + "-0 .w.neu-" + gone + "-0 .w.plan-" + gone + " ");
+         }},
         {"a journal of a live process is left alone",
          [live](Workspace& s) {
              writeFile(s.file("w"), "Klartext");
@@ -788,5 +810,67 @@ TEST(EndsOfRuns, AChangeWhileTheJournalIsWrittenIsRefused) {
     EXPECT_EQ(readFile(io.file("err")), "");
     EXPECT_EQ(space.read("w"), "KLARTEXT") << "the other program's write stays";
     EXPECT_FALSE(std::filesystem::exists(space.file("w.schluessel")));
+    EXPECT_EQ(hiddenNames(space), "");
+}
+
+// A write of the same length that puts the old modification time back (as
+// `cp -p` or `rsync -t` do) still changes the file's change time: the run
+// refuses, and what the other program wrote stays.
+TEST(EndsOfRuns, AChangeThatRestoresTheModificationTimeIsRefused) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    Workspace space;
+    writeFile(space.file("w"), "Klartext");
+    ScratchFolder io;
+    const pid_t strace = startTraced(space, io, {"trace=renameat", "inject=renameat:delay_exit=2000000:when=1"},
+                                     {"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "w"});
+    ASSERT_GT(strace, 0);
+    bool journaled = false;
+    for (int waited = 0; waited < 20000 && !journaled; ++waited) {
+        journaled = hasJournal(space);
+        if (!journaled) ::usleep(1000);
+    }
+    ASSERT_TRUE(journaled) << "the journal never showed";
+    struct stat before {};
+    ASSERT_EQ(::stat(space.file("w").c_str(), &before), 0);
+    overwriteInPlace(space.file("w"), "KLARTEXT");
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, space.file("w").c_str(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(space.file("w").c_str(), &after), 0);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << "the modification time is the old one";
+    ASSERT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(testing_support::waitBounded(strace, 30), 1);
+    EXPECT_EQ(readFile(io.file("out")), kRandom512 + "Die Datei w wurde während der Verarbeitung verändert!\n");
+    EXPECT_EQ(space.read("w"), "KLARTEXT") << "the other program's write stays";
+    EXPECT_FALSE(std::filesystem::exists(space.file("w.schluessel")));
+    EXPECT_EQ(hiddenNames(space), "");
+}
+
+// In place, a decryption's data take their name in the commit's first step,
+// whose journal is written right before the rename; a write of the same
+// length while it is written is seen on the file itself, and the commit is
+// undone: the other program's bytes stay, and so does the session-key file.
+TEST(EndsOfRuns, AChangeWhileADecryptionsJournalIsWrittenIsRefused) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    Workspace space;
+    writeFile(space.file("w"), readFile(dataPath("message.enc")));
+    writeFile(space.file("w.schluessel"), readFile(dataPath("message.enc.schluessel")));
+    ScratchFolder io;
+    const pid_t strace = startTraced(space, io, {"trace=renameat", "inject=renameat:delay_exit=2000000:when=1"},
+                                     {"--decrypt", "--private", "key512.priv", "--input", "w", "--output", "w"});
+    ASSERT_GT(strace, 0);
+    bool journaled = false;
+    for (int waited = 0; waited < 20000 && !journaled; ++waited) {
+        journaled = hasJournal(space);
+        if (!journaled) ::usleep(1000);
+    }
+    ASSERT_TRUE(journaled) << "the journal never showed";
+    std::string changed = readFile(dataPath("message.enc"));
+    changed[0] = static_cast<char>(changed[0] ^ 0x5A);
+    overwriteInPlace(space.file("w"), changed);
+    EXPECT_EQ(testing_support::waitBounded(strace, 30), 1);
+    EXPECT_EQ(readFile(io.file("out")), "Die Datei w wurde während der Verarbeitung verändert!\n");
+    EXPECT_EQ(space.read("w"), changed) << "the other program's write stays";
+    EXPECT_EQ(space.read("w.schluessel"), readFile(dataPath("message.enc.schluessel")));
     EXPECT_EQ(hiddenNames(space), "");
 }

@@ -56,8 +56,10 @@ int runKeyStrengthTable(const Arguments& arguments) {
     storage::PrivateCurrentFolder folder;
     if (!folder.ready()) return refuse(texts::kNoWorkFolder);
 
-    // Written at the reader's width as the lessons are; the rows as they come.
-    const lesson::Layout layout = lesson::layoutFor(arguments);
+    // Written at the reader's width as the lessons are, the rows as they come;
+    // always as text, since the table is the command's output, not a lesson.
+    lesson::Layout layout = lesson::layoutFor(arguments);
+    layout.form = lesson::Form::Plain;
     const auto write = [&layout](const lesson::Lesson& part) { lesson::writeLesson(part, layout); };
     lesson::Lesson head;
     head.paragraph(lesson::Text(texts::kTableTitle + std::to_string(threads) + texts::kTableTitleEnd));
