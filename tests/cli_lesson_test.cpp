@@ -13,6 +13,9 @@
 
 #include "cli_support.h"
 
+using cli_support::characters;
+using cli_support::digitRuns;
+using cli_support::linesOf;
 using testing_support::dataPath;
 using testing_support::readFile;
 using testing_support::runProgram;
@@ -41,14 +44,6 @@ Textbook textbookKey() {
     return t;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
-
 // Every line of `plain` in `explained`, in the same order: the lesson only
 // adds lines.
 void expectOnlyAdded(const std::string& plain, const std::string& explained, const std::string& name) {
@@ -66,13 +61,6 @@ bool has(const std::string& output, const std::string& line) {
     for (const std::string& l : linesOf(output))
         if (l == line) return true;
     return false;
-}
-
-std::size_t characters(const std::string& line) {
-    std::size_t count = 0;
-    for (unsigned char c : line)
-        if ((c & 0xC0) != 0x80) ++count;
-    return count;
 }
 
 struct Space {
@@ -578,20 +566,6 @@ std::size_t markdownColumns(const std::string& line) {
     for (std::size_t k = 0; k < line.size(); ++k)
         if (line[k] == '|' && (k == 0 || line[k - 1] != '\\')) ++bars;
     return bars - 1;
-}
-
-std::set<std::string> digitRuns(const std::string& text) {
-    std::set<std::string> runs;
-    std::string run;
-    for (char c : text + " ") {
-        if (c >= '0' && c <= '9') {
-            run += c;
-        } else if (!run.empty()) {
-            runs.insert(run);
-            run.clear();
-        }
-    }
-    return runs;
 }
 
 // The textbook lesson as a handout: its tables are Markdown tables with the
