@@ -11,8 +11,7 @@
 #include <set>
 #include <sstream>
 
-#include "process_runner.h"
-#include "test_support.h"
+#include "cli_support.h"
 
 using testing_support::dataPath;
 using testing_support::readFile;

@@ -159,22 +159,21 @@ inline const std::string kFileProgress = "{} % · {} von {}";
 inline const std::string kFileProgressRate = " · {}/s · noch {} s";
 inline const std::string kMebibytes = "{} MiB";
 inline const std::string kKeySearchProgress = "Primzahlsuche: {} Kandidaten geprüft · {} Bit";
-// Whole sentences; %P is the process, %O the folder, %D the files, %J the
-// journal's name, %A the other folder.
+// What a run killed earlier had left, and why it stays as it is.
 inline const std::string kCutOffRunSetAside =
-    "Ein abgebrochener Aufruf (Prozess %P) im Ordner %O wurde weder zu Ende geführt noch rückgängig gemacht, weil "
-    "seine Dateien seitdem verändert wurden. Diese Dateien bleiben, wie sie sind: %D. Sein Journal liegt nun "
-    "unter %J.";
+    "Ein abgebrochener Aufruf (Prozess {}) im Ordner {} wurde weder zu Ende geführt noch rückgängig gemacht, weil "
+    "seine Dateien seitdem verändert wurden. Diese Dateien bleiben, wie sie sind: {}. Sein Journal liegt nun "
+    "unter {}.";
 inline const std::string kCutOffRunOldForm =
-    "Ein abgebrochener Aufruf (Prozess %P) im Ordner %O hat ein Journal hinterlassen, das dieses Programm nicht "
+    "Ein abgebrochener Aufruf (Prozess {}) im Ordner {} hat ein Journal hinterlassen, das dieses Programm nicht "
     "sicher prüfen kann (von einer älteren Version). Seine Dateien bleiben, wie sie sind; das Journal liegt nun "
-    "unter %J.";
+    "unter {}.";
 inline const std::string kCutOffRunFolderMissing =
-    "Ein abgebrochener Aufruf (Prozess %P) im Ordner %O betrifft auch den Ordner %A, der nicht mehr unter diesem "
-    "Namen liegt. Bis er wieder dort liegt, bleiben die Dateien des Aufrufs, wie sie sind, und sein Journal %J "
+    "Ein abgebrochener Aufruf (Prozess {}) im Ordner {} betrifft auch den Ordner {}, der nicht mehr unter diesem "
+    "Namen liegt. Bis er wieder dort liegt, bleiben die Dateien des Aufrufs, wie sie sind, und sein Journal {} "
     "bleibt liegen.";
 inline const std::string kCutOffRunJournalLeft =
-    "Das Journal %J des abgebrochenen Aufrufs (Prozess %P) im Ordner %O konnte nicht entfernt werden%R; der "
+    "Das Journal {} des abgebrochenen Aufrufs (Prozess {}) im Ordner {} konnte nicht entfernt werden{}; der "
     "nächste Aufruf in diesem Ordner entfernt es, ohne etwas anderes anzurühren.";
 inline const std::string kJournalLeft =
     " konnte nicht entfernt werden, obwohl alle Dateien ihren neuen Inhalt haben";

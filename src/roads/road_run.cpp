@@ -160,9 +160,9 @@ Outcome toStandardOutput(const Road& road, const RoadContext& context, const Roa
 
 Outcome intoFile(const Road& road, const RoadContext& context, const RoadSession& session) {
     // A copy, new or replacing a file, is never more open than its source.
-    const mode_t sourceBits = storage::permissionBitsOf(road.input);
+    const storage::SourceAccess source = storage::accessOf(road.input);
     const storage::ModeChoice mode = road.newFileMode == NewFileMode::sourceMode
-                                         ? storage::ModeChoice::keepOr(sourceBits).narrowedTo(sourceBits)
+                                         ? storage::ModeChoice::keepOr(source.bits).narrowedTo(source)
                                          : storage::ModeChoice::keepOrDefault();
     const storage::Target target =
         road.destination == Destination::inPlace ? storage::Target::dataInPlace : storage::Target::dataCopy;
@@ -181,7 +181,7 @@ Outcome intoFile(const Road& road, const RoadContext& context, const RoadSession
         if (RoadTrace* trace = traceOf(context)) trace->stored.checkWord = pass.checkWord;
         // The key to a secret is never more open than the secret.
         result = cipher::writeSessionKeyFile(keyFile, road.output, session.text.wrapped, pass.checkWord,
-                                             storage::ModeChoice::keepOrDefault().narrowedTo(sourceBits));
+                                             storage::ModeChoice::keepOrDefault().narrowedTo(source));
         if (!result.ok()) return Outcome::failed(result);
     }
     const HeldInput held(road.input);
