@@ -188,6 +188,9 @@ std::string describe(const roads::Outcome& outcome) {
         case Refusal::alreadyEncrypted: return texts::kAlreadyEncryptedBefore + name + texts::kAlreadyEncryptedAfter;
         case Refusal::sessionKeyFileMissing:
             return name + texts::kSessionKeyFileMissing + "\n" + texts::kSessionKeyFileExplained;
+        case Refusal::sessionKeyFileEmpty: return texts::kFile + name + texts::kSessionKeyFileEmpty;
+        case Refusal::outputIsAStream: return texts::kName + name + texts::kOutputIsAStream;
+        case Refusal::cipherTextIntoDevice: return texts::kFile + name + texts::kCipherTextIntoDevice;
         case Refusal::inputMissing: return texts::kFile + name + texts::kInputMissing;
         case Refusal::ownPrivateKey: return texts::kFile + name + texts::kOwnPrivateKey;
         case Refusal::outputIsTheRunsKey: return texts::kFile + name + texts::kOutputIsTheRunsKey;

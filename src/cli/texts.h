@@ -76,6 +76,15 @@ inline const std::string kAlreadyEncryptedBefore = "Ist bereits verschlüsselt, 
 inline const std::string kAlreadyEncryptedAfter = ".schluessel existiert!";
 inline const std::string kSessionKeyFileMissing = ".schluessel ist nicht vorhanden!";
 inline const std::string kSessionKeyFileExplained = "Diese Datei enthält den verschlüsselten ARC4-Schlüssel der Datei!";
+inline const std::string kSessionKeyFileEmpty =
+    " ist leer: der verschlüsselte ARC4-Schlüssel, den sie enthalten müsste, fehlt! Die Daten sind unverändert.";
+inline const std::string kName = "Der Name ";
+inline const std::string kOutputIsAStream =
+    " bezeichnet keine Datei, sondern die Standardausgabe oder Standardeingabe dieses Aufrufs. Auf die Standardausgabe "
+    "wird entschlüsselt, wenn --output fehlt; verschlüsselt wird nur in eine Datei. Es wurde nichts verändert.";
+inline const std::string kCipherTextIntoDevice =
+    " ist ein Gerät; verschlüsselt wird nur in eine Datei, neben der ihre Schlüsseldatei liegen kann. Es wurde "
+    "nichts verändert.";
 inline const std::string kInvalidSessionKey = "Ungültiger Sitzungsschlüssel oder falscher Private-Key";
 inline const std::string kDone = "Fertig!";
 inline const std::string kModulusTooShort =

@@ -222,7 +222,7 @@ std::string setAside(const OpenFolder& folder, const std::string& name, pid_t pi
     LeftoverName parsed;
     const std::string stem = parseLeftoverName(name, parsed) ? parsed.stem : std::string(kShortStem);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string aside = leftoverName(stem, LeftoverKind::setAside, pid, unguessableNumber());
+        std::string aside = leftoverName(stem, LeftoverKind::setAside, pid, unguessableNumber());
         if (::linkat(folder.fd(), name.c_str(), folder.fd(), aside.c_str(), 0) == 0) {
             (void)::unlinkat(folder.fd(), name.c_str(), 0);
             (void)syncFolder(folder);
