@@ -283,6 +283,46 @@ TEST(HonestEnds, AJournalThatCannotBeRemovedIsSaidAndClearedByTheNextRun) {
     }
 }
 
+// The old content's second name cannot be removed once the commit is done
+// (EIO): its journal stays with it and the run says so, never "Fertig!";
+// the next run removes both. Without the journal nothing would ever clear
+// the old content, hidden beside the new.
+TEST(HonestEnds, ASecondNameThatCannotBeRemovedKeepsItsJournal) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        int removal;  // the second name's removal among the run's unlinkat calls
+        const char* journal;
+        const char* output;
+    };
+    const std::vector<Case> cases = {
+        {"a decryption in place", kBackInPlace, 2, "Das Journal .w.plan-", "w"},
+        {"an encryption over an older copy",
+         {"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "c"}, 1, "Das Journal .c.plan-", "c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workspace space;
+        writeFile(space.folder.file("w"), "Klartext\n");
+        writeFile(space.folder.file("c"), "Eine ältere Kopie\n");
+        if (c.arguments == kBackInPlace) {
+            ASSERT_EQ(runIn(space, ".", kInPlace).status, 0);
+        }
+        const RunResult run = underFaults(space, c.arguments, {"unlinkat:error=EIO:when=" + std::to_string(c.removal)});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(contains(run.out, c.journal)) << run.out;
+        EXPECT_TRUE(contains(run.out, " konnte nicht entfernt werden, obwohl alle Dateien ihren neuen Inhalt haben "
+                                      "(Grund: Ein-/Ausgabefehler).")) << run.out;
+        EXPECT_FALSE(contains(run.out, "Fertig!")) << run.out;
+        const std::string done = space.read(c.output);
+        const RunResult next = runIn(space, ".", {"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "n"});
+        EXPECT_TRUE(contains(next.out, "wurde zu Ende geführt.\n")) << next.out;
+        EXPECT_EQ(space.read(c.output), done) << "the finished commit stays";
+        EXPECT_EQ(hiddenNames(space), "") << "the old content is gone with its journal";
+    }
+}
+
 // ENOSPC at each sync of an in-place encryption in turn: no run with a
 // failed sync ends with 0. Before the commit point it is refused and
 // undone; after it the run says the file may not be on the disk yet.

@@ -813,6 +813,37 @@ TEST(EndsOfRuns, AChangeWhileTheJournalIsWrittenIsRefused) {
     EXPECT_EQ(hiddenNames(space), "");
 }
 
+// The data's own step is the commit point: its journal says finish, and the
+// input is looked at once more after that journal is on the disk and before
+// the data's rename. A write of the same length while the finish journal is
+// written is refused; the session-key file installed before goes again.
+TEST(EndsOfRuns, AChangeWhileTheFinishJournalIsWrittenIsRefused) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    Workspace space;
+    writeFile(space.file("w"), "Klartext");
+    ScratchFolder io;
+    // The third rename gives the journal its finish; it returns 2 s later.
+    const pid_t strace = startTraced(space, io, {"trace=renameat", "inject=renameat:delay_exit=2000000:when=3"},
+                                     {"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "w"});
+    ASSERT_GT(strace, 0);
+    bool finishing = false;
+    for (int waited = 0; waited < 20000 && !finishing; ++waited) {
+        for (const auto& entry : std::filesystem::directory_iterator(space.folder.path()))
+            if (entry.path().filename().string().find(".plan-") != std::string::npos &&
+                readFile(entry.path().string()).find("\nfinish\n") != std::string::npos)
+                finishing = true;
+        if (!finishing) ::usleep(1000);
+    }
+    ASSERT_TRUE(finishing) << "the finish journal never showed";
+    overwriteInPlace(space.file("w"), "KLARTEXT");
+    EXPECT_EQ(testing_support::waitBounded(strace, 30), 1);
+    EXPECT_EQ(readFile(io.file("out")), kRandom512 + "Die Datei w wurde während der Verarbeitung verändert!\n");
+    EXPECT_EQ(readFile(io.file("err")), "");
+    EXPECT_EQ(space.read("w"), "KLARTEXT") << "the other program's write stays";
+    EXPECT_FALSE(std::filesystem::exists(space.file("w.schluessel")));
+    EXPECT_EQ(hiddenNames(space), "");
+}
+
 // A write of the same length that puts the old modification time back (as
 // `cp -p` or `rsync -t` do) still changes the file's change time: the run
 // refuses, and what the other program wrote stays.

@@ -46,6 +46,14 @@ private:
     int fd_ = -1;
 };
 
+// The input as the pass read it, by its identity; a write since, even of the
+// same length, fails.
+storage::IoResult inputUnchanged(const std::string& input, const PassReport& pass) {
+    if (storage::identityOf(input) != pass.input)
+        return storage::IoResult::fail(storage::IoResult::Failure::inputChanged, input);
+    return storage::IoResult::success();
+}
+
 // A session-key file without a check word (an older one) is taken on trust.
 bool fits(const std::string& stored, const std::string& computed) {
     return stored.empty() || cipher::sameCheckWord(stored, computed);
@@ -195,10 +203,11 @@ Outcome intoFile(const Road& road, const RoadContext& context, const RoadSession
                 // at last of all, once the journal and a session-key file
                 // installed before are in place; the commit's destructor
                 // puts back what it has done.
-                if (storage::identityOf(road.input) != pass.input)
-                    return Outcome::failed(
-                        storage::IoResult::fail(storage::IoResult::Failure::inputChanged, road.input));
-                result = last ? commit.installLast(data) : commit.install(data);
+                result = inputUnchanged(road.input, pass);
+                if (!result.ok()) return Outcome::failed(result);
+                // As the last step, once more after its journal says finish.
+                result = last ? commit.installLast(data, [&] { return inputUnchanged(road.input, pass); })
+                              : commit.install(data);
                 // Replaced in place with a step still to come, the old content
                 // can still be put back: a write that came while the journal
                 // was written shows on the file itself.

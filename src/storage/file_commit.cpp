@@ -105,7 +105,7 @@ IoResult FileCommit::failed(IoResult result) {
 }
 
 // Each step below holds the cleanup lock from its check to its last change.
-IoResult FileCommit::rename(ReplacementFile& file, bool last) {
+IoResult FileCommit::rename(ReplacementFile& file, bool last, const LastCheck& check) {
     auto lock = holdCleanupLock();
     yieldToSignal(lock);
     if (interrupted() || !open_) return IoResult::fail(Failure::replaceOutput, file.path());
@@ -142,6 +142,18 @@ IoResult FileCommit::rename(ReplacementFile& file, bool last) {
             return failed(IoResult::fail(Failure::replaceOutput, file.path(), error));
         }
     }
+    if (last && check) {
+        // Still before the point: what the journal says of the last step
+        // never happened.
+        IoResult looked = check();
+        if (!looked.ok()) {
+            if (journaled) {
+                journal_.steps.pop_back();
+                journal_.finish = false;
+            }
+            return failed(looked);
+        }
+    }
     if (last) {
         // A signal that came while the journal was written is still before the point.
         yieldToSignal(lock);
@@ -163,12 +175,12 @@ IoResult FileCommit::rename(ReplacementFile& file, bool last) {
     return IoResult::success();
 }
 
-IoResult FileCommit::install(ReplacementFile& file) { return rename(file, false); }
+IoResult FileCommit::install(ReplacementFile& file) { return rename(file, false, {}); }
 
 // Not under one hold of the lock: a signal that came before may still be
 // taken between the steps; one after the commit point is let go.
-IoResult FileCommit::installLast(ReplacementFile& file) {
-    IoResult result = rename(file, true);
+IoResult FileCommit::installLast(ReplacementFile& file, const LastCheck& check) {
+    IoResult result = rename(file, true, check);
     if (result.ok()) result = complete();
     return result;
 }
@@ -211,12 +223,30 @@ IoResult FileCommit::removeLast(const std::string& path) {
 
 IoResult FileCommit::complete() {
     auto lock = holdCleanupLock();
-    // The second names go for good before the journal that names them.
-    for (const Step& step : steps_)
-        if (!step.backup.empty() && ::unlinkat(step.folder->fd(), step.backup.c_str(), 0) == 0)
+    // The second names go for good before the journal that names them. One
+    // that stays keeps the journal, which says finish with every step done:
+    // the next run removes what is left, and the old content never stays
+    // hidden for good.
+    IoResult backupLeft;
+    for (const Step& step : steps_) {
+        if (step.backup.empty()) continue;
+        if (::unlinkat(step.folder->fd(), step.backup.c_str(), 0) == 0) {
             if (int error = syncFolder(*step.folder))
                 if (notice_.ok()) notice_ = IoResult::fail(Failure::notDurable, joined(step.folderPath, step.name), error);
-    removeJournal();
+        } else if (errno != ENOENT && backupLeft.ok() && !journalFolders_.empty()) {
+            std::size_t k = 0;
+            while (k + 1 < journalFolders_.size() && journalFolders_[k] != step.folder) ++k;
+            backupLeft = IoResult::fail(Failure::journalLeft, joined(journalPaths_[k], journal_.folders[k].journal), errno);
+        }
+    }
+    if (backupLeft.ok()) {
+        removeJournal();
+    } else {
+        journalLeft_ = backupLeft;
+        journalFolders_.clear();
+        journalPaths_.clear();
+        journal_.folders.clear();
+    }
     if (open_ && !steps_.empty()) leaveCommitPoint(true);
     steps_.clear();
     open_ = false;

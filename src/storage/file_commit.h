@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,8 +40,14 @@ public:
     // Renames a finished file into place, keeping what it replaces. On
     // failure every earlier step is put back.
     IoResult install(ReplacementFile& file);
+    // A look that must still hold at the commit point, such as "the input is
+    // as it was read": what it returns, when it fails, ends the commit.
+    using LastCheck = std::function<IoResult()>;
     // The last step: renames a finished file into place, then completes.
-    IoResult installLast(ReplacementFile& file);
+    // `check` runs once the journal that says finish is on the disk, right
+    // before the rename; when it fails, the commit is undone as any failure
+    // before the commit point.
+    IoResult installLast(ReplacementFile& file, const LastCheck& check = {});
     // The last step: removes a file, then completes.
     IoResult removeLast(const std::string& path);
 
@@ -64,7 +71,7 @@ private:
     // that an interruption runs (storage/cleanup_registry.h). A rollback
     // that cannot put a file back says which in `rollbackFailure_`.
     void rollbackLocked();
-    IoResult rename(ReplacementFile& file, bool last);
+    IoResult rename(ReplacementFile& file, bool last, const LastCheck& check);
     IoResult failed(IoResult result);
     int writeJournal();
     void removeJournal();
