@@ -6,6 +6,9 @@
 
 #include <gmpxx.h>
 
+#include <regex>
+#include <sstream>
+
 #include "cli_support.h"
 #include "practice_sheets.h"
 
@@ -24,13 +27,14 @@ struct Outcome {
     std::vector<std::string> left;  // names the run left in its folder
 };
 
-// In an empty folder, as wide as any line, so that no formula is wrapped.
-Outcome run(const std::vector<std::string>& arguments, const std::string& input = "") {
+// In an empty folder, as wide as any line unless told, so that no formula is wrapped.
+Outcome run(const std::vector<std::string>& arguments, const std::string& input = "",
+            const std::string& columns = "1000") {
     ScratchFolder folder;
     testing_support::RunOptions options;
     options.input = input;
     options.folder = folder.path();
-    options.environment = {{"COLUMNS", "1000"}};
+    options.environment = {{"COLUMNS", columns}};
     options.timeoutSeconds = 30;
     Outcome r{testing_support::runProgram(arguments, options), {}};
     r.left = folder.names();
@@ -162,6 +166,36 @@ TEST(CliPractice, HintsShowTheStepWithItsNumbers) {
         EXPECT_TRUE(endsWith(r.result.out, summary(line.answers.size(), line.answers.size() - 1, 1, 0)))
             << c.topic << " " << c.step << "\n"
             << r.result.out;
+    }
+}
+
+// A session on a narrow terminal: the hints, the worked steps, the refusal
+// of a word and the frame wrap to its width as a lesson does. The answers are
+// not echoed here, so a line starts with the prompts that a terminal would end
+// with the typed answer; they are taken off before the line is measured.
+TEST(CliPractice, NoLineIsWiderThanTheTerminal) {
+    const std::regex prompts(
+        "^((Zeile [0-9]+, |Stelle [0-9]+ \\(Bit [01]\\), )?(n|φ\\(n\\)|d|u|Quotient|Rest|x|y|Wert² mod n|"
+        "Wert · m mod n|m₁|m₂|h|m|Bitlänge von n|L|B) = )+");
+    const auto columns = [](const std::string& line) {
+        std::size_t count = 0;
+        for (unsigned char c : line) count += (c & 0xC0) != 0x80;
+        return count;
+    };
+    for (const std::string width : {"60", "80"}) {
+        for (const std::string& topic : kTopics) {
+            const SheetLine line = sheet(topic, 7);
+            std::string input = std::string(70, 'z') + "\n";
+            for (const std::string& answer : line.answers) input += plusOne(answer) + "\n?\n";
+            const Outcome r = run({"--uebung", topic, "--seed", "7"}, input, width);
+            std::istringstream lines(r.result.out);
+            for (std::string text; std::getline(lines, text);) {
+                const std::string measured = std::regex_replace(text, prompts, "");
+                EXPECT_LE(columns(measured), std::stoul(width)) << topic << " at " << width << ": " << measured;
+            }
+            EXPECT_NE(r.result.out.find("sollte"), std::string::npos) << topic;
+            EXPECT_NE(r.result.out.find("Zusammenfassung"), std::string::npos) << topic;
+        }
     }
 }
 
