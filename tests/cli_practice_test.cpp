@@ -365,6 +365,21 @@ TEST(CliPractice, TheSheetWithItsSolutions) {
     EXPECT_NE(markdown.result.out.find("\n| 6 | 3 | 0 |  |  |\n"), std::string::npos);
 }
 
+// Each sheet opens with its topic, in German as a textbook writes it.
+TEST(CliPractice, EachSheetIsHeadedByItsTopic) {
+    const std::vector<std::pair<std::string, std::string>> titles = {
+        {"schluessel", "Schlüsselpaar: n, φ(n), d und u aus p, q und e"},
+        {"euklid", "Erweiterter euklidischer Algorithmus: d = e⁻¹ mod φ(n), Zeile für Zeile"},
+        {"potenz", "Verschlüsseln mit Quadrieren und Multiplizieren: c = mᵉ mod n"},
+        {"crt", "Entschlüsseln mit dem Chinesischen Restsatz: m₁, m₂, h und m"},
+        {"datei", "Sitzungsschlüssel einer Datei: seine Länge und der Block mit dem Markierungsbyte"},
+    };
+    for (const auto& [topic, title] : titles) {
+        const Outcome r = run({"--uebung", topic, "--seed", "3", "--loesung"});
+        EXPECT_EQ(r.result.out.find("Übungsblatt mit Lösungen: " + title + " (Startwert 3)\n"), 0u) << r.result.out;
+    }
+}
+
 TEST(CliPractice, TheSameSeedGivesTheSameExercises) {
     const auto sheetOf = [](const std::string& seed) {
         return run({"--uebung", "potenz", "--seed", seed, "--anzahl", "3", "--loesung"}).result.out;

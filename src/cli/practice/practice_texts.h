@@ -20,7 +20,7 @@ inline const std::string kGiven = "Gegeben: ";
 
 // Topics
 inline const std::string kTitleKey = "Schlüsselpaar: n, φ(n), d und u aus p, q und e";
-inline const std::string kTitleEuclid = "Erweiterter Euklidischer Algorithmus: d = e⁻¹ mod φ(n), Zeile für Zeile";
+inline const std::string kTitleEuclid = "Erweiterter euklidischer Algorithmus: d = e⁻¹ mod φ(n), Zeile für Zeile";
 inline const std::string kTitlePower = "Verschlüsseln mit Quadrieren und Multiplizieren: c = mᵉ mod n";
 inline const std::string kTitleCrt = "Entschlüsseln mit dem Chinesischen Restsatz: m₁, m₂, h und m";
 inline const std::string kTitleFile =
