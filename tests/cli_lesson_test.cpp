@@ -697,6 +697,13 @@ TEST(CliLesson, GuideNamesOneCommandPerLesson) {
         EXPECT_EQ(result.err, "") << command;
     }
     EXPECT_TRUE(space.exists("brief.enc.schluessel"));
+    // With the options of a lesson but no command, the same guide in their form.
+    const auto markdown = space.run({"--explain", "--markdown"});
+    EXPECT_EQ(markdown.status, 0);
+    EXPECT_EQ(markdown.out.find("\n## Die Lektionen von rsademo\n"), 0u) << markdown.out;
+    EXPECT_NE(markdown.out.find("\nrsademo --factor --size 160\n"), std::string::npos) << markdown.out;
+    EXPECT_EQ(space.run({"--explain", "--ganz"}).out, guide.out);
+    EXPECT_EQ(space.run({"--p", "61", "--q", "53", "--explain"}).out, guide.out);
 }
 
 // --factor --explain: the lesson on the sieve comes after the estimate and

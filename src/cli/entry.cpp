@@ -56,6 +56,9 @@ int dispatch(const Arguments& arguments) {
     if (arguments.hasOption("--decrypt")) return runDecryptCommand(arguments);
     if (arguments.hasOption("--factor")) return runFactorCommand(arguments);
     if (arguments.hasOption("--uebung")) return runPracticeCommand(arguments);
+    // --explain with no command to explain: the guide again, so that it can be
+    // had as a handout (--markdown) and a forgotten command word leads to it.
+    if (arguments.hasOption("--explain")) return showLessonGuide(arguments);
     return 0;
 }
 
