@@ -355,6 +355,29 @@ TEST(CliLesson, ExplainOnlyAddsLines) {
     }
 }
 
+// The cost of an encryption in squarings and multiplications, counted from
+// e's bits, each in the number its count asks for.
+TEST(CliLesson, EncryptionCountsItsSteps) {
+    struct Case {
+        std::string p, q, e, all, rest;
+    };
+    const std::vector<Case> cases = {
+        {"61", "53", "17", "5 Quadrierungen und 2 Multiplikationen. ", "es bleiben 4 Quadrierungen und 1 Multiplikation."},
+        {"11", "17", "3", "2 Quadrierungen und 2 Multiplikationen. ", "es bleiben 1 Quadrierung und 1 Multiplikation."},
+        {"61", "53", "7", "3 Quadrierungen und 3 Multiplikationen. ", "es bleiben 2 Quadrierungen und 2 Multiplikationen."},
+        {"1009", "1013", "65537", "17 Quadrierungen und 2 Multiplikationen. ",
+         "es bleiben 16 Quadrierungen und 1 Multiplikation."},
+    };
+    for (const Case& c : cases) {
+        Space space;
+        ASSERT_EQ(space.run({"--new", "--p", c.p, "--q", c.q, "--e", c.e, "--public", "pub", "--private", "priv"}).status,
+                  0);
+        const auto lesson = space.run({"--encrypt", "--public", "pub", "--explain"}, "5 end");
+        EXPECT_NE(lesson.out.find(c.all), std::string::npos) << c.e << "\n" << lesson.out;
+        EXPECT_NE(lesson.out.find(c.rest), std::string::npos) << c.e << "\n" << lesson.out;
+    }
+}
+
 TEST(CliLesson, GeneratedKeyWithSmallExponent) {
     Space space;
     const auto result = space.run({"--new", "--size", "256", "--e", "3", "--public", "pub", "--private", "priv", "--explain"});

@@ -121,7 +121,9 @@ inline const std::string kCountFree =
     " Multiplikationen. Die erste Quadrierung (1² = 1) und die erste Multiplikation (1 · m) kosten nichts; es "
     "bleiben ";
 inline const std::string kCountAnd = " Quadrierungen und ";
+inline const std::string kCountAndOne = " Quadrierung und ";
 inline const std::string kCountEnd = " Multiplikationen.";
+inline const std::string kCountEndOne = " Multiplikation.";
 inline const std::string kWhy65537 =
     "Warum e = 65537 üblich ist: 65537 = 2¹⁶ + 1 ist eine Primzahl und hat binär nur zwei Einsen, das Verschlüsseln "
     "braucht also nur 16 Quadrierungen und 1 Multiplikation; zugleich ist es groß genug gegen die Angriffe, die "
