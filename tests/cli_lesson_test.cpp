@@ -724,9 +724,26 @@ TEST(CliLesson, GuideNamesOneCommandPerLesson) {
     const auto markdown = space.run({"--explain", "--markdown"});
     EXPECT_EQ(markdown.status, 0);
     EXPECT_EQ(markdown.out.find("\n## Die Lektionen von rsademo\n"), 0u) << markdown.out;
-    EXPECT_NE(markdown.out.find("\nrsademo --factor --size 160\n"), std::string::npos) << markdown.out;
+    // Commands as code, which a renderer leaves as typed ("--" is no dash).
+    EXPECT_NE(markdown.out.find("\n`rsademo --factor --size 160`\n"), std::string::npos) << markdown.out;
     EXPECT_EQ(space.run({"--explain", "--ganz"}).out, guide.out);
     EXPECT_EQ(space.run({"--p", "61", "--q", "53", "--explain"}).out, guide.out);
+    // On a narrow terminal a command goes on over lines that a shell joins again.
+    const auto narrow = space.run({"--explain"}, "", 60, 60);
+    std::vector<std::string> typed;
+    bool goesOn = false;
+    for (const std::string& line : linesOf(narrow.out)) {
+        EXPECT_LE(characters(line), 60u) << line;
+        std::string text = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+        const bool continued = text.size() >= 2 && text.compare(text.size() - 2, 2, " \\") == 0;
+        if (continued) text.erase(text.size() - 2);
+        if (goesOn)
+            typed.back() += " " + text;
+        else if (text.find("rsademo --") != std::string::npos)
+            typed.push_back(text);
+        goesOn = continued;
+    }
+    EXPECT_EQ(typed, commands) << narrow.out;
 }
 
 // --factor --explain: the lesson on the sieve comes after the estimate and

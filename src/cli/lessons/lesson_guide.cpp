@@ -11,7 +11,7 @@ int showLessonGuide(const Arguments& arguments) {
     guide.paragraph(lesson::Text(lesson::kGuideIntro));
     for (const lesson::GuideEntry& entry : lesson::kGuide) {
         guide.paragraph(lesson::Text(entry.what), 2);
-        guide.formula(lesson::Text(entry.command), 4);
+        guide.command(lesson::Text(entry.command), 4);
     }
     guide.paragraph(lesson::Text(lesson::kGuideOptions));
     lesson::writeLesson(guide, lesson::layoutFor(arguments));
