@@ -696,9 +696,9 @@ TEST(CliLesson, GuideNamesOneCommandPerLesson) {
         const std::size_t at = line.find("rsademo --");
         if (line.rfind("    ", 0) == 0 && at != std::string::npos) commands.push_back(line.substr(4));
     }
-    ASSERT_EQ(commands.size(), 7u) << guide.out;
+    ASSERT_EQ(commands.size(), 8u) << guide.out;
     for (const char* lesson : {"--new --p 61 --q 53 --e 17", "--new --size 512", "--encrypt --public", "--decrypt --private",
-                               "--encrypt --input", "--factor --public", "--factor --size"}) {
+                               "--encrypt --input", "--factor --public", "--factor --size", "--uebung euklid --seed"}) {
         bool named = false;
         for (const std::string& command : commands) named = named || command.find(lesson) != std::string::npos;
         EXPECT_TRUE(named) << lesson << "\n" << guide.out;

@@ -241,6 +241,11 @@ inline constexpr GuideEntry kGuide[] = {
      "rsademo --factor --public a.pub --explain"},
     {"Wie lange Schlüssel welcher Länge halten:", "rsademo --factor --size 160"},
 };
+inline const std::string kGuidePractice =
+    "Üben: rsademo stellt Aufgaben mit kleinen Zahlen (schluessel, euklid, potenz, crt, datei) und prüft jede "
+    "Antwort sofort; derselbe --seed gibt einer ganzen Klasse dieselben Aufgaben, --loesung zeigt das Blatt mit "
+    "den Lösungen:";
+inline const char* const kGuidePracticeCommand = "rsademo --uebung euklid --seed 1";
 inline const std::string kGuideOptions =
     "Dazu: --ganz zeigt jede Ziffer statt der gekürzten Zahlen, --markdown schreibt die Lektion als Markdown für ein "
     "Arbeitsblatt (etwa mit > lektion.md). Mehr unter man rsademo, Abschnitt ERKLÄRUNGEN.";
