@@ -430,11 +430,16 @@ TEST(CliPractice, Refusals) {
         EXPECT_EQ(r.result.out, c.output);
         EXPECT_TRUE(r.left.empty());
     }
-    // A missing topic or count is asked for, as every option's value.
+    // A missing topic, seed or count is asked for by its name, as every option's value is asked for.
     const Outcome asked = run({"--uebung"}, "crt\n");
-    EXPECT_EQ(asked.result.out.find("Geben Sie --uebung ein: " + kHeader), 0u) << asked.result.out;
+    EXPECT_EQ(asked.result.out.find("Geben Sie das Thema ein (schluessel, euklid, potenz, crt oder datei): " + kHeader),
+              0u)
+        << asked.result.out;
+    const Outcome seed = run({"--uebung", "crt", "--loesung", "--seed"}, "5\n");
+    EXPECT_EQ(seed.result.out.find("Geben Sie den Startwert ein: Übungsblatt"), 0u) << seed.result.out;
+    EXPECT_NE(seed.result.out.find("(Startwert 5)\n"), std::string::npos) << seed.result.out;
     const Outcome count = run({"--uebung", "crt", "--seed", "5", "--anzahl", "0", "--loesung"}, "21\n2\n");
-    EXPECT_EQ(count.result.out.find("Geben Sie --anzahl ein (1-20): Geben Sie --anzahl ein (1-20): Übungsblatt"), 0u)
-        << count.result.out;
+    const std::string askCount = "Geben Sie die Anzahl der Aufgaben ein (1 bis 20): ";
+    EXPECT_EQ(count.result.out.find(askCount + askCount + "Übungsblatt"), 0u) << count.result.out;
     EXPECT_NE(count.result.out.find("Aufgabe 2 von 2\n"), std::string::npos);
 }

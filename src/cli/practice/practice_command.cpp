@@ -29,7 +29,7 @@ std::uint64_t freshSeed() {
 
 // The seed of --seed, read as every number the program reads; false after a refusal.
 bool seedOf(const Arguments& arguments, std::uint64_t& seed) {
-    const std::string word = arguments.optionText("--seed", "");
+    const std::string word = arguments.optionText("--seed", practice::kAskSeed);
     const practice::Answer answer = practice::classifyAnswer(word, false);
     if (answer.kind != practice::AnswerKind::number) {
         refuse(lesson::kValueOf + "--seed" + lesson::kNotANumber + shown(word));
@@ -47,7 +47,7 @@ bool seedOf(const Arguments& arguments, std::uint64_t& seed) {
 }  // namespace
 
 int runPracticeCommand(const Arguments& arguments) {
-    const std::string name = arguments.optionText("--uebung", "");
+    const std::string name = arguments.optionText("--uebung", practice::kAskTopic);
     Topic topic = Topic::key;
     if (!rsademo::practice::topicNamed(name, topic))
         return refuse(practice::kUnknownTopic + shown(name) + practice::kTopics);
@@ -57,7 +57,8 @@ int runPracticeCommand(const Arguments& arguments) {
     } else {
         seed = freshSeed();
     }
-    const int count = arguments.hasOption("--anzahl") ? arguments.optionNumber("--anzahl", "", 1, 20) : 1;
+    const int count =
+        arguments.hasOption("--anzahl") ? arguments.optionNumber("--anzahl", practice::kAskCount, 1, 20) : 1;
     const auto exercises = rsademo::practice::makeExercises(topic, seed, count);
     const lesson::Layout layout = lesson::layoutFor(arguments);
     if (arguments.hasOption("--loesung")) {

@@ -103,6 +103,11 @@ inline const std::string kAfterHint = " nach einem Hinweis richtig, ";
 inline const std::string kShown = " vorgerechnet, ";
 inline const std::string kOpen = " offen.";
 
+// What a missing value is asked for with.
+inline const std::string kAskTopic = "Geben Sie das Thema ein (schluessel, euklid, potenz, crt oder datei): ";
+inline const std::string kAskSeed = "Geben Sie den Startwert ein: ";
+inline const std::string kAskCount = "Geben Sie die Anzahl der Aufgaben ein (1 bis 20): ";
+
 // Refusals
 inline const std::string kUnknownTopic = "Unbekanntes Übungsthema: ";
 inline const std::string kTopics = ". Es gibt schluessel, euklid, potenz, crt und datei.";
