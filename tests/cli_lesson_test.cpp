@@ -727,14 +727,14 @@ TEST(CliLesson, GuideNamesOneCommandPerLesson) {
         EXPECT_EQ(result.err, "") << command;
     }
     EXPECT_TRUE(space.exists("brief.enc.schluessel"));
-    // With the options of a lesson but no command, the same guide in their form.
+    // With nothing but the options of how a lesson is written, the same guide in their form.
     const auto markdown = space.run({"--explain", "--markdown"});
     EXPECT_EQ(markdown.status, 0);
     EXPECT_EQ(markdown.out.find("\n## Die Lektionen von rsademo\n"), 0u) << markdown.out;
     // Commands as code, which a renderer leaves as typed ("--" is no dash).
     EXPECT_NE(markdown.out.find("\n`rsademo --factor --size 160`\n"), std::string::npos) << markdown.out;
     EXPECT_EQ(space.run({"--explain", "--ganz"}).out, guide.out);
-    EXPECT_EQ(space.run({"--p", "61", "--q", "53", "--explain"}).out, guide.out);
+    EXPECT_EQ(space.run({"--markdown", "--explain", "--ganz"}).out, markdown.out);
     // On a narrow terminal a command goes on over lines that a shell joins again.
     const auto narrow = space.run({"--explain"}, "", 60, 60);
     std::vector<std::string> typed;
