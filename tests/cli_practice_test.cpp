@@ -353,6 +353,11 @@ TEST(CliPractice, TheSheetWithItsSolutions) {
         // Asking nothing: no prompt, no summary.
         EXPECT_EQ(out.find("Zusammenfassung"), std::string::npos);
     }
+    // Markdown is the sheet's form only: a session with it reads as one without.
+    std::string answers;
+    for (const std::string& answer : sheet("euklid", 7).answers) answers += answer + "\n";
+    EXPECT_EQ(run({"--uebung", "euklid", "--seed", "7", "--markdown"}, answers).result.out,
+              run({"--uebung", "euklid", "--seed", "7"}, answers).result.out);
     const Outcome markdown = run({"--uebung", "euklid", "--seed", "7", "--loesung", "--markdown"});
     // The handout's first line is blank, so that it stands apart from what came before it.
     EXPECT_EQ(markdown.result.out.find("\n## Übungsblatt mit Lösungen: "), 0u) << markdown.result.out;

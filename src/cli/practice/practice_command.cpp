@@ -65,7 +65,11 @@ int runPracticeCommand(const Arguments& arguments) {
         lesson::writeLesson(practice::solutionSheet(topic, seed, exercises), layout);
         return 0;
     }
-    practice::runSession(exercises, seed, layout);
+    // A session is read on the terminal as it goes, its prompts plain text;
+    // Markdown is for the sheet that is handed out.
+    lesson::Layout session = layout;
+    session.form = lesson::Form::Plain;
+    practice::runSession(exercises, seed, session);
     return 0;
 }
 
