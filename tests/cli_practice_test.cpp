@@ -443,6 +443,21 @@ TEST(CliPractice, Refusals) {
     const Outcome seed = run({"--uebung", "crt", "--loesung", "--seed"}, "5\n");
     EXPECT_EQ(seed.result.out.find("Geben Sie den Startwert ein: Übungsblatt"), 0u) << seed.result.out;
     EXPECT_NE(seed.result.out.find("(Startwert 5)\n"), std::string::npos) << seed.result.out;
+    // The line a value was typed on ends with it: its line break is no empty first answer.
+    const SheetLine crt = sheet("crt", 7);
+    std::string answers;
+    for (const std::string& answer : crt.answers) answers += answer + "\n";
+    const std::string allRight = "\nm₁ = m₂ = h = m = Aufgabe 1 von 1 gelöst.\n" + summary(4, 4, 0, 0);
+    for (const auto& [arguments, typed] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--seed", "7", "--uebung"}, "crt\n"},
+             {{"--uebung", "crt", "--seed"}, "7 \n"},
+             {{"--uebung", "crt", "--seed", "7", "--anzahl", "0"}, "1\n"},
+             {{"--uebung", "crt", "--seed", "7", "--anzahl"}, "1\n"},
+             {{"--uebung", "crt", "--seed", "7", "--anzahl", "1"}, ""},
+         }) {
+        const Outcome r = run(arguments, typed + answers);
+        EXPECT_TRUE(endsWith(r.result.out, allRight)) << typed << r.result.out;
+    }
     const Outcome count = run({"--uebung", "crt", "--seed", "5", "--anzahl", "0", "--loesung"}, "21\n2\n");
     const std::string askCount = "Geben Sie die Anzahl der Aufgaben ein (1 bis 20): ";
     EXPECT_EQ(count.result.out.find(askCount + askCount + "Übungsblatt"), 0u) << count.result.out;

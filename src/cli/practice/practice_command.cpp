@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdlib>
 #include <random>
 
 #include "cli/commands.h"
@@ -59,12 +60,19 @@ int runPracticeCommand(const Arguments& arguments) {
     }
     const int count =
         arguments.hasOption("--anzahl") ? arguments.optionNumber("--anzahl", practice::kAskCount, 1, 20) : 1;
+    // A value asked for on the console was typed as a word of its line.
+    const bool asked = !arguments.hasValue("--uebung") ||
+                       (arguments.hasOption("--seed") && !arguments.hasValue("--seed")) ||
+                       (arguments.hasOption("--anzahl") &&
+                        (!arguments.hasValue("--anzahl") ||
+                         std::strtol(arguments.optionText("--anzahl", "").c_str(), nullptr, 10) != count));
     const auto exercises = rsademo::practice::makeExercises(topic, seed, count);
     const lesson::Layout layout = lesson::layoutFor(arguments);
     if (arguments.hasOption("--loesung")) {
         lesson::writeLesson(practice::solutionSheet(topic, seed, exercises), layout);
         return 0;
     }
+    if (asked) practice::dropRestOfLine();
     // A session is read on the terminal as it goes, its prompts plain text;
     // Markdown is for the sheet that is handed out.
     lesson::Layout session = layout;
