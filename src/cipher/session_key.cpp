@@ -30,6 +30,14 @@ int sessionKeyLength(std::size_t modulusBits) {
     return static_cast<int>(t / 8);
 }
 
+bool sessionKeyFallsToRoot(const rsa::PublicKey& key) {
+    const std::size_t bits = mpz_sizeinbase(key.n().get_mpz_t(), 2);
+    const int length = sessionKeyLength(bits);
+    if (length < 1) return false;
+    const mpz_class wrappedBits = key.e() * 8 * length;
+    return wrappedBits <= mpz_class(static_cast<unsigned long>(bits)) + 64;
+}
+
 mpz_class sessionKeyBlock(const std::vector<unsigned char>& keyBytes) {
     mpz_class block;
     const std::size_t length = keyBytes.size();
@@ -105,7 +113,7 @@ SessionKey unpackSessionKey(const mpz_class& block, std::size_t modulusBits) {
     return SessionKey(std::move(bytes));
 }
 
-RecoveredSessionKey readSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName) {
+RecoveredSessionKey readSessionKeyForTesting(const rsa::PrivateKey& privateKey, const std::string& dataFileName) {
     std::string content;
     SessionKeyText text;
     // An unreadable or oversized file leaves the word empty, which no
