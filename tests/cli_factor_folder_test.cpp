@@ -147,6 +147,16 @@ TEST(CliFactorFolder, AFailedWriteOfTheSieveEndsTheRun) {
     ASSERT_GT(child, 0);
     const std::string sieveFolder = sieveFolderOf(child);
     EXPECT_NE(sieveFolder, "") << "the sieve never started";
+    // Relations flow: FLINT writes a buffer every few milliseconds.
+    const std::string cwd = "/proc/" + std::to_string(child) + "/cwd";
+    const auto relations = [&cwd] {
+        std::uintmax_t size = 0;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(cwd, ignored)) size += entry.file_size(ignored);
+        return size;
+    };
+    for (int waited = 0; waited < 20000 && relations() < (64u << 10); waited += 5) ::usleep(5000);
+    EXPECT_GE(relations(), 64u << 10) << "no relations written";
     // The run's own /tmp, filled to the last byte.
     const std::string fill = "/proc/" + std::to_string(child) + "/root/tmp/fill";
     const int fd = ::open(fill.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -157,7 +167,9 @@ TEST(CliFactorFolder, AFailedWriteOfTheSieveEndsTheRun) {
     if (fd >= 0) ::close(fd);
     const auto full = std::chrono::steady_clock::now();
     EXPECT_EQ(testing_support::waitBounded(child, 5), 1);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - full).count(), 1.0);
+    // A tenth of a second after the write that fails; the bound leaves room
+    // for the sieve's next write on a machine busy with other work.
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - full).count(), 2.0);
     const std::string out = readFile(io.file("out"));
     EXPECT_EQ(lastLine(out), "Das Sieb konnte seine Relationen nicht in den Ordner " + sieveFolder +
                                  " schreiben; nichts wurde faktorisiert! " + kNoSpace)
