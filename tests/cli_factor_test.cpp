@@ -14,8 +14,7 @@
 #include <map>
 #include <sstream>
 
-#include "process_runner.h"
-#include "test_support.h"
+#include "cli_support.h"
 
 using testing_support::readFile;
 using testing_support::runProgram;

@@ -11,8 +11,7 @@
 #include <set>
 #include <sstream>
 
-#include "process_runner.h"
-#include "test_support.h"
+#include "cli_support.h"
 
 using testing_support::dataPath;
 using testing_support::readFile;
@@ -659,4 +658,69 @@ TEST(CliLesson, PandocReadsTheHandout) {
     for (std::size_t at = html.find("<table"); at != std::string::npos; at = html.find("<table", at + 1)) ++tables;
     EXPECT_EQ(tables, 3u) << html;
     EXPECT_NE(html.find("Erklärung: so entsteht das Schlüsselpaar</h2>"), std::string::npos) << html;
+}
+
+// rsademo --explain alone leads to the lessons: one example command each,
+// and each of them runs as shown. The help page stays as it was.
+TEST(CliLesson, GuideNamesOneCommandPerLesson) {
+    Space space;
+    const auto guide = space.run({"--explain"});
+    EXPECT_EQ(guide.status, 0);
+    EXPECT_EQ(guide.err, "");
+    EXPECT_EQ(guide.out.find("<Enter>"), std::string::npos) << guide.out;
+    std::vector<std::string> commands;
+    for (const std::string& line : linesOf(guide.out)) {
+        const std::size_t at = line.find("rsademo --");
+        if (line.rfind("    ", 0) == 0 && at != std::string::npos) commands.push_back(line.substr(4));
+    }
+    ASSERT_EQ(commands.size(), 7u) << guide.out;
+    for (const char* lesson : {"--new --p 61 --q 53 --e 17", "--new --size 512", "--encrypt --public", "--decrypt --private",
+                               "--encrypt --input", "--factor --public", "--factor --size"}) {
+        bool named = false;
+        for (const std::string& command : commands) named = named || command.find(lesson) != std::string::npos;
+        EXPECT_TRUE(named) << lesson << "\n" << guide.out;
+    }
+    // The examples, in the order given, in one folder: each does what the guide says.
+    writeFile(space.folder.file("brief.txt"), "Ein Brief.\n");
+    for (std::string command : commands) {
+        std::string input;
+        if (command.rfind("echo ", 0) == 0) {
+            input = command.substr(6, command.find('"', 6) - 6);
+            command = command.substr(command.find("| ") + 2);
+        }
+        std::vector<std::string> words;
+        std::istringstream split(command);
+        for (std::string word; split >> word;) words.push_back(word);
+        words.erase(words.begin());
+        const auto result = space.run(words, input);
+        EXPECT_EQ(result.status, 0) << command << "\n" << result.out;
+        EXPECT_EQ(result.err, "") << command;
+    }
+    EXPECT_TRUE(space.exists("brief.enc.schluessel"));
+}
+
+// --factor --explain: the lesson on the sieve comes after the estimate and
+// before the sieve's result, and adds lines only.
+TEST(CliLesson, FactoringLessonBeforeTheSieve) {
+    Space space;
+    ASSERT_EQ(space.run({"--new", "--size", "128", "--public", "pub", "--private", "priv"}).status, 0);
+    const auto plain = space.run({"--factor", "--public", "pub"});
+    const auto explained = space.run({"--factor", "--public", "pub", "--explain"});
+    EXPECT_EQ(explained.status, 0) << explained.out;
+    EXPECT_EQ(explained.err, "");
+    // The time the sieve took differs from run to run.
+    const auto untimed = [](const std::string& out) {
+        std::string text;
+        for (const std::string& line : linesOf(out))
+            if (line.rfind("Faktorisiert in ", 0) != 0) text += line + "\n";
+        return text;
+    };
+    expectOnlyAdded(untimed(plain.out), untimed(explained.out), "factoring");
+    const std::size_t estimate = explained.out.find("Geschätzte Dauer mit dem quadratischen Sieb");
+    const std::size_t lesson = explained.out.find("── Erklärung: warum das Faktorisieren so lange dauert ──");
+    const std::size_t result = explained.out.find("\np: ");
+    EXPECT_LT(estimate, lesson) << explained.out;
+    EXPECT_LT(lesson, result) << explained.out;
+    for (const char* part : {"Faktorbasis von ", "Siebintervall von ", "Für dieses n ist ln n = 128 · ln 2 ≈ 88,7"})
+        EXPECT_NE(explained.out.find(part), std::string::npos) << part << "\n" << explained.out;
 }

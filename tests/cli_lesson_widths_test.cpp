@@ -8,8 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "cli_support.h"
 #include "pty_runner.h"
-#include "test_support.h"
 
 using testing_support::dataPath;
 using testing_support::readFile;

@@ -1,6 +1,6 @@
 // What the tests of the whole program share: a workspace of test files,
-// snapshots of a folder, hostile inputs, runs in the background, and the one
-// runner that checks a run against what it must give.
+// snapshots of a folder, hostile inputs, runs in the background and under
+// strace, and the one runner that checks a run against what it must give.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -44,15 +44,29 @@ inline const std::string kRandom512 =
     "\nGeneriere Zufall: Bewegen Sie die Maus, tippen Sie, arbeiten Sie mit dem PC und benutzen Sie die "
     "Festplatte.\n********\n";
 
-// A scratch folder holding copies of the test keys and data.
+// A copy of a file of tests/data under a name in a workspace.
+struct Copy {
+    std::string name;
+    std::string dataFile;
+};
+
+// The test keys and data, each under its own name.
+inline const std::vector<Copy> kTestFiles = {
+    {"key512.pub", "key512.pub"},       {"key512.priv", "key512.priv"},
+    {"other512.priv", "other512.priv"}, {"small.pub", "small.pub"},
+    {"small.priv", "small.priv"},       {"message.txt", "message.txt"},
+    {"message.enc", "message.enc"},     {"message.enc.schluessel", "message.enc.schluessel"}};
+
+// A scratch folder with these permission bits, holding the copies and a
+// small plain.txt.
 struct Workspace {
     ScratchFolder folder;
-    Workspace() {
-        for (const char* name : {"key512.pub", "key512.priv", "other512.priv", "small.pub", "small.priv",
-                                 "message.txt", "message.enc", "message.enc.schluessel"})
-            writeFile(folder.file(name), readFile(dataPath(name)));
+    explicit Workspace(const std::vector<Copy>& copies = kTestFiles, mode_t mode = 0700) {
+        ::chmod(folder.path().c_str(), mode);
+        for (const Copy& copy : copies) writeFile(folder.file(copy.name), readFile(dataPath(copy.dataFile)));
         writeFile(folder.file("plain.txt"), "Ein kleiner Text.\n");
     }
+    std::string file(const std::string& name) const { return folder.file(name); }
     std::string read(const std::string& name) const { return readFile(folder.file(name)); }
     bool exists(const std::string& name) const {
         struct stat st {};
@@ -237,6 +251,27 @@ inline bool waitFor(const std::function<bool()>& ready, int seconds = 20) {
         ::usleep(1000);
     }
     return false;
+}
+
+// strace is installed and may trace here (a container may forbid ptrace).
+inline bool straceWorks() {
+    static const bool works = std::system("strace -f -o /dev/null true > /dev/null 2>&1") == 0;
+    return works;
+}
+
+// The program run in the workspace under `strace -f` with these options of
+// strace (where its trace goes, what it traces, the faults it injects) and
+// these arguments of the program. The leak checker of a sanitizer build
+// cannot work under a tracer; it stays off there.
+inline testing_support::RunResult runUnderStrace(const Workspace& space, const std::vector<std::string>& injections,
+                                                 const std::vector<std::string>& arguments,
+                                                 testing_support::RunOptions options = {}) {
+    options.folder = space.folder.path();
+    options.wrapper = {"strace", "-f"};
+    options.wrapper.insert(options.wrapper.end(), injections.begin(), injections.end());
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+    return runProgram(arguments, options);
 }
 
 // Why a run as an ordinary user cannot be made here; empty when it can.

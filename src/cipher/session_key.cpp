@@ -112,11 +112,16 @@ RecoveredSessionKey readSessionKey(const rsa::PrivateKey& privateKey, const std:
     // hexadecimal number is.
     if (storage::readSmallFile(sessionKeyFileName(dataFileName), content) == storage::SmallFileRead::ok)
         text = parseSessionKeyText(content);
+    return unwrapSessionKey(privateKey, text);
+}
+
+RecoveredSessionKey unwrapSessionKey(const rsa::PrivateKey& privateKey, const SessionKeyText& text) {
     mpz_class wrapped = keyfile::parseHexNumber(text.wrapped);
-    if (text.damaged) return {SessionKey(), "", true};
-    if (!privateKey.publicKey().fitsBelowModulus(wrapped)) return {SessionKey(), text.checkWord, false, true};
+    if (text.damaged) return {SessionKey(), "", true, false, 0};
+    if (!privateKey.publicKey().fitsBelowModulus(wrapped)) return {SessionKey(), text.checkWord, false, true, 0};
     mpz_class block = privateKey.decrypt(wrapped);
-    return {unpackSessionKey(block, mpz_sizeinbase(privateKey.publicKey().n().get_mpz_t(), 2)), text.checkWord, false};
+    SessionKey key = unpackSessionKey(block, mpz_sizeinbase(privateKey.publicKey().n().get_mpz_t(), 2));
+    return {std::move(key), text.checkWord, false, false, std::move(block)};
 }
 
 }  // namespace rsademo::cipher

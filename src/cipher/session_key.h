@@ -93,7 +93,10 @@ struct RecoveredSessionKey {
     std::string checkWord;
     bool damaged = false;
     bool tooLarge = false;  // the stored number does not fit below n: no key either
+    mpz_class block;        // the unwrapped number the key bytes were taken from
 };
 RecoveredSessionKey readSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName);
+// The same for the words of a session-key file already read.
+RecoveredSessionKey unwrapSessionKey(const rsa::PrivateKey& privateKey, const SessionKeyText& text);
 
 }  // namespace rsademo::cipher

@@ -77,7 +77,7 @@ Lesson fileEncryptionLesson(const rsa::PublicKey& key, const std::string& sessio
     out.formula(Text(lesson::kBlock) << lesson::inBase(collected.block, 16) << lesson::kHexadecimal, 0);
     out.formula(Text(lesson::kWrapped) << steps.wrapped, 0);
     out.formula(Text(lesson::kHexStored + shown(sessionKeyFile) + lesson::kColon)
-                    .appendDigits(steps.hexText, steps.hexText.size() <= lesson::kWholeDigits),
+                    .appendDigits(collected.stored.wrapped, collected.stored.wrapped.size() <= lesson::kWholeDigits),
                 0);
     addCheckWordKey(out, session);
     out.formula(checkWordLine(lesson::kCheckWordIs, collected.checkWord), 0);

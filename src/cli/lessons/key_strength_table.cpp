@@ -3,7 +3,6 @@
 #include <iomanip>
 #include <random>
 #include <sstream>
-#include <thread>
 
 #include "attack/factoring.h"
 #include "attack/time_estimate.h"
@@ -20,8 +19,6 @@
 namespace rsademo::cli {
 
 namespace {
-
-unsigned threadCount() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 rsa::PrivateKey freshKey(std::uint32_t bits) {
     // Keys that are thrown away after the table: the kernel's random numbers
@@ -47,7 +44,7 @@ lesson::Text indentedText(const std::string& line) { return lesson::Text(line.su
 }  // namespace
 
 int runKeyStrengthTable(const Arguments& arguments) {
-    const unsigned threads = threadCount();
+    const unsigned threads = attack::defaultThreadCount();
     const std::uint32_t limit = attack::largestFactorableBits(threads);
     const int requested = arguments.optionNumber("--size", texts::kTablePrompt, 32, 0);
     const auto largest = static_cast<std::uint32_t>(requested);
@@ -59,8 +56,10 @@ int runKeyStrengthTable(const Arguments& arguments) {
     storage::PrivateCurrentFolder folder;
     if (!folder.ready()) return refuse(texts::kNoWorkFolder);
 
-    // Written at the reader's width as the lessons are; the rows as they come.
-    const lesson::Layout layout = lesson::layoutFor(arguments);
+    // Written at the reader's width as the lessons are, the rows as they come;
+    // always as text, since the table is the command's output, not a lesson.
+    lesson::Layout layout = lesson::layoutFor(arguments);
+    layout.form = lesson::Form::Plain;
     const auto write = [&layout](const lesson::Lesson& part) { lesson::writeLesson(part, layout); };
     lesson::Lesson head;
     head.paragraph(lesson::Text(texts::kTableTitle + std::to_string(threads) + texts::kTableTitleEnd));
