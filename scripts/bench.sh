@@ -207,6 +207,35 @@ if [ -x "$build/bench/arc4_bench" ]; then
     "$r" "≥ 1.0" "$(verdict "$r" ">=" 1.0)"
 fi
 
+# --- the ladder of factoring methods, where the benchmarks are built
+if [ -x "$build/bench/ladder_bench" ]; then
+  note "Faktorisierleiter ..."
+  "$build/bench/ladder_bench" --benchmark_format=csv > "$work/ladder.csv" 2> /dev/null
+  # ladder_ms NAME: the real time of the benchmark NAME in milliseconds
+  ladder_ms() {
+    awk -F, -v name="\"$1\"" '$1 == name {t = $3; u = $5; gsub(/"/, "", u)
+      f = (u == "ns") ? 1e-6 : (u == "us") ? 1e-3 : (u == "s") ? 1e3 : 1; printf "%.3f", t * f}' "$work/ladder.csv"
+  }
+  ladder_row() {  # ladder_row WHAT NAME LIMIT_MS
+    local ms
+    ms=$(ladder_ms "$2")
+    row "$1" "$ms ms" "" "" "< $3 ms" "$(verdict "$ms" "<=" "$3")"
+  }
+  ladder_row "Fermat, 1024 Bit, p und q um weniger als 2^100 auseinander" Fermat1024CloseBy100Bits 10
+  ladder_row "Pollard p − 1, 1024 Bit, p − 1 2^20-glatt (B = 2^20)" PMinus1On1024SmoothTo2Pow20/iterations:3 1000
+  ladder_row "Pollard-Rho, 40-Bit-Faktor eines 256-Bit-n" RhoOn40BitFactor/256/iterations:3 1000
+  ladder_row "Pollard-Rho, 40-Bit-Faktor eines 1024-Bit-n" RhoOn40BitFactor/1024/iterations:3 1000
+  ladder_row "ECM, 100-Bit-Faktor eines 1024-Bit-n, alle Kerne" EcmOn100BitFactorOf1024/iterations:1 60000
+  ladder_row "Batch-ggT, 1000 Schlüssel von 1024 Bit" BatchGcd1000Keys1024/iterations:3 60000
+  for bits in 200 240; do
+    share=$(awk -F, -v name="\"LadderBesideSieve/$bits/iterations:3\"" \
+      'NR == 1 {for (k = 1; k <= NF; k++) {h = $k; gsub(/"/, "", h); if (h == "ratio") c = k}} $1 == name {print $c}' \
+      "$work/ladder.csv")
+    row "Schnelle Verfahren vor dem Sieb, ausgewogen, $bits Bit (Anteil an der Zeit des Siebs)" \
+      "$(awk -v r="$share" 'BEGIN {printf "%.1f %%", r * 100}')" "" "" "≤ 5 %" "$(verdict "$share" "<=" 0.05)"
+  done
+fi
+
 # --- factoring a balanced modulus: the same n for both sides, in turn
 factor_rows() {  # factor_rows BITS
   local bits=$1 p q n

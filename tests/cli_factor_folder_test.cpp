@@ -260,7 +260,7 @@ TEST(CliFactorFolder, LeftoversOfKilledSievesAreRemoved) {
     if (::geteuid() == 0)
         stranger = std::make_unique<PlantedFolder>(pid + "-" + laterStart + "-" + boot + "-" + space, 's', 65534);
 
-    // A small key that still needs the sieve.
+    // Any later --factor, whichever method breaks its key.
     ScratchFolder other;
     makeKeyPair(other, 128);
     RunOptions options;

@@ -172,8 +172,8 @@ TEST(CliFactor, ModuliThatAreNoRsaModulus) {
     EXPECT_EQ(missing.out, "Public-Key-Dateiname: none\nÖffentlicher Schlüssel nicht verfügbar\n");
 }
 
-// A 2048-bit key is hopeless: refused before any work, in well under 5 s,
-// with the estimate in years.
+// A 2048-bit key is hopeless: refused after the fast methods found nothing,
+// in well under 5 s, with the sieve's estimate in years and what was tried.
 TEST(CliFactor, HopelessSizeRefusedAtOnce) {
     ScratchFolder folder;
     makeKeyPair(folder, 2048, "pub", "priv");
@@ -184,8 +184,16 @@ TEST(CliFactor, HopelessSizeRefusedAtOnce) {
     EXPECT_LT(seconds, 5.0);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "");
-    const std::string refusal = lineStartingWith(result.out, "Das Faktorisieren eines Modulus von 2048 Bit dauert hier geschätzt etwa ");
+    const std::string refusal = lineStartingWith(
+        result.out, "Das Faktorisieren eines Modulus von 2048 Bit dauert hier mit dem quadratischen Sieb geschätzt etwa ");
     EXPECT_NE(refusal, "") << result.out;
+    EXPECT_NE(result.out.find("\nDie schnellen Verfahren fanden keinen Faktor; versucht wurden: Probedivision, Fermat, "
+                              "Pollard-Rho, Pollard p − 1, Williams p + 1 und ECM.\nDas Faktorisieren"),
+              std::string::npos)
+        << result.out;
+    for (const char* rung : {"Probedivision (Primzahlen bis ", "Fermat (", "Pollard-Rho nach Brent (", "Pollard p − 1 (Schranke B = ",
+                             "Williams p + 1 (Schranke B = ", "ECM ("})
+        EXPECT_NE(lineStartingWith(result.out, rung).find(", kein Faktor"), std::string::npos) << rung << result.out;
     EXPECT_NE(refusal.find(" Jahre; versucht wird nur, was in etwa einer Stunde geht (bis "), std::string::npos) << refusal;
     EXPECT_EQ(contents(folder), before);
 
@@ -213,7 +221,8 @@ TEST(CliFactor, HopelessSizeRefusedAtOnce) {
         EXPECT_EQ(huge.status, 1) << huge.out;
         EXPECT_EQ(huge.err, "");
         EXPECT_EQ(huge.out.find("inf"), std::string::npos) << huge.out;
-        EXPECT_NE(huge.out.find(std::string("Bit dauert hier geschätzt etwa ")), std::string::npos) << huge.out;
+        EXPECT_NE(huge.out.find(std::string("Bit dauert hier mit dem quadratischen Sieb geschätzt etwa ")), std::string::npos)
+            << huge.out;
         EXPECT_NE(huge.out.find(std::string(bits[0] == '1' ? "·10³⁶" : "·10⁷⁶⁹⁸") ), std::string::npos) << huge.out;
     }
 }

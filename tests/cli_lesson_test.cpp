@@ -107,6 +107,12 @@ std::vector<std::string> withExplain(std::vector<std::string> arguments) {
 
 }  // namespace
 
+const std::string kTextbookWarnings =
+    "Warnung: |p − q| ist kleiner als 2·n^0,25: Fermats Verfahren findet p und q im ersten Schritt.\n"
+    "Warnung: p − 1 oder q − 1 hat nur Primfaktoren unter 2^20: Pollards p − 1 findet den Faktor in Sekunden.\n"
+    "Warnung: ein Primfaktor ist kleiner als 2^32: Probedivision und Pollard-Rho finden ihn sofort.\n"
+    "Warnung: n ist kleiner als 2^64 und in Millisekunden faktorisiert.\n";
+
 TEST(CliLesson, TextbookKeyFromChosenPrimes) {
     const Textbook t = textbookKey();
     const std::string publicText = "e: " + t.e + "\nn: " + t.n;
@@ -133,8 +139,9 @@ TEST(CliLesson, TextbookKeyFromChosenPrimes) {
             arguments.push_back(word);
         arguments.insert(arguments.end(), c.last.begin(), c.last.end());
         const auto result = space.run(arguments, c.input);
-        EXPECT_EQ(result.out, c.prompts + "Schlüssellänge: 12\nPublic-Key-Dateiname: pub\nPrivate-Key-Dateiname: priv\n" +
-                                  kDone)
+        // 61 · 53 is weak in every way a key made of such primes can be, and says so.
+        EXPECT_EQ(result.out, c.prompts + "Schlüssellänge: 12\n" + kTextbookWarnings +
+                                  "Public-Key-Dateiname: pub\nPrivate-Key-Dateiname: priv\n" + kDone)
             << c.name;
         EXPECT_EQ(result.status, 0) << c.name;
         EXPECT_EQ(result.err, "") << c.name;
@@ -708,11 +715,16 @@ TEST(CliLesson, FactoringLessonBeforeTheSieve) {
     const auto explained = space.run({"--factor", "--public", "pub", "--explain"});
     EXPECT_EQ(explained.status, 0) << explained.out;
     EXPECT_EQ(explained.err, "");
-    // The time the sieve took differs from run to run.
+    // The time the sieve and each fast method took differs from run to run.
     const auto untimed = [](const std::string& out) {
         std::string text;
-        for (const std::string& line : linesOf(out))
-            if (line.rfind("Faktorisiert in ", 0) != 0) text += line + "\n";
+        for (std::string line : linesOf(out)) {
+            if (line.rfind("Faktorisiert in ", 0) == 0) continue;
+            const std::size_t time = line.find("): ");
+            const std::size_t result = line.find(", kein Faktor");
+            if (time != std::string::npos && result != std::string::npos) line.erase(time + 3, result - time - 3);
+            text += line + "\n";
+        }
         return text;
     };
     expectOnlyAdded(untimed(plain.out), untimed(explained.out), "factoring");

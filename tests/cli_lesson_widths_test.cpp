@@ -39,9 +39,20 @@ std::size_t columns(const std::string& line) {
 // Lines the command writes itself, as it does without --explain: their
 // form is the program's own (the random source's request, the interactive
 // mode's results), not the lesson's.
+// A line of the factoring ladder without its time, which differs from run
+// to run: "Fermat (…): 0,2 ms, kein Faktor" as "Fermat (…): , kein Faktor".
+std::string untimed(std::string line) {
+    const std::size_t time = line.find("): ");
+    std::size_t result = line.find(", kein Faktor");
+    if (result == std::string::npos) result = line.find(", Faktor gefunden");
+    if (time != std::string::npos && result != std::string::npos && time < result)
+        line.erase(time + 3, result - time - 3);
+    return line;
+}
+
 std::set<std::string> ownLines(const std::string& plainOutput) {
     std::set<std::string> own;
-    for (const std::string& line : linesOf(plainOutput)) own.insert(line);
+    for (const std::string& line : linesOf(plainOutput)) own.insert(untimed(line));
     return own;
 }
 
@@ -119,7 +130,7 @@ void expectFitsEveryWidth(const Space& space, const Case& c) {
         EXPECT_EQ(result.err, "") << c.name;
         std::size_t wide = 0;
         for (const std::string& line : linesOf(result.out)) {
-            if (own.count(line) || columns(line) <= width) continue;
+            if (own.count(untimed(line)) || columns(line) <= width) continue;
             if (++wide <= 3) ADD_FAILURE() << c.name << ": a line wider than " << width << ":\n" << line;
         }
         EXPECT_EQ(wide, 0u) << c.name << " at " << width;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "rsa/fixed_points.h"
+#include "rsa/chosen_primes.h"
 #include "rsa/extended_gcd.h"
 #include "rsa/key_generation.h"
 #include "rsa/prime_search_pool.h"
@@ -559,4 +561,24 @@ TEST(KeyGeneration, ObserverHearsProgressAndComesBeforeEveryLine) {
         }
     }
     EXPECT_GT(counts.back(), 0u);
+}
+
+// The count of fixed points by its formula equals the count found by trying
+// every message, for small keys with few and with many fixed points.
+TEST(FixedPoints, FormulaCountsWhatTrialFinds) {
+    struct Case {
+        int p, q, e;
+    };
+    for (const Case& c : {Case{61, 53, 17}, Case{61, 53, 3119}, Case{11, 13, 7}, Case{101, 113, 3}, Case{251, 241, 101}}) {
+        const rsademo::rsa::ChosenKey chosen = rsademo::rsa::keyFromPrimes(c.p, c.q, mpz_class(c.e));
+        ASSERT_TRUE(chosen.key) << c.p << " " << c.q << " " << c.e;
+        const std::vector<mpz_class> all = rsademo::rsa::fixedPointsByTrial(*chosen.key, 1ul << 20);
+        EXPECT_EQ(mpz_class(static_cast<unsigned long>(all.size())), rsademo::rsa::fixedPointCount(*chosen.key)) << c.e;
+        ASSERT_GE(all.size(), 3u);
+        EXPECT_EQ(all[0], 0);
+        EXPECT_EQ(all[1], 1);
+        EXPECT_EQ(all.back(), chosen.key->publicKey().n() - 1);
+    }
+    const rsademo::rsa::ChosenKey big = rsademo::rsa::keyFromPrimes(mpz_class(1000003), mpz_class(1000033), std::nullopt);
+    EXPECT_TRUE(rsademo::rsa::fixedPointsByTrial(*big.key, 1ul << 16).empty());
 }

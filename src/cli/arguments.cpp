@@ -47,6 +47,9 @@ constexpr KnownOption kKnownOptions[] = {
     {"--ganz", false},   {"--markdown", false},
     // The practice mode, and the handout form of its sheet.
     {"--uebung", true}, {"--seed", true}, {"--anzahl", true}, {"--loesung", false},
+    // The ladder of factoring methods and weak keys made for the lesson.
+    {"--method", true},  {"--ordner", true}, {"--d-klein", false}, {"--gleiche-primzahl-wie", true},
+    {"--streng", false},
 };
 
 const KnownOption* knownOption(const std::string& word) {

@@ -10,6 +10,7 @@
 #include "cli/road.h"
 #include "cli/texts.h"
 #include "storage/folder_lock.h"
+#include "cli/weak_key_warnings.h"
 
 namespace rsademo::cli {
 
@@ -39,6 +40,9 @@ int runDecryptCommand(const Arguments& arguments) {
         runInteractiveDecryption(key, lesson::LessonHook(arguments));
         return 0;
     }
+    // Not where the plaintext goes to standard output, which is data then,
+    // nor for a key the enciphering road would refuse.
+    if (output && keyFitsFileRoad(key.publicKey())) warnOfWeakKey(key);
     RoadContext context;
     context.keyFile = keyName;
     context.hooks = &hooks;

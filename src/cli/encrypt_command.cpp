@@ -5,6 +5,7 @@
 #include "cli/key_read.h"
 #include "cli/messages.h"
 #include "cli/road.h"
+#include "cli/weak_key_warnings.h"
 #include "cli/texts.h"
 #include "storage/folder_lock.h"
 
@@ -31,6 +32,8 @@ int runEncryptCommand(const Arguments& arguments) {
         runInteractiveEncryption(key, lesson::LessonHook(arguments));
         return 0;
     }
+    // Standard output carries only messages on a file road.
+    warnOfWeakKeyForFile(key);
     RoadContext context;
     context.keyFile = keyName;
     context.hooks = &hooks;

@@ -4,9 +4,12 @@
 #include "cli/console.h"
 #include "cli/file_steps.h"
 #include "cli/key_file_question.h"
+#include "cli/exponent_keeping.h"
 #include "cli/key_source.h"
 #include "cli/messages.h"
 #include "cli/texts.h"
+#include "cli/weak_key_making.h"
+#include "cli/weak_key_warnings.h"
 #include "keyfile/key_files.h"
 #include "storage/file_checks.h"
 #include "storage/folder_lock.h"
@@ -44,6 +47,9 @@ int runKeyPairCommand(const Arguments& arguments) {
     if (!interruptionsHandled()) return refuse(texts::kNoThread);
     const std::optional<KeyPlan> plan = planNewKey(arguments);
     if (!plan) return 1;
+    bool refused = false;
+    const std::optional<WeakVariant> weak = planWeakVariant(arguments, refused);
+    if (refused) return 1;
 
     storage::FolderLocks locks(consoleLockObserver());
     const bool publicGiven = arguments.hasValue("--public");
@@ -53,7 +59,9 @@ int runKeyPairCommand(const Arguments& arguments) {
     if (privateGiven) given.push_back(arguments.optionText("--private", texts::kPrivateKeyFilePrompt));
     if (int status = prepareKeyFiles(locks, given)) return status;
 
-    const rsa::PrivateKey key = makeNewKey(*plan);
+    const rsa::PrivateKey key = weak ? makeWeakVariant(*weak, makeNewKey(*plan)) : makeKeyKeepingExponent(arguments, *plan);
+    // Named before the files, so that the run's last line stays the one it was.
+    warnOfWeakKey(key);
 
     const std::string publicName = arguments.optionText("--public", texts::kPublicKeyFilePrompt);
     writeLine(texts::kPublicKeyFileEcho + shown(publicName));

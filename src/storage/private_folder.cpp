@@ -116,7 +116,9 @@ void removeWorkFolder(int parent, const std::string& name) {
     (void)::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
 }
 
-// A run killed with SIGKILL leaves its folder, with megabytes of relations.
+
+}  // namespace
+
 void removeLeftoverWorkFolders() {
     const std::string boot = bootId(), space = pidSpace();
     if (boot.empty() || space.empty()) return;
@@ -131,8 +133,6 @@ void removeLeftoverWorkFolders() {
     for (const std::string& name : ended) removeWorkFolder(parent, name);
     ::close(parent);
 }
-
-}  // namespace
 
 PrivateCurrentFolder::PrivateCurrentFolder() {
     // O_PATH needs no read permission, so a folder of mode 0711 can be

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/lessons/explain.h"
+#include "cli/lessons/explain_weak_key.h"
 #include "cli/lessons/lesson_texts.h"
 #include "rsa/prime_sieve.h"
 #include "rsa/prime_test.h"
@@ -102,6 +103,7 @@ void addKeySteps(Lesson& out, const rsa::PrivateKey& key, const mpz_class& expon
                                         << mpz_class(static_cast<unsigned long>(steps.modulusBits))
                                         << lesson::kBitsClose,
                 0);
+    addPrimeWeaknesses(out, key);
     out.formula(Text(lesson::kPhi) << steps.p - 1 << " · " << steps.q - 1 << " = " << steps.phi, 0);
     out.paragraph(Text(lesson::kPhiNamed), 2);
     out.paragraph(Text(lesson::kWhyE));
@@ -114,9 +116,11 @@ void addKeySteps(Lesson& out, const rsa::PrivateKey& key, const mpz_class& expon
     out.table(tries);
     if (steps.exponentTries.size() > 1) out.paragraph(Text(lesson::kNextE));
     out.formula(Text(lesson::kEChosen) << steps.e, 0);
+    addExponentWeaknesses(out, key);
 
     addInverse(out, lesson::kDTitle, steps.d, "φ(n)");
     out.formula(Text("d = ") << steps.d.inverse, 0);
+    addPrivateExponentWeaknesses(out, key);
     out.formula(Text(lesson::kCheckD) << steps.e << " · " << steps.d.inverse << lesson::kReduce << steps.phi << " = "
                                       << steps.d.check,
                 0);
@@ -142,6 +146,7 @@ void addKeySteps(Lesson& out, const rsa::PrivateKey& key, const mpz_class& expon
                       2);
     else
         out.paragraph(Text(lesson::kSecurityOfKey) << modulusBits << lesson::kSecurityBelow, 2);
+    addFixedPoints(out, key);
     out.heading(Text(lesson::kEnd));
 }
 

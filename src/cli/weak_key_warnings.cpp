@@ -1,0 +1,49 @@
+#include "cli/weak_key_warnings.h"
+
+#include "attack/weak_keys.h"
+#include "cipher/session_key.h"
+#include "cli/console.h"
+#include "cli/lessons/ladder_texts.h"
+
+namespace rsademo::cli {
+
+namespace {
+
+const std::string& lineFor(attack::Weakness weakness) {
+    switch (weakness) {
+    case attack::Weakness::smallPrivateExponent: return texts::kWeakSmallD;
+    case attack::Weakness::closePrimes: return texts::kWeakClose;
+    case attack::Weakness::smoothPMinus1: return texts::kWeakSmooth;
+    case attack::Weakness::smallFactor: return texts::kWeakSmallFactor;
+    case attack::Weakness::sessionKeyRoot: return texts::kWeakSessionKey;
+    case attack::Weakness::tinyModulus: break;
+    }
+    return texts::kWeakTiny;
+}
+
+int sessionKeyBytes(const mpz_class& n) { return cipher::sessionKeyLength(mpz_sizeinbase(n.get_mpz_t(), 2)); }
+
+void writeFindings(const std::vector<attack::WeakKeyFinding>& findings) {
+    for (const attack::WeakKeyFinding& finding : findings) writeLine(lineFor(finding.weakness));
+}
+
+}  // namespace
+
+void warnOfWeakKey(const rsa::PrivateKey& key) {
+    writeFindings(attack::weaknessesOf(key, sessionKeyBytes(key.publicKey().n())));
+}
+
+void warnOfWeakKey(const rsa::PublicKey& key) { writeFindings(attack::weaknessesOf(key, sessionKeyBytes(key.n()))); }
+
+bool keyFitsFileRoad(const rsa::PublicKey& key) {
+    if (!key.hidesPlaintext() || sessionKeyBytes(key.n()) < 1) return false;
+    for (const attack::WeakKeyFinding& finding : attack::weaknessesOf(key, sessionKeyBytes(key.n())))
+        if (finding.weakness == attack::Weakness::sessionKeyRoot) return false;
+    return true;
+}
+
+void warnOfWeakKeyForFile(const rsa::PublicKey& key) {
+    if (keyFitsFileRoad(key)) warnOfWeakKey(key);
+}
+
+}  // namespace rsademo::cli

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "rsa/private_key.h"
+#include "rsa/public_key.h"
+
+namespace rsademo::cli {
+
+// One line for each weakness of the key (attack/weak_keys.h), for a key
+// just made or just read; files and exit status stay as they are.
+void warnOfWeakKey(const rsa::PrivateKey& key);
+void warnOfWeakKey(const rsa::PublicKey& key);
+
+// For the key a file is enciphered with: nothing where the road refuses the
+// key (it hides nothing, no session key fits, or the session key falls to
+// an e-th root), whose refusal names it alone.
+void warnOfWeakKeyForFile(const rsa::PublicKey& key);
+// Whether the road that enciphers files takes the key (see above).
+bool keyFitsFileRoad(const rsa::PublicKey& key);
+
+}  // namespace rsademo::cli

@@ -1,0 +1,297 @@
+// The ladder through the real program: keys with one weakness each, made
+// by --new from primes OpenSSL found (data/weak_keys.txt), named when made,
+// broken by their rung (and by that method alone), the private key rebuilt
+// byte for byte; a balanced key goes on to the sieve.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "process_runner.h"
+#include "test_support.h"
+
+using testing_support::readFile;
+using testing_support::runProgram;
+using testing_support::ScratchFolder;
+
+namespace {
+
+struct WeakKey {
+    std::string name, method, warning, p, q, e;
+};
+
+std::vector<WeakKey> readWeakKeys() {
+    std::ifstream file(testing_support::dataPath("weak_keys.txt"));
+    std::vector<WeakKey> keys;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        WeakKey key;
+        words >> key.name >> key.method >> key.warning >> key.p >> key.q >> key.e;
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+testing_support::RunResult run(const std::vector<std::string>& arguments, const std::string& folder) {
+    testing_support::RunOptions options;
+    options.folder = folder;
+    options.timeoutSeconds = 120;
+    return runProgram(arguments, options);
+}
+
+const std::map<std::string, std::string> kWarningLines = {
+    {"close", "Warnung: |p − q| ist kleiner als 2·n^0,25: Fermats Verfahren findet p und q im ersten Schritt."},
+    {"smooth", "Warnung: p − 1 oder q − 1 hat nur Primfaktoren unter 2^20: Pollards p − 1 findet den Faktor in Sekunden."},
+    {"small-factor", "Warnung: ein Primfaktor ist kleiner als 2^32: Probedivision und Pollard-Rho finden ihn sofort."},
+    {"small-d", "Warnung: d ist kleiner als n^0,25 oder gleich e: Wiener findet d aus e und n allein."},
+};
+
+// The start of each rung's line.
+const std::map<std::string, std::string> kRungs = {
+    {"wiener", "Wiener (Kettenbruch von e/n)"}, {"probe", "Probedivision ("}, {"fermat", "Fermat ("},
+    {"rho", "Pollard-Rho nach Brent ("},        {"p-1", "Pollard p − 1 ("},   {"p+1", "Williams p + 1 ("},
+    {"ecm", "ECM ("},
+};
+
+// What the line after the finding rung must hold (p ± 1 or q ± 1, whichever is smooth).
+const std::map<std::string, std::string> kTells = {
+    {"wiener", "  d ist klein: d = "},       {"probe", "  ein Faktor hat nur 18 Bit"},
+    {"fermat", "  p und q liegen nah beieinander: |p − q| = "}, {"rho", "  ein Faktor hat nur 30 Bit"},
+    {"p-1", " − 1 = 2 · "},                 {"p+1", " + 1 = 2 · "},
+    {"ecm", "  ein Faktor hat nur 40 Bit"},
+};
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) result.push_back(line);
+    return result;
+}
+
+}  // namespace
+
+TEST(CliLadder, WeakKeysNamedBrokenByTheirRungAndRebuilt) {
+    const std::vector<WeakKey> keys = readWeakKeys();
+    ASSERT_EQ(keys.size(), 8u);
+    for (const WeakKey& key : keys) {
+        ScratchFolder folder;
+        const auto made = run({"--new", "--p", key.p, "--q", key.q, "--e", key.e, "--public", "pub", "--private",
+                               "priv"},
+                              folder.path());
+        ASSERT_EQ(made.status, 0) << key.name << made.out;
+        std::istringstream warnings(key.warning);
+        std::size_t expectedWarnings = 0;
+        for (std::string name; std::getline(warnings, name, ',');) {
+            if (name == "none") continue;
+            ++expectedWarnings;
+            EXPECT_NE(made.out.find(kWarningLines.at(name) + "\n"), std::string::npos) << key.name << made.out;
+        }
+        std::size_t shown = 0;
+        for (const std::string& line : lines(made.out)) shown += line.rfind("Warnung: ", 0) == 0;
+        EXPECT_EQ(shown, expectedWarnings) << key.name << made.out;
+
+        const auto broken = run({"--factor", "--public", "pub", "--private", "rec"}, folder.path());
+        EXPECT_EQ(broken.status, 0) << key.name << broken.out;
+        EXPECT_EQ(broken.err, "");
+        EXPECT_EQ(readFile(folder.file("rec")), readFile(folder.file("priv"))) << key.name;
+        const std::vector<std::string> out = lines(broken.out);
+        if (key.method == "sieb") {
+            EXPECT_NE(broken.out.find("Die schnellen Verfahren fanden keinen Faktor"), std::string::npos) << broken.out;
+            EXPECT_NE(broken.out.find("Geschätzte Dauer mit dem quadratischen Sieb"), std::string::npos) << broken.out;
+            EXPECT_EQ(broken.out.find(", Faktor gefunden"), std::string::npos) << broken.out;
+            continue;
+        }
+        // Every rung before the finding one found nothing; the finding one ends the ladder.
+        std::size_t k = 0;
+        while (k < out.size() && out[k].find(", Faktor gefunden") == std::string::npos) {
+            if (out[k].find(", kein Faktor") != std::string::npos) {
+                EXPECT_EQ(out[k].rfind(kRungs.at(key.method), 0), std::string::npos) << key.name << broken.out;
+            }
+            ++k;
+        }
+        ASSERT_LT(k + 1, out.size()) << key.name << broken.out;
+        EXPECT_EQ(out[k].rfind(kRungs.at(key.method), 0), 0u) << key.name << broken.out;
+        EXPECT_NE(out[k + 1].find(kTells.at(key.method)), std::string::npos) << key.name << out[k + 1];
+        EXPECT_EQ(broken.out.find("Geschätzte Dauer"), std::string::npos) << key.name;
+
+        // The method alone finds it as well.
+        if (key.method == "wiener") continue;
+        std::filesystem::remove(folder.file("rec"));
+        const auto alone = run({"--factor", "--public", "pub", "--private", "rec", "--method", key.method}, folder.path());
+        EXPECT_EQ(alone.status, 0) << key.name << alone.out;
+        EXPECT_EQ(readFile(folder.file("rec")), readFile(folder.file("priv"))) << key.name;
+        EXPECT_NE(alone.out.find("Nur ein Verfahren, bis es einen Faktor findet (Strg-C bricht ab): " + key.method + "\n"),
+                  std::string::npos)
+            << alone.out;
+    }
+}
+
+// An unknown method is refused before any work; nothing written.
+TEST(CliLadder, UnknownMethodRefused) {
+    ScratchFolder folder;
+    const auto made = run({"--new", "--size", "64", "--public", "pub", "--private", "priv"}, folder.path());
+    ASSERT_EQ(made.status, 0);
+    const auto result = run({"--factor", "--public", "pub", "--private", "rec", "--method", "qs"}, folder.path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("--method kennt nur probe, fermat, rho, p-1, p+1, ecm und sieb, nicht qs."),
+              std::string::npos)
+        << result.out;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("rec")));
+}
+
+// A method alone on a key it cannot break runs until stopped: a signal ends
+// it within a second with 128 + n, and nothing is written.
+TEST(CliLadder, MethodAloneEndsAtASignal) {
+    ScratchFolder folder;
+    ASSERT_EQ(run({"--new", "--size", "512", "--public", "pub", "--private", "priv"}, folder.path()).status, 0);
+    const std::pair<int, const char*> cases[] = {{SIGINT, "fermat"}, {SIGTERM, "ecm"}, {SIGHUP, "p-1"}};
+    for (const auto& [signal, method] : cases) {
+        ScratchFolder io;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setpgid(0, 0);
+            FILE* in = std::freopen("/dev/null", "r", stdin);
+            FILE* out = std::freopen(io.file("out").c_str(), "w", stdout);
+            FILE* err = std::freopen(io.file("err").c_str(), "w", stderr);
+            if (!in || !out || !err || ::chdir(folder.path().c_str()) != 0) ::_exit(126);
+            ::execl(RSADEMO_BINARY, "rsademo", "--factor", "--public", "pub", "--private", "rec", "--method", method,
+                    nullptr);
+            ::_exit(127);
+        }
+        ASSERT_GT(child, 0);
+        for (int waited = 0; waited < 20000; waited += 5) {
+            if (readFile(io.file("out")).find("Nur ein Verfahren") != std::string::npos) break;
+            ::usleep(5000);
+        }
+        ::usleep(300000);
+        const auto sent = std::chrono::steady_clock::now();
+        ::kill(child, signal);
+        EXPECT_EQ(testing_support::waitBounded(child, 2), 128 + signal) << method;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(), 1.0) << method;
+        EXPECT_FALSE(std::filesystem::exists(folder.file("rec"))) << method;
+        EXPECT_EQ(readFile(io.file("err")), "") << method;
+        EXPECT_EQ(folder.names().size(), 2u) << method;
+    }
+}
+
+// Keys made weak on purpose: a small d falls to Wiener and is rebuilt byte
+// for byte; a key with a prime of another falls, with it, to the batch gcd
+// of their folder, which names the pair and leaves every file as it was.
+TEST(CliLadder, SmallDAndSharedPrimesMadeAndBroken) {
+    ScratchFolder folder;
+    const auto small = run({"--new", "--size", "256", "--d-klein", "--public", "w.pub", "--private", "w.priv"},
+                           folder.path());
+    ASSERT_EQ(small.status, 0) << small.out;
+    EXPECT_NE(small.out.find(kWarningLines.at("small-d")), std::string::npos) << small.out;
+    const auto wiener = run({"--factor", "--public", "w.pub", "--private", "w.rec"}, folder.path());
+    EXPECT_EQ(wiener.status, 0) << wiener.out;
+    EXPECT_NE(wiener.out.find("Wiener (Kettenbruch von e/n): "), std::string::npos) << wiener.out;
+    EXPECT_NE(wiener.out.find("  d ist klein: d = "), std::string::npos) << wiener.out;
+    EXPECT_EQ(readFile(folder.file("w.rec")), readFile(folder.file("w.priv")));
+
+    ScratchFolder keys;
+    for (const char* name : {"a", "b"})
+        ASSERT_EQ(run({"--new", "--size", "128", "--public", std::string(name) + ".pub", "--private",
+                       std::string(name) + ".priv"},
+                      keys.path())
+                      .status,
+                  0);
+    const auto shared = run({"--new", "--size", "128", "--gleiche-primzahl-wie", "a.priv", "--public", "c.pub",
+                             "--private", "c.priv"},
+                            keys.path());
+    ASSERT_EQ(shared.status, 0) << shared.out;
+    testing_support::writeFile(keys.file("notes.txt"), "kein Schlüssel");
+    std::map<std::string, std::string> before;
+    for (const std::string& name : keys.names()) before[name] = readFile(keys.file(name));
+    const auto batch = run({"--factor", "--ordner", keys.path()}, folder.path());
+    EXPECT_EQ(batch.status, 0) << batch.out;
+    EXPECT_NE(batch.out.find("Schlüssel: 3 verschiedene Moduli; Schlüsseldateien: 6; ohne lesbaren Schlüssel übergangen: 1\n"),
+              std::string::npos)
+        << batch.out;
+    EXPECT_NE(batch.out.find("Gemeinsame Primzahl: a.priv, a.pub und c.priv, c.pub: "), std::string::npos) << batch.out;
+    EXPECT_NE(batch.out.find("\nGebrochen: 2 von 3 Schlüsseln, Dauer der ggT-Bäume: "), std::string::npos) << batch.out;
+    EXPECT_EQ(batch.out.find("  b.priv, b.pub: "), std::string::npos) << batch.out;
+    std::map<std::string, std::string> after;
+    for (const std::string& name : keys.names()) after[name] = readFile(keys.file(name));
+    EXPECT_EQ(after, before);
+
+    const auto missing = run({"--factor", "--ordner", keys.file("none")}, folder.path());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("Der Ordner lässt sich nicht lesen: "), std::string::npos) << missing.out;
+}
+
+// With --explain, the rung that broke the key shows its steps with the
+// key's own numbers; without it, none.
+TEST(CliLadder, ExplainShowsTheStepsOfTheRung) {
+    for (const WeakKey& key : readWeakKeys()) {
+        if (key.name != "close" && key.name != "smooth-p-1" && key.name != "wiener") continue;
+        ScratchFolder folder;
+        const mpz_class p(key.p), q(key.q);
+        testing_support::writeFile(folder.file("pub"), "e: " + key.e + "\nn: " + mpz_class(p * q).get_str());
+        testing_support::RunOptions options;
+        options.folder = folder.path();
+        options.environment = {{"COLUMNS", "400"}};
+        std::vector<std::string> arguments = {"--factor", "--public", "pub", "--explain", "--ganz"};
+        const auto explained = runProgram(arguments, options);
+        EXPECT_EQ(explained.status, 0) << explained.out;
+        std::vector<std::string> expected;
+        if (key.name == "close") {
+            expected = {"Fermat: n als Differenz zweier Quadrate\n",
+                        "  b = √(a² − n) = " + mpz_class((q - p) / 2).get_str() + "\n",
+                        "  p = a − b = " + key.p + ", q = a + b = " + key.q + "\n"};
+        } else if (key.name == "smooth-p-1") {
+            expected = {"Pollard p − 1: glatte Gruppenordnung\n", "  B = 1048576\n",
+                        " · … · 1048573 (alle 82025 Primzahlen bis B)\n",
+                        "  ggT(a^M − 1, n) = " + key.p + "\n", "  Darum: "};
+        } else {
+            mpz_class d;
+            const mpz_class phi = (p - 1) * (q - 1);
+            mpz_invert(d.get_mpz_t(), mpz_class(key.e).get_mpz_t(), phi.get_mpz_t());
+            expected = {"Wiener: d aus dem Kettenbruch von e/n\n", " │ " + d.get_str() + " │ "};
+            // The convergent that gives d is the last row, and its test says yes.
+            const std::vector<std::string> rows = lines(explained.out);
+            bool last = false;
+            for (const std::string& row : rows)
+                if (row.find(" │ " + d.get_str() + " │ ") != std::string::npos)
+                    last = row.size() >= 3 && row.substr(row.size() - 3) == " ja";
+            EXPECT_TRUE(last) << explained.out;
+        }
+        for (const std::string& part : expected)
+            EXPECT_NE(explained.out.find(part), std::string::npos) << key.name << ": " << part << explained.out;
+        arguments.resize(3);  // without --explain and --ganz
+        const auto plain = runProgram(arguments, options);
+        EXPECT_EQ(plain.out.find(expected[0]), std::string::npos) << key.name;
+    }
+}
+
+// --e 3 with --size: where the primes found leave 3 | φ(n), the run says so
+// and why, and which e it took; with --streng it searches primes until e = 3
+// fits. Random keys, so a few of each.
+TEST(CliLadder, ExponentThatCannotBeKept) {
+    const std::string moved = "e = 3 ließ sich mit diesen Primzahlen nicht halten: ggT(3, φ(n)) = 3; e = 3 bräuchte "
+                              "p ≡ q ≡ 2 mod 3. Genommen wurde e = ";
+    for (int round = 0; round < 6; ++round) {
+        ScratchFolder folder;
+        const bool strict = round % 2 == 1;
+        std::vector<std::string> arguments = {"--new", "--size", "64", "--e", "3", "--public", "pub", "--private", "priv"};
+        if (strict) arguments.push_back("--streng");
+        const auto made = run(arguments, folder.path());
+        ASSERT_EQ(made.status, 0) << made.out;
+        const std::string pub = readFile(folder.file("pub"));
+        const bool kept = pub.rfind("e: 3\n", 0) == 0;
+        if (strict) {
+            EXPECT_TRUE(kept) << pub;
+            EXPECT_EQ(made.out.find(moved), std::string::npos) << made.out;
+        } else {
+            EXPECT_EQ(made.out.find(moved) != std::string::npos, !kept) << made.out << pub;
+        }
+    }
+}
