@@ -20,6 +20,8 @@
 
 #include "cli_support.h"
 
+using cli_support::sieveFolderOf;
+using cli_support::startInBackground;
 using testing_support::readFile;
 using testing_support::RunOptions;
 using testing_support::runProgram;
@@ -59,37 +61,6 @@ std::string noOwnTmp() {
 // stays the one the run was started in.
 std::vector<std::string> withOwnTmp(const std::string& size) {
     return {"unshare", "-m", "sh", "-c", "mount -t tmpfs -o size=" + size + " tmpfs /tmp && exec \"$0\" \"$@\""};
-}
-
-// The program started in the background, standard input from /dev/null.
-pid_t startInBackground(const std::vector<std::string>& command, const std::string& folder, const ScratchFolder& io) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setpgid(0, 0);
-        FILE* in = std::freopen("/dev/null", "r", stdin);
-        FILE* out = std::freopen(io.file("out").c_str(), "w", stdout);
-        FILE* err = std::freopen(io.file("err").c_str(), "w", stderr);
-        if (!in || !out || !err || ::chdir(folder.c_str()) != 0) ::_exit(126);
-        std::vector<char*> argv;
-        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return child;
-}
-
-// The work folder of a running --factor once FLINT's relations file is in
-// it (its current folder, as the process sees it); empty after 20 s.
-std::string sieveFolderOf(pid_t child) {
-    const std::string cwd = "/proc/" + std::to_string(child) + "/cwd";
-    for (int waited = 0; waited < 20000; waited += 5) {
-        std::error_code ignored;
-        std::string target = std::filesystem::read_symlink(cwd, ignored).string();
-        if (target.rfind("/tmp/rsademo-work-", 0) == 0 && !std::filesystem::is_empty(cwd, ignored)) return target;
-        ::usleep(5000);
-    }
-    return "";
 }
 
 }  // namespace

@@ -618,21 +618,6 @@ TEST(Cli, LinksPlantedInSharedFolders) {
 
 namespace {
 
-// The program that strace runs, once strace has started it.
-pid_t tracedProgram(pid_t strace) {
-    const std::string program = std::filesystem::canonical(RSADEMO_BINARY).string();
-    for (int tries = 0; tries < 5000; ++tries) {
-        std::istringstream children(
-            readFile("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children"));
-        for (pid_t child = 0; children >> child;) {
-            std::error_code ignored;
-            if (std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", ignored).string() == program)
-                return child;
-        }
-        ::usleep(1000);
-    }
-    return -1;
-}
 
 // True once the program has stood in one openat for a fifth of a second:
 // strace holds it there.
@@ -685,24 +670,12 @@ TEST(Cli, ALinkSwappedInDuringTheWalkIsNotFollowed) {
 
         ScratchFolder io;
         const std::string held = c.swapped.substr(c.swapped.rfind('/') + 1);
-        const pid_t strace = ::fork();
-        if (strace == 0) {
-            ::setpgid(0, 0);
-            int out = ::open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            int err = ::open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            int in = ::open("/dev/null", O_RDONLY);
-            ::dup2(in, 0);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            if (::chdir(space.folder.path().c_str()) != 0) ::_exit(126);
-            const char* asan = std::getenv("ASAN_OPTIONS");
-            ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-            // The first openat of that name, which is the walk's step through it.
-            ::execlp("strace", "strace", "-f", "-qq", "-o", "/dev/null", "-P", held.c_str(), "-e", "trace=openat", "-e",
-                     "inject=openat:delay_enter=3000000:when=1", RSADEMO_BINARY, "--encrypt", "--public", "key512.pub",
-                     "--input", c.input.c_str(), "--output", "copy", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        // The first openat of that name, which is the walk's step through it.
+        const pid_t strace =
+            startUnderStrace(space,
+                             {"-qq", "-o", "/dev/null", "-P", held, "-e", "trace=openat", "-e",
+                              "inject=openat:delay_enter=3000000:when=1"},
+                             {"--encrypt", "--public", "key512.pub", "--input", c.input, "--output", "copy"}, io);
         const pid_t program = tracedProgram(strace);
         ASSERT_GT(program, 0) << c.name;
         EXPECT_TRUE(heldInOpenat(program)) << c.name << ": the walk was never held";

@@ -13,6 +13,9 @@
 
 #include "cli_support.h"
 
+using cli_support::characters;
+using cli_support::digitRuns;
+using cli_support::linesOf;
 using testing_support::dataPath;
 using testing_support::readFile;
 using testing_support::runProgram;
@@ -41,14 +44,6 @@ Textbook textbookKey() {
     return t;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
-
 // Every line of `plain` in `explained`, in the same order: the lesson only
 // adds lines.
 void expectOnlyAdded(const std::string& plain, const std::string& explained, const std::string& name) {
@@ -66,13 +61,6 @@ bool has(const std::string& output, const std::string& line) {
     for (const std::string& l : linesOf(output))
         if (l == line) return true;
     return false;
-}
-
-std::size_t characters(const std::string& line) {
-    std::size_t count = 0;
-    for (unsigned char c : line)
-        if ((c & 0xC0) != 0x80) ++count;
-    return count;
 }
 
 struct Space {
@@ -580,20 +568,6 @@ std::size_t markdownColumns(const std::string& line) {
     return bars - 1;
 }
 
-std::set<std::string> digitRuns(const std::string& text) {
-    std::set<std::string> runs;
-    std::string run;
-    for (char c : text + " ") {
-        if (c >= '0' && c <= '9') {
-            run += c;
-        } else if (!run.empty()) {
-            runs.insert(run);
-            run.clear();
-        }
-    }
-    return runs;
-}
-
 // The textbook lesson as a handout: its tables are Markdown tables with the
 // columns of the plain ones, every number of the plain lesson is in it, and
 // the files are those of a run without it.
@@ -680,9 +654,10 @@ TEST(CliLesson, GuideNamesOneCommandPerLesson) {
         const std::size_t at = line.find("rsademo --");
         if (line.rfind("    ", 0) == 0 && at != std::string::npos) commands.push_back(line.substr(4));
     }
-    ASSERT_EQ(commands.size(), 7u) << guide.out;
+    ASSERT_EQ(commands.size(), 10u) << guide.out;
     for (const char* lesson : {"--new --p 61 --q 53 --e 17", "--new --size 512", "--encrypt --public", "--decrypt --private",
-                               "--encrypt --input", "--factor --public", "--factor --size"}) {
+                               "--encrypt --input", "--factor --public", "--factor --size", "--text --explain",
+                               "--sign --input", "--attack"}) {
         bool named = false;
         for (const std::string& command : commands) named = named || command.find(lesson) != std::string::npos;
         EXPECT_TRUE(named) << lesson << "\n" << guide.out;
@@ -704,6 +679,7 @@ TEST(CliLesson, GuideNamesOneCommandPerLesson) {
         EXPECT_EQ(result.err, "") << command;
     }
     EXPECT_TRUE(space.exists("brief.enc.schluessel"));
+    EXPECT_TRUE(space.exists("brief.txt.signatur"));
 }
 
 // --factor --explain: the lesson on the sieve comes after the estimate and

@@ -22,6 +22,8 @@
 
 using cli_support::Copy;
 using cli_support::kRandom512;
+using cli_support::startUnderStrace;
+using cli_support::tracedProgram;
 using cli_support::Workspace;
 using testing_support::dataPath;
 using testing_support::readFile;
@@ -558,22 +560,6 @@ bool straceInjects() {
     return works;
 }
 
-// The traced program: the child of the strace process that runs it (strace
-// may start a helper first), once it does.
-pid_t tracedChild(pid_t strace) {
-    const std::string program = std::filesystem::canonical(RSADEMO_BINARY).string();
-    for (int tries = 0; tries < 2000; ++tries) {
-        std::istringstream children(
-            readFile("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children"));
-        for (pid_t child = 0; children >> child;) {
-            std::error_code ignored;
-            if (std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", ignored).string() == program)
-                return child;
-        }
-        ::usleep(1000);
-    }
-    return -1;
-}
 
 }  // namespace
 
@@ -598,24 +584,11 @@ TEST(EndsOfRuns, ASignalBeforeAndAfterTheCommitPoint) {
     for (const auto& c : cases) {
         Workspace space(kSharedFiles, kEnterable);
         ScratchFolder io;
-        const pid_t strace = ::fork();
-        if (strace == 0) {
-            ::setpgid(0, 0);
-            int out = ::open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            int err = ::open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            if (::chdir(space.folder.path().c_str()) != 0) ::_exit(126);
-            // The leak checker cannot work under ptrace.
-            const char* asan = std::getenv("ASAN_OPTIONS");
-            ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-            const std::string inject = "inject=renameat:delay_enter=1500000:when=" + std::to_string(c.heldRename);
-            ::execlp("strace", "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat,rt_sigtimedwait", "-e", inject.c_str(),
-                     RSADEMO_BINARY, "--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output",
-                     "plain.txt", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        const pid_t program = tracedChild(strace);
+        const std::string inject = "inject=renameat:delay_enter=1500000:when=" + std::to_string(c.heldRename);
+        const pid_t strace = startUnderStrace(
+            space, {"-qq", "-o", "/dev/null", "-e", "trace=renameat,rt_sigtimedwait", "-e", inject},
+            {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "plain.txt"}, io);
+        const pid_t program = tracedProgram(strace);
         ASSERT_GT(program, 0) << c.name;
         // Into the hold: the renames before it are done by then.
         ::usleep(700000);
@@ -685,24 +658,13 @@ TEST(EndsOfRuns, ARollbackThatFailsIsToldAndUndoneByTheNextRun) {
     Workspace space(kSharedFiles, kEnterable);
     writeFile(space.file("w"), "Klartext");
     ScratchFolder io;
-    const pid_t strace = ::fork();
-    if (strace == 0) {
-        ::setpgid(0, 0);
-        int out = ::open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = ::open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        if (::chdir(space.folder.path().c_str()) != 0) ::_exit(126);
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-        // The renames: the journal, the session-key file, then the journal
-        // again, which fails; so does every removal.
-        ::execlp("strace", "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat,unlinkat", "-e",
-                 "inject=renameat:error=EROFS:when=3+", "-e", "inject=unlinkat:error=EROFS", RSADEMO_BINARY,
-                 "--encrypt", "--public", "key512.pub", "--input", "w", "--output", "w", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    const pid_t program = tracedChild(strace);
+    // The renames: the journal, the session-key file, then the journal
+    // again, which fails; so does every removal.
+    const pid_t strace = startUnderStrace(space,
+                                          {"-qq", "-o", "/dev/null", "-e", "trace=renameat,unlinkat", "-e",
+                                           "inject=renameat:error=EROFS:when=3+", "-e", "inject=unlinkat:error=EROFS"},
+                                          {"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "w"}, io);
+    const pid_t program = tracedProgram(strace);
     ASSERT_GT(program, 0);
     EXPECT_EQ(testing_support::waitBounded(strace, 20), 1);
     EXPECT_EQ(readFile(io.file("out")),

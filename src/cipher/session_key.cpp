@@ -105,7 +105,7 @@ SessionKey unpackSessionKey(const mpz_class& block, std::size_t modulusBits) {
     return SessionKey(std::move(bytes));
 }
 
-RecoveredSessionKey readSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName) {
+RecoveredSessionKey readSessionKeyForTesting(const rsa::PrivateKey& privateKey, const std::string& dataFileName) {
     std::string content;
     SessionKeyText text;
     // An unreadable or oversized file leaves the word empty, which no

@@ -82,7 +82,9 @@ storage::IoResult writeSessionKeyFile(storage::ReplacementFile& file, const std:
 // marker is wrong or the length is not the one the modulus gives.
 SessionKey unpackSessionKey(const mpz_class& block, std::size_t modulusBits);
 
-// The first word of the session-key file of `dataFileName`, parsed in base 16,
+// For tests only (the file roads read the file themselves, for their
+// refusals, and unwrap it with unwrapSessionKey): the first word of the
+// session-key file of `dataFileName`, parsed in base 16,
 // unwrapped with the private key, and the check word that the file holds
 // (empty when none). Throws std::invalid_argument("mpz_set_str") when the
 // word is no hexadecimal number. An empty key means the marker test failed:
@@ -95,8 +97,9 @@ struct RecoveredSessionKey {
     bool tooLarge = false;  // the stored number does not fit below n: no key either
     mpz_class block;        // the unwrapped number the key bytes were taken from
 };
-RecoveredSessionKey readSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName);
-// The same for the words of a session-key file already read.
+RecoveredSessionKey readSessionKeyForTesting(const rsa::PrivateKey& privateKey, const std::string& dataFileName);
+// The same for the words of a session-key file already read, as the file
+// roads do.
 RecoveredSessionKey unwrapSessionKey(const rsa::PrivateKey& privateKey, const SessionKeyText& text);
 
 }  // namespace rsademo::cipher
