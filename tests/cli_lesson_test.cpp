@@ -686,7 +686,14 @@ TEST(CliLesson, GuideNamesOneCommandPerLesson) {
 // before the sieve's result, and adds lines only.
 TEST(CliLesson, FactoringLessonBeforeTheSieve) {
     Space space;
-    ASSERT_EQ(space.run({"--new", "--size", "128", "--public", "pub", "--private", "priv"}).status, 0);
+    // Two primes of 64 bits, far apart, with p ± 1 and q ± 1 each holding a
+    // prime factor above 2^40 (Python's integers): none of the fast methods
+    // breaks n, so the lesson's sieve always runs, as a random key of this
+    // size would only now and then.
+    ASSERT_EQ(space.run({"--new", "--p", "18325755108367986361", "--q", "15734383875317473193", "--public", "pub",
+                         "--private", "priv"})
+                  .status,
+              0);
     const auto plain = space.run({"--factor", "--public", "pub"});
     const auto explained = space.run({"--factor", "--public", "pub", "--explain"});
     EXPECT_EQ(explained.status, 0) << explained.out;

@@ -30,6 +30,14 @@ int sessionKeyLength(std::size_t modulusBits) {
     return static_cast<int>(t / 8);
 }
 
+bool sessionKeyFallsToRoot(const rsa::PublicKey& key) {
+    const std::size_t bits = mpz_sizeinbase(key.n().get_mpz_t(), 2);
+    const int length = sessionKeyLength(bits);
+    if (length < 1) return false;
+    const mpz_class wrappedBits = key.e() * 8 * length;
+    return wrappedBits <= mpz_class(static_cast<unsigned long>(bits)) + 64;
+}
+
 mpz_class sessionKeyBlock(const std::vector<unsigned char>& keyBytes) {
     mpz_class block;
     const std::size_t length = keyBytes.size();

@@ -45,6 +45,14 @@ private:
 // Zero or less below 32 bits, where no session key fits.
 int sessionKeyLength(std::size_t modulusBits);
 
+// The wrapped block is B^e mod n, B a little above 2^(8L). Where e · 8L is
+// not well above the length of n, B^e wraps around n a few times at most, or
+// not at all: the integer e-th root (or Coppersmith's method for a root below
+// n^(1/e)) gives B, the session key and the plaintext, with no private key.
+// True for e · 8 · L <= bits(n) + 64 (the 64 bits leave room for the marker
+// and a margin); false where no session key fits at all.
+bool sessionKeyFallsToRoot(const rsa::PublicKey& key);
+
 // The block: key byte 0 lowest, the marker byte above key byte L-1.
 mpz_class sessionKeyBlock(const std::vector<unsigned char>& keyBytes);
 

@@ -43,10 +43,7 @@ void warnOfWeakKey(const rsa::PrivateKey& key) {
 void warnOfWeakKey(const rsa::PublicKey& key) { writeFindings(attack::weaknessesOf(key, sessionKeyBytes(key.n()))); }
 
 bool keyFitsFileRoad(const rsa::PublicKey& key) {
-    if (!key.hidesPlaintext() || sessionKeyBytes(key.n()) < 1) return false;
-    for (const attack::WeakKeyFinding& finding : attack::weaknessesOf(key, sessionKeyBytes(key.n())))
-        if (finding.weakness == attack::Weakness::sessionKeyRoot) return false;
-    return true;
+    return key.hidesPlaintext() && sessionKeyBytes(key.n()) >= 1 && !cipher::sessionKeyFallsToRoot(key);
 }
 
 void warnOfWeakKeyForFile(const rsa::PublicKey& key) {

@@ -67,19 +67,6 @@ bool isPrivateKeyOf(const std::string& path, const rsa::PublicKey& publicKey) {
     }
 }
 
-// The wrapped block is B^e mod n, B a little above 2^(8L). Where e · 8L
-// is not well above the length of n, B^e wraps around n a few times at
-// most, or not at all: the integer e-th root (or Coppersmith's method for
-// a root below n^(1/e)) gives B, the session key and the plaintext, with no
-// private key. The 64 bits leave room for the marker and a margin.
-bool fallsToRoot(const rsa::PublicKey& key) {
-    const std::size_t bits = mpz_sizeinbase(key.n().get_mpz_t(), 2);
-    const int length = cipher::sessionKeyLength(bits);
-    // No session key fits at all: the modulus's own check says so.
-    if (length < 1) return false;
-    const mpz_class wrappedBits = key.e() * 8 * length;
-    return wrappedBits <= mpz_class(static_cast<unsigned long>(bits)) + 64;
-}
 
 }  // namespace
 
@@ -92,7 +79,7 @@ Outcome runCheck(const Check& check, const Road& road, const RoadContext& contex
             // a message of its own.
             if (!context.publicKey->hidesPlaintext())
                 return Outcome::refused(Refusal::keyHidesNothing, context.keyFile);
-            if (fallsToRoot(*context.publicKey)) return Outcome::refused(Refusal::exponentTooSmall, context.keyFile);
+            if (cipher::sessionKeyFallsToRoot(*context.publicKey)) return Outcome::refused(Refusal::exponentTooSmall, context.keyFile);
             return Outcome::done();
         case Check::Kind::modulusLongEnough:
             if (cipher::sessionKeyLength(mpz_sizeinbase(context.publicKey->n().get_mpz_t(), 2)) >= 1)
