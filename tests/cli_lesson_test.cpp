@@ -350,6 +350,29 @@ TEST(CliLesson, ExplainOnlyAddsLines) {
     }
 }
 
+// The cost of an encryption in squarings and multiplications, counted from
+// e's bits, each in the number its count asks for.
+TEST(CliLesson, EncryptionCountsItsSteps) {
+    struct Case {
+        std::string p, q, e, all, rest;
+    };
+    const std::vector<Case> cases = {
+        {"61", "53", "17", "5 Quadrierungen und 2 Multiplikationen. ", "es bleiben 4 Quadrierungen und 1 Multiplikation."},
+        {"11", "17", "3", "2 Quadrierungen und 2 Multiplikationen. ", "es bleiben 1 Quadrierung und 1 Multiplikation."},
+        {"61", "53", "7", "3 Quadrierungen und 3 Multiplikationen. ", "es bleiben 2 Quadrierungen und 2 Multiplikationen."},
+        {"1009", "1013", "65537", "17 Quadrierungen und 2 Multiplikationen. ",
+         "es bleiben 16 Quadrierungen und 1 Multiplikation."},
+    };
+    for (const Case& c : cases) {
+        Space space;
+        ASSERT_EQ(space.run({"--new", "--p", c.p, "--q", c.q, "--e", c.e, "--public", "pub", "--private", "priv"}).status,
+                  0);
+        const auto lesson = space.run({"--encrypt", "--public", "pub", "--explain"}, "5 end");
+        EXPECT_NE(lesson.out.find(c.all), std::string::npos) << c.e << "\n" << lesson.out;
+        EXPECT_NE(lesson.out.find(c.rest), std::string::npos) << c.e << "\n" << lesson.out;
+    }
+}
+
 TEST(CliLesson, GeneratedKeyWithSmallExponent) {
     Space space;
     const auto result = space.run({"--new", "--size", "256", "--e", "3", "--public", "pub", "--private", "priv", "--explain"});
@@ -654,10 +677,10 @@ TEST(CliLesson, GuideNamesOneCommandPerLesson) {
         const std::size_t at = line.find("rsademo --");
         if (line.rfind("    ", 0) == 0 && at != std::string::npos) commands.push_back(line.substr(4));
     }
-    ASSERT_EQ(commands.size(), 10u) << guide.out;
+    ASSERT_EQ(commands.size(), 11u) << guide.out;
     for (const char* lesson : {"--new --p 61 --q 53 --e 17", "--new --size 512", "--encrypt --public", "--decrypt --private",
                                "--encrypt --input", "--factor --public", "--factor --size", "--text --explain",
-                               "--sign --input", "--attack"}) {
+                               "--sign --input", "--attack", "--uebung euklid --seed"}) {
         bool named = false;
         for (const std::string& command : commands) named = named || command.find(lesson) != std::string::npos;
         EXPECT_TRUE(named) << lesson << "\n" << guide.out;
@@ -680,6 +703,30 @@ TEST(CliLesson, GuideNamesOneCommandPerLesson) {
     }
     EXPECT_TRUE(space.exists("brief.enc.schluessel"));
     EXPECT_TRUE(space.exists("brief.txt.signatur"));
+    // With nothing but the options of how a lesson is written, the same guide in their form.
+    const auto markdown = space.run({"--explain", "--markdown"});
+    EXPECT_EQ(markdown.status, 0);
+    EXPECT_EQ(markdown.out.find("\n## Die Lektionen von rsademo\n"), 0u) << markdown.out;
+    // Commands as code, which a renderer leaves as typed ("--" is no dash).
+    EXPECT_NE(markdown.out.find("\n`rsademo --factor --size 160`\n"), std::string::npos) << markdown.out;
+    EXPECT_EQ(space.run({"--explain", "--ganz"}).out, guide.out);
+    EXPECT_EQ(space.run({"--markdown", "--explain", "--ganz"}).out, markdown.out);
+    // On a narrow terminal a command goes on over lines that a shell joins again.
+    const auto narrow = space.run({"--explain"}, "", 60, 60);
+    std::vector<std::string> typed;
+    bool goesOn = false;
+    for (const std::string& line : linesOf(narrow.out)) {
+        EXPECT_LE(characters(line), 60u) << line;
+        std::string text = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+        const bool continued = text.size() >= 2 && text.compare(text.size() - 2, 2, " \\") == 0;
+        if (continued) text.erase(text.size() - 2);
+        if (goesOn)
+            typed.back() += " " + text;
+        else if (text.find("rsademo --") != std::string::npos)
+            typed.push_back(text);
+        goesOn = continued;
+    }
+    EXPECT_EQ(typed, commands) << narrow.out;
 }
 
 // --factor --explain: the lesson on the sieve comes after the estimate and

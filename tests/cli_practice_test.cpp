@@ -6,6 +6,9 @@
 
 #include <gmpxx.h>
 
+#include <regex>
+#include <sstream>
+
 #include "cli_support.h"
 #include "practice_sheets.h"
 
@@ -24,13 +27,14 @@ struct Outcome {
     std::vector<std::string> left;  // names the run left in its folder
 };
 
-// In an empty folder, as wide as any line, so that no formula is wrapped.
-Outcome run(const std::vector<std::string>& arguments, const std::string& input = "") {
+// In an empty folder, as wide as any line unless told, so that no formula is wrapped.
+Outcome run(const std::vector<std::string>& arguments, const std::string& input = "",
+            const std::string& columns = "1000") {
     ScratchFolder folder;
     testing_support::RunOptions options;
     options.input = input;
     options.folder = folder.path();
-    options.environment = {{"COLUMNS", "1000"}};
+    options.environment = {{"COLUMNS", columns}};
     options.timeoutSeconds = 30;
     Outcome r{testing_support::runProgram(arguments, options), {}};
     r.left = folder.names();
@@ -162,6 +166,36 @@ TEST(CliPractice, HintsShowTheStepWithItsNumbers) {
         EXPECT_TRUE(endsWith(r.result.out, summary(line.answers.size(), line.answers.size() - 1, 1, 0)))
             << c.topic << " " << c.step << "\n"
             << r.result.out;
+    }
+}
+
+// A session on a narrow terminal: the hints, the worked steps, the refusal
+// of a word and the frame wrap to its width as a lesson does. The answers are
+// not echoed here, so a line starts with the prompts that a terminal would end
+// with the typed answer; they are taken off before the line is measured.
+TEST(CliPractice, NoLineIsWiderThanTheTerminal) {
+    const std::regex prompts(
+        "^((Zeile [0-9]+, |Stelle [0-9]+ \\(Bit [01]\\), )?(n|φ\\(n\\)|d|u|Quotient|Rest|x|y|Wert² mod n|"
+        "Wert · m mod n|m₁|m₂|h|m|Bitlänge von n|L|B) = )+");
+    const auto columns = [](const std::string& line) {
+        std::size_t count = 0;
+        for (unsigned char c : line) count += (c & 0xC0) != 0x80;
+        return count;
+    };
+    for (const std::string width : {"60", "80"}) {
+        for (const std::string& topic : kTopics) {
+            const SheetLine line = sheet(topic, 7);
+            std::string input = std::string(70, 'z') + "\n";
+            for (const std::string& answer : line.answers) input += plusOne(answer) + "\n?\n";
+            const Outcome r = run({"--uebung", topic, "--seed", "7"}, input, width);
+            std::istringstream lines(r.result.out);
+            for (std::string text; std::getline(lines, text);) {
+                const std::string measured = std::regex_replace(text, prompts, "");
+                EXPECT_LE(columns(measured), std::stoul(width)) << topic << " at " << width << ": " << measured;
+            }
+            EXPECT_NE(r.result.out.find("sollte"), std::string::npos) << topic;
+            EXPECT_NE(r.result.out.find("Zusammenfassung"), std::string::npos) << topic;
+        }
     }
 }
 
@@ -319,6 +353,11 @@ TEST(CliPractice, TheSheetWithItsSolutions) {
         // Asking nothing: no prompt, no summary.
         EXPECT_EQ(out.find("Zusammenfassung"), std::string::npos);
     }
+    // Markdown is the sheet's form only: a session with it reads as one without.
+    std::string answers;
+    for (const std::string& answer : sheet("euklid", 7).answers) answers += answer + "\n";
+    EXPECT_EQ(run({"--uebung", "euklid", "--seed", "7", "--markdown"}, answers).result.out,
+              run({"--uebung", "euklid", "--seed", "7"}, answers).result.out);
     const Outcome markdown = run({"--uebung", "euklid", "--seed", "7", "--loesung", "--markdown"});
     // The handout's first line is blank, so that it stands apart from what came before it.
     EXPECT_EQ(markdown.result.out.find("\n## Übungsblatt mit Lösungen: "), 0u) << markdown.result.out;
@@ -329,6 +368,21 @@ TEST(CliPractice, TheSheetWithItsSolutions) {
     // The table the student fills in, solved.
     EXPECT_NE(markdown.result.out.find("\n| 3 | 14396 | 4 | -14396 | 1 |\n"), std::string::npos);
     EXPECT_NE(markdown.result.out.find("\n| 6 | 3 | 0 |  |  |\n"), std::string::npos);
+}
+
+// Each sheet opens with its topic, in German as a textbook writes it.
+TEST(CliPractice, EachSheetIsHeadedByItsTopic) {
+    const std::vector<std::pair<std::string, std::string>> titles = {
+        {"schluessel", "Schlüsselpaar: n, φ(n), d und u aus p, q und e"},
+        {"euklid", "Erweiterter euklidischer Algorithmus: d = e⁻¹ mod φ(n), Zeile für Zeile"},
+        {"potenz", "Verschlüsseln mit Quadrieren und Multiplizieren: c = mᵉ mod n"},
+        {"crt", "Entschlüsseln mit dem Chinesischen Restsatz: m₁, m₂, h und m"},
+        {"datei", "Sitzungsschlüssel einer Datei: seine Länge und der Block mit dem Markierungsbyte"},
+    };
+    for (const auto& [topic, title] : titles) {
+        const Outcome r = run({"--uebung", topic, "--seed", "3", "--loesung"});
+        EXPECT_EQ(r.result.out.find("Übungsblatt mit Lösungen: " + title + " (Startwert 3)\n"), 0u) << r.result.out;
+    }
 }
 
 TEST(CliPractice, TheSameSeedGivesTheSameExercises) {
@@ -381,11 +435,31 @@ TEST(CliPractice, Refusals) {
         EXPECT_EQ(r.result.out, c.output);
         EXPECT_TRUE(r.left.empty());
     }
-    // A missing topic or count is asked for, as every option's value.
+    // A missing topic, seed or count is asked for by its name, as every option's value is asked for.
     const Outcome asked = run({"--uebung"}, "crt\n");
-    EXPECT_EQ(asked.result.out.find("Geben Sie --uebung ein: " + kHeader), 0u) << asked.result.out;
+    EXPECT_EQ(asked.result.out.find("Geben Sie das Thema ein (schluessel, euklid, potenz, crt oder datei): " + kHeader),
+              0u)
+        << asked.result.out;
+    const Outcome seed = run({"--uebung", "crt", "--loesung", "--seed"}, "5\n");
+    EXPECT_EQ(seed.result.out.find("Geben Sie den Startwert ein: Übungsblatt"), 0u) << seed.result.out;
+    EXPECT_NE(seed.result.out.find("(Startwert 5)\n"), std::string::npos) << seed.result.out;
+    // The line a value was typed on ends with it: its line break is no empty first answer.
+    const SheetLine crt = sheet("crt", 7);
+    std::string answers;
+    for (const std::string& answer : crt.answers) answers += answer + "\n";
+    const std::string allRight = "\nm₁ = m₂ = h = m = Aufgabe 1 von 1 gelöst.\n" + summary(4, 4, 0, 0);
+    for (const auto& [arguments, typed] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--seed", "7", "--uebung"}, "crt\n"},
+             {{"--uebung", "crt", "--seed"}, "7 \n"},
+             {{"--uebung", "crt", "--seed", "7", "--anzahl", "0"}, "1\n"},
+             {{"--uebung", "crt", "--seed", "7", "--anzahl"}, "1\n"},
+             {{"--uebung", "crt", "--seed", "7", "--anzahl", "1"}, ""},
+         }) {
+        const Outcome r = run(arguments, typed + answers);
+        EXPECT_TRUE(endsWith(r.result.out, allRight)) << typed << r.result.out;
+    }
     const Outcome count = run({"--uebung", "crt", "--seed", "5", "--anzahl", "0", "--loesung"}, "21\n2\n");
-    EXPECT_EQ(count.result.out.find("Geben Sie --anzahl ein (1-20): Geben Sie --anzahl ein (1-20): Übungsblatt"), 0u)
-        << count.result.out;
+    const std::string askCount = "Geben Sie die Anzahl der Aufgaben ein (1 bis 20): ";
+    EXPECT_EQ(count.result.out.find(askCount + askCount + "Übungsblatt"), 0u) << count.result.out;
     EXPECT_NE(count.result.out.find("Aufgabe 2 von 2\n"), std::string::npos);
 }

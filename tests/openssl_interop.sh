@@ -65,8 +65,10 @@ printf '%0*s' $((2 * bytes)) "$hash" | tr ' ' 0 | xxd -r -p > hpad.bin
 # pkeyutl -sign takes only a hash of a digest's length; the raw private-key
 # operation on the padded block is -decrypt without padding.
 openssl pkeyutl -decrypt -inkey priv.pem -pkeyopt rsa_padding_mode:none -in hpad.bin -out ossl_s.bin
+# rsademo writes the number's hex without leading zeros, an odd count of
+# digits where its top byte is below 0x10: compared as numbers' digits.
 expect "OpenSSL's raw signature of the hash is rsademo's" \
-  test "$(xxd -p ossl_s.bin | tr -d '\n' | sed 's/^\(00\)*//')" = "$(tr -d '\n' < signed.signatur | sed 's/^\(00\)*//')"
+  test "$(xxd -p ossl_s.bin | tr -d '\n' | sed 's/^0*//')" = "$(tr -d '\n' < signed.signatur | sed 's/^0*//')"
 expect "the signature verifies here" sh -c "'$program' --verify --input signed --public pub.txt | grep -qx 'Die Signatur ist gültig.'"
 
 # --- a key made by OpenSSL, used by rsademo (its p is usually above q)

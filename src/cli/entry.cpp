@@ -38,9 +38,18 @@ void takeInterruptions() {
 
 namespace {
 
+// --explain with nothing but the words of how a lesson is written: the guide
+// in that form, so that it can be had as a handout (--markdown) too.
+bool guideAsked(const Arguments& arguments) {
+    if (!arguments.hasOption("--explain")) return false;
+    int words = 1;
+    for (const char* form : {"--ganz", "--markdown"}) words += arguments.hasOption(form) ? 1 : 0;
+    return arguments.count() == 1 + words;
+}
+
 int dispatch(const Arguments& arguments) {
     // The one word that leads to the lessons; the help page stays as it is.
-    if (arguments.count() == 2 && arguments.hasOption("--explain")) return showLessonGuide(arguments);
+    if (guideAsked(arguments)) return showLessonGuide(arguments);
     if (arguments.count() <= 2 && !arguments.hasOption("--new") && !arguments.hasOption("--uebung")) {
         showBannerAndHelp(arguments.programName());
         return 0;

@@ -43,9 +43,11 @@ lesson::Lesson encryptionHeaderLesson(const rsa::PublicKey& key) {
     out.paragraph(Text(lesson::kSquareMultiply));
     const mpz_class bits = bitsOf(key.e());
     const mpz_class ones = count(mpz_popcount(key.e().get_mpz_t()));
+    // e is odd and above 1: at least two bits and two ones, so only what remains can be one.
     out.paragraph(Text(lesson::kCountBefore) << bits << lesson::kCountOnes << ones << lesson::kCountSquarings << bits
-                                             << lesson::kCountMultiplications << ones << lesson::kCountFree
-                                             << bits - 1 << lesson::kCountAnd << ones - 1 << lesson::kCountEnd);
+                                             << lesson::kCountMultiplications << ones << lesson::kCountFree << bits - 1
+                                             << (bits == 2 ? lesson::kCountAndOne : lesson::kCountAnd) << ones - 1
+                                             << (ones == 2 ? lesson::kCountEndOne : lesson::kCountEnd));
     if (key.e() == 65537) out.paragraph(Text(lesson::kWhy65537));
     return out;
 }
@@ -67,11 +69,10 @@ lesson::Lesson decryptionHeaderLesson(const rsa::PrivateKey& key) {
                                      << ", dq = " << key.dq() << ", u = " << key.u(),
                 0);
     out.paragraph(Text(lesson::kCrtIdea));
-    out.paragraph(Text(lesson::kSpeedUpBefore) << bitsOf(key.p()) << lesson::kSpeedUpAnd << bitsOf(key.q())
-                                               << lesson::kSpeedUpModulus << bitsOf(key.publicKey().n())
-                                               << lesson::kSpeedUpExponents << bitsOf(key.dp()) << lesson::kSpeedUpAnd
-                                               << bitsOf(key.dq()) << lesson::kSpeedUpD << bitsOf(key.d())
-                                               << lesson::kSpeedUpAfter);
+    out.paragraph(Text(lesson::kSpeedUpBefore)
+                  << bitsOf(key.p()) << lesson::kSpeedUpAnd << bitsOf(key.q()) << lesson::kSpeedUpModulus
+                  << bitsOf(key.publicKey().n()) << lesson::kSpeedUpExponents << bitsOf(key.dp()) << lesson::kSpeedUpAnd
+                  << bitsOf(key.dq()) << lesson::kSpeedUpD << bitsOf(key.d()) << lesson::kSpeedUpAfter);
     return out;
 }
 
@@ -98,12 +99,12 @@ lesson::Lesson crtLesson(const rsa::PrivateKey& key, const mpz_class& c, const r
     out.paragraph(Text(lesson::kGarner.substr(2)), 2);
     out.formula(Text(lesson::kDifference.substr(2)) << steps.m2 << " − " << steps.m1 << " = " << steps.difference);
     if (steps.difference != steps.reduced) out.formula(Text(lesson::kDifferenceModQ.substr(2)) << steps.reduced);
-    out.formula(Text(lesson::kH.substr(2)) << key.u() << " · " << steps.reduced << " mod " << key.q() << " = "
-                                           << steps.h);
+    out.formula(Text(lesson::kH.substr(2))
+                << key.u() << " · " << steps.reduced << " mod " << key.q() << " = " << steps.h);
     out.formula(Text(lesson::kM.substr(2)) << steps.m1 << " + " << steps.h << " · " << key.p() << " = " << steps.m);
-    out.formula(Text(lesson::kCheckM.substr(2)) << steps.m << "^" << key.publicKey().e() << " mod "
-                                                << key.publicKey().n() << " = " << steps.check
-                                                << (steps.check == c ? lesson::kEqualsC : lesson::kNotEqualC));
+    out.formula(Text(lesson::kCheckM.substr(2))
+                << steps.m << "^" << key.publicKey().e() << " mod " << key.publicKey().n() << " = " << steps.check
+                << (steps.check == c ? lesson::kEqualsC : lesson::kNotEqualC));
     return out;
 }
 

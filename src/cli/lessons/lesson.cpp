@@ -283,8 +283,7 @@ std::vector<std::string> plainTable(const TableBlock& table, const Layout& layou
     const std::vector<std::size_t> shown = shownRows(table.rows.size());
     for (std::size_t s = 0; s < shown.size(); ++s) {
         const std::size_t r = shown[s];
-        if (table.rows.size() > kMaxRows && s == kEndRows)
-            out.push_back(pad + leftOut(table.rows.size()));
+        if (table.rows.size() > kMaxRows && s == kEndRows) out.push_back(pad + leftOut(table.rows.size()));
         Text row;
         if (r < table.narrow.size()) {
             row = table.narrow[r];
@@ -318,8 +317,8 @@ std::string headingWords(const std::string& text) {
     std::size_t from = 0, to = text.size();
     while (from < to && (text.compare(from, rule.size(), rule) == 0 || text[from] == ' '))
         from += text[from] == ' ' ? 1 : rule.size();
-    while (to > from && (text[to - 1] == ' ' || (to >= from + rule.size() &&
-                                                 text.compare(to - rule.size(), rule.size(), rule) == 0)))
+    while (to > from && (text[to - 1] == ' ' ||
+                         (to >= from + rule.size() && text.compare(to - rule.size(), rule.size(), rule) == 0)))
         to -= text[to - 1] == ' ' ? 1 : rule.size();
     return text.substr(from, to - from);
 }
@@ -364,7 +363,9 @@ std::vector<std::string> markdown(const Lesson& lesson) {
             lines.emplace_back();
         } else if (const auto* formula = std::get_if<Formula>(&block)) {
             // A backslash at the end: a line break, so that formulas stay one a line.
-            lines.push_back(markdownText(formula->text) + "\\");
+            const std::string text =
+                formula->command ? "`" + flat(formula->text, true) + "`" : markdownText(formula->text);
+            lines.push_back(text + "\\");
         } else if (const auto* table = std::get_if<TableBlock>(&block)) {
             separate();
             for (std::string& line : markdownTable(*table)) lines.push_back(std::move(line));
@@ -373,8 +374,8 @@ std::vector<std::string> markdown(const Lesson& lesson) {
     }
     // The last formula of a run needs no break after it.
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        const bool lastOfRun = k + 1 == lines.size() || lines[k + 1].empty() || lines[k + 1][0] == '#' ||
-                               lines[k + 1][0] == '|';
+        const bool lastOfRun =
+            k + 1 == lines.size() || lines[k + 1].empty() || lines[k + 1][0] == '#' || lines[k + 1][0] == '|';
         if (lastOfRun && !lines[k].empty() && lines[k].back() == '\\' &&
             (lines[k].size() < 2 || lines[k][lines[k].size() - 2] != '\\'))
             lines[k].pop_back();
@@ -401,7 +402,16 @@ std::vector<std::string> render(const Lesson& lesson, const Layout& layout) {
         } else if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
             add(laidOut(paragraph->text, layout, paragraph->indent, paragraph->indent + 2));
         } else if (const auto* formula = std::get_if<Formula>(&block)) {
-            add(laidOut(formula->text, layout, formula->indent, formula->indent + 4));
+            if (!formula->command) {
+                add(laidOut(formula->text, layout, formula->indent, formula->indent + 4));
+                continue;
+            }
+            // Room for the " \\" that continues a command on the next line.
+            Layout narrower = layout;
+            narrower.width = layout.width > 2 ? layout.width - 2 : layout.width;
+            std::vector<std::string> command = laidOut(formula->text, narrower, formula->indent, formula->indent + 4);
+            for (std::size_t k = 0; k + 1 < command.size(); ++k) command[k] += " \\";
+            add(std::move(command));
         } else if (const auto* table = std::get_if<TableBlock>(&block)) {
             add(plainTable(*table, layout));
         }

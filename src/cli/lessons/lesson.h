@@ -17,7 +17,7 @@ namespace rsademo::cli::lesson {
 // A run of text and numbers. Numbers stay numbers until they are written, so
 // that the writer can shorten them to fit or show every digit.
 struct Piece {
-    std::string text;    // the literal text, or empty for a number
+    std::string text;  // the literal text, or empty for a number
     bool isNumber = false;
     mpz_class number;
     int base = 10;
@@ -30,8 +30,8 @@ struct Piece {
 class Text {
 public:
     Text() = default;
-    Text(std::string text) { append(std::move(text)); }     // NOLINT: a literal reads as Text
-    Text(const char* text) { append(std::string(text)); }   // NOLINT
+    Text(std::string text) { append(std::move(text)); }    // NOLINT: a literal reads as Text
+    Text(const char* text) { append(std::string(text)); }  // NOLINT
     Text& append(std::string text);
     Text& append(const mpz_class& number, int base = 10);
     // A string of digits shown like a number: shortened when long unless
@@ -65,6 +65,10 @@ struct Paragraph {
 struct Formula {
     Text text;
     std::size_t indent = 2;
+    // A command to type: where it is wrapped, each line but the last ends in
+    // " \\", so that it can be copied into a shell as it stands; in Markdown
+    // it is code, which a renderer leaves as it is ("--" stays two hyphens).
+    bool command = false;
 };
 // Columns side by side where they fit; otherwise each row on a line of its
 // own in `narrow` form (or "header: cell" pairs when a row has none), so that
@@ -83,6 +87,7 @@ public:
     Lesson& heading(Text text) { return add(Heading{std::move(text)}); }
     Lesson& paragraph(Text text, std::size_t indent = 0) { return add(Paragraph{std::move(text), indent}); }
     Lesson& formula(Text text, std::size_t indent = 2) { return add(Formula{std::move(text), indent}); }
+    Lesson& command(Text text, std::size_t indent = 2) { return add(Formula{std::move(text), indent, true}); }
     Lesson& table(TableBlock table) { return add(std::move(table)); }
     Lesson& add(Block block) {
         blocks_.push_back(std::move(block));

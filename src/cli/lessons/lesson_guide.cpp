@@ -11,8 +11,10 @@ int showLessonGuide(const Arguments& arguments) {
     guide.paragraph(lesson::Text(lesson::kGuideIntro));
     for (const lesson::GuideEntry& entry : lesson::kGuide) {
         guide.paragraph(lesson::Text(entry.what), 2);
-        guide.formula(lesson::Text(entry.command), 4);
+        guide.command(lesson::Text(entry.command), 4);
     }
+    guide.paragraph(lesson::Text(lesson::kGuidePractice));
+    guide.command(lesson::Text(lesson::kGuidePracticeCommand), 4);
     guide.paragraph(lesson::Text(lesson::kGuideOptions));
     lesson::writeLesson(guide, lesson::layoutFor(arguments));
     return 0;

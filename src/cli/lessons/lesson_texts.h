@@ -121,7 +121,9 @@ inline const std::string kCountFree =
     " Multiplikationen. Die erste Quadrierung (1² = 1) und die erste Multiplikation (1 · m) kosten nichts; es "
     "bleiben ";
 inline const std::string kCountAnd = " Quadrierungen und ";
+inline const std::string kCountAndOne = " Quadrierung und ";
 inline const std::string kCountEnd = " Multiplikationen.";
+inline const std::string kCountEndOne = " Multiplikation.";
 inline const std::string kWhy65537 =
     "Warum e = 65537 üblich ist: 65537 = 2¹⁶ + 1 ist eine Primzahl und hat binär nur zwei Einsen, das Verschlüsseln "
     "braucht also nur 16 Quadrierungen und 1 Multiplikation; zugleich ist es groß genug gegen die Angriffe, die "
@@ -245,6 +247,11 @@ inline constexpr GuideEntry kGuide[] = {
     {"Angriffe auf rohes RSA und warum man auffüllt (weitere Namen unter man rsademo, --attack):",
      "rsademo --attack polster"},
 };
+inline const std::string kGuidePractice =
+    "Üben: rsademo stellt Aufgaben mit kleinen Zahlen (schluessel, euklid, potenz, crt, datei) und prüft jede "
+    "Antwort sofort; derselbe --seed gibt einer ganzen Klasse dieselben Aufgaben, --loesung zeigt das Blatt mit "
+    "den Lösungen:";
+inline const char* const kGuidePracticeCommand = "rsademo --uebung euklid --seed 1";
 inline const std::string kGuideOptions =
     "Dazu: --ganz zeigt jede Ziffer statt der gekürzten Zahlen, --markdown schreibt die Lektion als Markdown für ein "
     "Arbeitsblatt (etwa mit > lektion.md). Mehr unter man rsademo, Abschnitt ERKLÄRUNGEN.";

@@ -72,4 +72,9 @@ Answer readAnswer(bool signAllowed) {
     return classifyAnswer(line, signAllowed, cut);
 }
 
+void dropRestOfLine() {
+    for (int c; (c = std::cin.get()) != std::char_traits<char>::eof() && c != '\n';) {
+    }
+}
+
 }  // namespace rsademo::cli::practice

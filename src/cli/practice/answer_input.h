@@ -35,4 +35,9 @@ Answer classifyAnswer(const std::string& line, bool signAllowed, bool cut = fals
 // The next line of standard input, classified.
 Answer readAnswer(bool signAllowed);
 
+// Reads standard input up to the end of its line: after a word was read for
+// a prompt of the command line's options, so that the line break typed after
+// it is not taken as the first answer's empty line.
+void dropRestOfLine();
+
 }  // namespace rsademo::cli::practice

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdlib>
 #include <random>
 
 #include "cli/commands.h"
@@ -29,7 +30,7 @@ std::uint64_t freshSeed() {
 
 // The seed of --seed, read as every number the program reads; false after a refusal.
 bool seedOf(const Arguments& arguments, std::uint64_t& seed) {
-    const std::string word = arguments.optionText("--seed", "");
+    const std::string word = arguments.optionText("--seed", practice::kAskSeed);
     const practice::Answer answer = practice::classifyAnswer(word, false);
     if (answer.kind != practice::AnswerKind::number) {
         refuse(lesson::kValueOf + "--seed" + lesson::kNotANumber + shown(word));
@@ -47,7 +48,7 @@ bool seedOf(const Arguments& arguments, std::uint64_t& seed) {
 }  // namespace
 
 int runPracticeCommand(const Arguments& arguments) {
-    const std::string name = arguments.optionText("--uebung", "");
+    const std::string name = arguments.optionText("--uebung", practice::kAskTopic);
     Topic topic = Topic::key;
     if (!rsademo::practice::topicNamed(name, topic))
         return refuse(practice::kUnknownTopic + shown(name) + practice::kTopics);
@@ -57,14 +58,26 @@ int runPracticeCommand(const Arguments& arguments) {
     } else {
         seed = freshSeed();
     }
-    const int count = arguments.hasOption("--anzahl") ? arguments.optionNumber("--anzahl", "", 1, 20) : 1;
+    const int count =
+        arguments.hasOption("--anzahl") ? arguments.optionNumber("--anzahl", practice::kAskCount, 1, 20) : 1;
+    // A value asked for on the console was typed as a word of its line.
+    const bool asked = !arguments.hasValue("--uebung") ||
+                       (arguments.hasOption("--seed") && !arguments.hasValue("--seed")) ||
+                       (arguments.hasOption("--anzahl") &&
+                        (!arguments.hasValue("--anzahl") ||
+                         std::strtol(arguments.optionText("--anzahl", "").c_str(), nullptr, 10) != count));
     const auto exercises = rsademo::practice::makeExercises(topic, seed, count);
     const lesson::Layout layout = lesson::layoutFor(arguments);
     if (arguments.hasOption("--loesung")) {
         lesson::writeLesson(practice::solutionSheet(topic, seed, exercises), layout);
         return 0;
     }
-    practice::runSession(exercises, seed, layout);
+    if (asked) practice::dropRestOfLine();
+    // A session is read on the terminal as it goes, its prompts plain text;
+    // Markdown is for the sheet that is handed out.
+    lesson::Layout session = layout;
+    session.form = lesson::Form::Plain;
+    practice::runSession(exercises, seed, session);
     return 0;
 }
 

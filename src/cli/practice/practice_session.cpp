@@ -1,5 +1,6 @@
 #include "cli/practice/practice_session.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "cli/console.h"
@@ -17,6 +18,16 @@ namespace {
 using rsademo::practice::Exercise;
 using rsademo::practice::Step;
 
+// A line of the session, wrapped to the terminal as a lesson's prose is: its
+// leading blanks indent it, and what does not fit goes on two columns further
+// in. Always plain text, as the prompts around it are.
+void say(const std::string& text, const lesson::Layout& layout) {
+    const std::size_t indent = std::min(text.find_first_not_of(' '), text.size());
+    lesson::Lesson line;
+    line.paragraph(lesson::Text(text.substr(indent)), indent);
+    lesson::writeLesson(line, lesson::Layout{layout.width, false, lesson::Form::Plain});
+}
+
 struct Tally {
     std::size_t steps = 0;
     std::size_t firstTry = 0;
@@ -24,11 +35,12 @@ struct Tally {
     std::size_t shown = 0;
 };
 
-void writeSummary(const Tally& tally) {
+void writeSummary(const Tally& tally, const lesson::Layout& layout) {
     const std::size_t open = tally.steps - tally.firstTry - tally.afterHint - tally.shown;
-    writeLine(kSummary + std::to_string(tally.steps) + kSteps + std::to_string(tally.firstTry) + kFirstTry +
-              std::to_string(tally.afterHint) + kAfterHint + std::to_string(tally.shown) + kShown +
-              std::to_string(open) + kOpen);
+    say(kSummary + std::to_string(tally.steps) + kSteps + std::to_string(tally.firstTry) + kFirstTry +
+            std::to_string(tally.afterHint) + kAfterHint + std::to_string(tally.shown) + kShown + std::to_string(open) +
+            kOpen,
+        layout);
 }
 
 // A shown answer: cut where it was cut, so that a line of megabytes is not
@@ -43,7 +55,8 @@ std::string shownAnswer(const Answer& answer) {
 }
 
 // false when the session is to end.
-bool askStep(const Exercise& exercise, const Step& step, const Step* before, Tally& tally) {
+bool askStep(const Exercise& exercise, const Step& step, const Step* before, Tally& tally,
+             const lesson::Layout& layout) {
     bool missed = false;
     for (;;) {
         writePrompt(promptOf(exercise, step));
@@ -56,16 +69,16 @@ bool askStep(const Exercise& exercise, const Step& step, const Step* before, Tal
             case AnswerKind::stop: return false;
             case AnswerKind::empty: continue;
             case AnswerKind::workedOut:
-                writeLine(kWorkedOut + workedOut(step));
+                say(kWorkedOut + workedOut(step), layout);
                 ++tally.shown;
                 return true;
-            case AnswerKind::notANumber: writeLine(kNotANumber + shownAnswer(answer)); continue;
+            case AnswerKind::notANumber: say(kNotANumber + shownAnswer(answer), layout); continue;
             case AnswerKind::number:
                 if (answer.number == step.expected) {
                     ++(missed ? tally.afterHint : tally.firstTry);
                     return true;
                 }
-                writeLine(wrongAnswer(step, before, answer.number));
+                say(wrongAnswer(step, before, answer.number), layout);
                 missed = true;
                 continue;
         }
@@ -75,8 +88,8 @@ bool askStep(const Exercise& exercise, const Step& step, const Step* before, Tal
 }  // namespace
 
 void runSession(const std::vector<Exercise>& exercises, std::uint64_t seed, const lesson::Layout& layout) {
-    writeLine(kHeader);
-    writeLine(kSeedIs + std::to_string(seed) + kSeedRepeat + std::to_string(seed) + kSeedRepeatEnd);
+    say(kHeader, layout);
+    say(kSeedIs + std::to_string(seed) + kSeedRepeat + std::to_string(seed) + kSeedRepeatEnd, layout);
     Tally tally;
     for (const Exercise& exercise : exercises) tally.steps += exercise.steps.size();
     const int count = static_cast<int>(exercises.size());
@@ -86,14 +99,14 @@ void runSession(const std::vector<Exercise>& exercises, std::uint64_t seed, cons
         for (std::size_t s = 0; s < exercise.steps.size(); ++s) {
             const Step& step = exercise.steps[s];
             const Step* before = s > 0 && continuesRow(step) ? &exercise.steps[s - 1] : nullptr;
-            if (!askStep(exercise, step, before, tally)) {
-                writeSummary(tally);
+            if (!askStep(exercise, step, before, tally, layout)) {
+                writeSummary(tally, layout);
                 return;
             }
         }
-        writeLine(kExercise + std::to_string(k + 1) + kOf + std::to_string(count) + kSolved);
+        say(kExercise + std::to_string(k + 1) + kOf + std::to_string(count) + kSolved, layout);
     }
-    writeSummary(tally);
+    writeSummary(tally, layout);
 }
 
 }  // namespace rsademo::cli::practice

@@ -20,7 +20,7 @@ inline const std::string kGiven = "Gegeben: ";
 
 // Topics
 inline const std::string kTitleKey = "Schlüsselpaar: n, φ(n), d und u aus p, q und e";
-inline const std::string kTitleEuclid = "Erweiterter Euklidischer Algorithmus: d = e⁻¹ mod φ(n), Zeile für Zeile";
+inline const std::string kTitleEuclid = "Erweiterter euklidischer Algorithmus: d = e⁻¹ mod φ(n), Zeile für Zeile";
 inline const std::string kTitlePower = "Verschlüsseln mit Quadrieren und Multiplizieren: c = mᵉ mod n";
 inline const std::string kTitleCrt = "Entschlüsseln mit dem Chinesischen Restsatz: m₁, m₂, h und m";
 inline const std::string kTitleFile =
@@ -102,6 +102,11 @@ inline const std::string kFirstTry = " beim ersten Versuch richtig, ";
 inline const std::string kAfterHint = " nach einem Hinweis richtig, ";
 inline const std::string kShown = " vorgerechnet, ";
 inline const std::string kOpen = " offen.";
+
+// What a missing value is asked for with.
+inline const std::string kAskTopic = "Geben Sie das Thema ein (schluessel, euklid, potenz, crt oder datei): ";
+inline const std::string kAskSeed = "Geben Sie den Startwert ein: ";
+inline const std::string kAskCount = "Geben Sie die Anzahl der Aufgaben ein (1 bis 20): ";
 
 // Refusals
 inline const std::string kUnknownTopic = "Unbekanntes Übungsthema: ";
