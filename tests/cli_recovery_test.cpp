@@ -323,6 +323,39 @@ TEST(HonestEnds, ASecondNameThatCannotBeRemovedKeepsItsJournal) {
     }
 }
 
+// A file's final bits cannot be set after its rename (EIO at fchmod): it
+// keeps 0600, never wider than asked, and the run says so, never "Fertig!".
+TEST(HonestEnds, BitsThatCannotBeSetAreTold) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        const char* file;  // whose bits the first fchmod sets
+    } cases[] = {
+        {"an encryption over an older copy", {"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "c"}, "c"},
+        {"an encryption in place", kInPlace, "w.schluessel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workspace space;
+        writeFile(space.folder.file("w"), "Klartext\n");
+        writeFile(space.folder.file("c"), "Eine ältere Kopie\n");
+        ASSERT_EQ(::chmod(space.folder.file("c").c_str(), 0640), 0);
+        const RunResult run = underFaults(space, c.arguments, {"fchmod:error=EIO:when=1"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(contains(run.out, std::string("Die Datei ") + c.file +
+                                          " hat ihren neuen Inhalt, ist aber nur für ihren Eigentümer zugänglich, da "
+                                          "ihre Zugriffsrechte nicht gesetzt werden konnten (Grund: "
+                                          "Ein-/Ausgabefehler).\n"))
+            << run.out;
+        EXPECT_FALSE(contains(run.out, "Fertig!")) << run.out;
+        struct stat st {};
+        ASSERT_EQ(::stat(space.folder.file(c.file).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(hiddenNames(space), "");
+    }
+}
+
 // ENOSPC at each sync of an in-place encryption in turn: no run with a
 // failed sync ends with 0. Before the commit point it is refused and
 // undone; after it the run says the file may not be on the disk yet.

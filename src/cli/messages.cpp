@@ -96,7 +96,9 @@ std::string describe(const storage::IoResult& result) {
         return withReason(describeFailure(result), result.error) + texts::kRollbackNextRun;
     if (result.failure == storage::IoResult::Failure::journalLeft && !result.path.empty())
         return withReason(describeFailure(result), result.error) + texts::kJournalLeftNextRun;
-    if (result.failure == storage::IoResult::Failure::notDurable && !result.path.empty())
+    if ((result.failure == storage::IoResult::Failure::notDurable ||
+         result.failure == storage::IoResult::Failure::modeNotSet) &&
+        !result.path.empty())
         return withReason(describeFailure(result), result.error) + ".";
     return withReason(describeFailure(result), result.error);
 }
@@ -132,6 +134,7 @@ std::string describeFailure(const storage::IoResult& result) {
         case Failure::foreignDevice: return texts::kFile + name + texts::kForeignDevice;
         case Failure::journalLeft: return texts::kJournalFile + name + texts::kJournalLeft;
         case Failure::notDurable: return texts::kFile + name + texts::kNotDurable;
+        case Failure::modeNotSet: return texts::kFile + name + texts::kModeNotSet;
         case Failure::rollbackFailed:
             return texts::kFile + name +
                    (result.keptAs.empty() ? texts::kRollbackNewOnly

@@ -182,6 +182,9 @@ inline const std::string kJournalLeftNextRun =
 inline const std::string kJournalFile = "Das Journal ";
 inline const std::string kNotDurable =
     " hat ihren neuen Inhalt, der aber womöglich noch nicht auf dem Datenträger ist";
+inline const std::string kModeNotSet =
+    " hat ihren neuen Inhalt, ist aber nur für ihren Eigentümer zugänglich, da ihre Zugriffsrechte nicht gesetzt "
+    "werden konnten";
 
 // The system's reason, appended to a message that names a file.
 inline const std::string kReasonBefore = " (Grund: ";

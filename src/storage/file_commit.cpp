@@ -159,8 +159,8 @@ IoResult FileCommit::rename(ReplacementFile& file, bool last, const LastCheck& c
         yieldToSignal(lock);
         passCommitPoint();
     }
-    int syncError = 0;
-    if (int error = file.renameIntoPlace(&syncError)) {
+    int syncError = 0, modeError = 0;
+    if (int error = file.renameIntoPlace(&syncError, &modeError)) {
         if (!step.backup.empty()) (void)::unlinkat(folder.fd(), step.backup.c_str(), 0);
         if (last) leaveCommitPoint(false);
         return failed(IoResult::fail(Failure::replaceOutput, file.path(), error));
@@ -172,6 +172,8 @@ IoResult FileCommit::rename(ReplacementFile& file, bool last, const LastCheck& c
         if (!last) return failed(IoResult::fail(Failure::replaceOutput, file.path(), syncError));
         if (notice_.ok()) notice_ = IoResult::fail(Failure::notDurable, file.path(), syncError);
     }
+    // The content is in place, only narrower than asked: no reason to take it back.
+    if (modeError != 0 && notice_.ok()) notice_ = IoResult::fail(Failure::modeNotSet, file.path(), modeError);
     return IoResult::success();
 }
 

@@ -26,6 +26,7 @@ struct IoResult {
         rollbackFailed,// a commit half done that could not be put back; `path` is the new file
         journalLeft,   // a commit done, but its journal `path` could not be removed
         notDurable,    // a commit done, but a folder's sync failed: `path` may not be on the disk yet
+        modeNotSet,    // a commit done, but `path` kept 0600: its final bits could not be set
     };
     Failure failure = Failure::none;
     std::string path;

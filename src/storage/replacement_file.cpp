@@ -176,7 +176,7 @@ IoResult ReplacementFile::finish() {
     return IoResult::success();
 }
 
-int ReplacementFile::renameIntoPlace(int* syncError) {
+int ReplacementFile::renameIntoPlace(int* syncError, int* modeError) {
     const int folder = place_.folderFd();
     if (::renameat(folder, temporary_.c_str(), folder, place_.name.c_str()) != 0) return errno;
     if (undoId_ != 0) untrackUndo(undoId_);
@@ -184,8 +184,10 @@ int ReplacementFile::renameIntoPlace(int* syncError) {
     temporary_.clear();
     // Under its name now: its final bits. Should that fail, or a crash lose
     // it, it stays 0600, narrower than asked, never wider; so it needs no sync
-    // of its own, and the next run's clean-up gives it the bits anyway.
-    (void)::fchmod(fd_, finalMode_);
+    // of its own, and the next run's clean-up gives it the bits anyway. A
+    // failure is told all the same: the user asked for other bits.
+    const int chmodError = ::fchmod(fd_, finalMode_) == 0 ? 0 : errno;
+    if (modeError) *modeError = chmodError;
     ::close(fd_);
     fd_ = -1;
     const int error = syncFolder(*place_.folder);
@@ -197,10 +199,11 @@ IoResult ReplacementFile::install() {
     if (direct_) return IoResult::success();
     // The rename and the untracking under one hold of the cleanup lock.
     auto lock = holdCleanupLock();
-    int syncError = 0;
-    if (int error = renameIntoPlace(&syncError)) return IoResult::fail(Failure::replaceOutput, path_, error);
+    int syncError = 0, modeError = 0;
+    if (int error = renameIntoPlace(&syncError, &modeError)) return IoResult::fail(Failure::replaceOutput, path_, error);
     // The file has its name; only its folder's list may not be on the disk yet.
     if (syncError != 0) return IoResult::fail(Failure::notDurable, path_, syncError);
+    if (modeError != 0) return IoResult::fail(Failure::modeNotSet, path_, modeError);
     return IoResult::success();
 }
 

@@ -116,7 +116,7 @@ public:
     // Renames the temporary over the target and gives it its bits, with the
     // cleanup lock held by the caller. On failure, the errno; the folder's
     // sync after the rename reports into `syncError`.
-    int renameIntoPlace(int* syncError = nullptr);
+    int renameIntoPlace(int* syncError = nullptr, int* modeError = nullptr);
 
 private:
     std::string path_;
