@@ -236,12 +236,13 @@ TEST(CliFactorFolder, LeftoversOfKilledSievesAreRemoved) {
     std::unique_ptr<PlantedFolder> stranger;
     if (::geteuid() == 0) stranger = std::make_unique<PlantedFolder>(pid + "-" + laterStart + "-" + boot, 's', 65534);
 
-    // A small key that still needs the sieve.
+    // A small key that still needs the sieve: the sieve alone, since the
+    // fast methods before it find a factor of 64 bits now and then.
     ScratchFolder other;
     makeKeyPair(other, 128);
     RunOptions options;
     options.folder = other.path();
-    ASSERT_EQ(runProgram({"--factor", "--public", "pub"}, options).status, 0);
+    ASSERT_EQ(runProgram({"--factor", "--public", "pub", "--method", "sieb"}, options).status, 0);
     EXPECT_FALSE(std::filesystem::exists(leftover)) << leftover;
     EXPECT_FALSE(reused.exists()) << "the pid is another process's now";
     EXPECT_FALSE(earlierBoot.exists()) << "made before the last boot";

@@ -109,10 +109,10 @@ std::vector<std::string> withExplain(std::vector<std::string> arguments) {
 }  // namespace
 
 const std::string kTextbookWarnings =
-    "Warnung: |p − q| ist kleiner als 2·n^0,25: Fermats Verfahren findet p und q im ersten Schritt.\n"
-    "Warnung: p − 1 oder q − 1 hat nur Primfaktoren unter 2^20: Pollards p − 1 findet den Faktor in Sekunden.\n"
-    "Warnung: ein Primfaktor ist kleiner als 2^32: Probedivision und Pollard-Rho finden ihn sofort.\n"
-    "Warnung: n ist kleiner als 2^64 und in Millisekunden faktorisiert.\n";
+    "Warnung: |p − q| < 2·n^0,25: Fermat findet p und q sofort.\n"
+    "Warnung: p − 1 oder q − 1 ist 2^20-glatt: p − 1 findet p.\n"
+    "Warnung: ein Primfaktor < 2^32: Probedivision findet ihn.\n"
+    "Warnung: n < 2^64 ist in Millisekunden faktorisiert.\n";
 
 TEST(CliLesson, TextbookKeyFromChosenPrimes) {
     const Textbook t = textbookKey();
@@ -712,8 +712,9 @@ TEST(CliLesson, GuideNamesOneCommandPerLesson) {
 TEST(CliLesson, FactoringLessonBeforeTheSieve) {
     Space space;
     ASSERT_EQ(space.run({"--new", "--size", "128", "--public", "pub", "--private", "priv"}).status, 0);
-    const auto plain = space.run({"--factor", "--public", "pub"});
-    const auto explained = space.run({"--factor", "--public", "pub", "--explain"});
+    // The sieve alone: the fast methods before it find a factor of 64 bits now and then.
+    const auto plain = space.run({"--factor", "--public", "pub", "--method", "sieb"});
+    const auto explained = space.run({"--factor", "--public", "pub", "--method", "sieb", "--explain"});
     EXPECT_EQ(explained.status, 0) << explained.out;
     EXPECT_EQ(explained.err, "");
     // The time the sieve and each fast method took differs from run to run.

@@ -49,7 +49,7 @@ constexpr KnownOption kKnownOptions[] = {
     {"--uebung", true}, {"--seed", true}, {"--anzahl", true}, {"--loesung", false},
     // The ladder of factoring methods and weak keys made for the lesson.
     {"--method", true},  {"--ordner", true}, {"--d-klein", false}, {"--gleiche-primzahl-wie", true},
-    {"--streng", false},
+    {"--streng", false}, {"--bild", true},
 };
 
 const KnownOption* knownOption(const std::string& word) {
