@@ -211,7 +211,7 @@ TEST(Cli, RunsInOneFolderTakeTurns) {
     ASSERT_TRUE(waitFor([&longHolder] { return readFile(longHolder.out).find(kPrivatePrompt) != std::string::npos; }));
     const Snapshot before = snapshot(space);
     auto refused = runProgram(decryptionRoads("message.enc")[0], "", space.folder.path());
-    EXPECT_EQ(refused.out, "Die Datei key512.priv wird gerade von einem anderen Aufruf bearbeitet; bitte später erneut "
+    EXPECT_EQ(refused.out, "Die Datei message.enc wird gerade von einem anderen Aufruf bearbeitet; bitte später erneut "
                            "versuchen! (Ordner ., gesperrt von Prozess " +
                                std::to_string(longHolder.pid) + ")\n");
     EXPECT_EQ(refused.status, 1);
@@ -227,24 +227,6 @@ namespace {
 const std::vector<std::string> kWorkspaceNames = {"key512.priv", "key512.pub",   "message.enc", "message.enc.schluessel",
                                                   "message.txt", "other512.priv", "plain.txt",   "small.priv",
                                                   "small.pub"};
-
-// strace is installed and may trace here (a container may forbid ptrace).
-bool straceWorks() {
-    static const bool works = std::system("strace -f -o /dev/null true > /dev/null 2>&1") == 0;
-    return works;
-}
-
-// Options that run the program under strace with these arguments. The leak
-// checker of a sanitizer build cannot work under a tracer; it stays off there.
-testing_support::RunOptions underStrace(const Workspace& space, const std::vector<std::string>& arguments) {
-    testing_support::RunOptions options;
-    options.folder = space.folder.path();
-    options.wrapper = {"strace", "-f"};
-    options.wrapper.insert(options.wrapper.end(), arguments.begin(), arguments.end());
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
-    return options;
-}
 
 std::string baseName(const std::string& path) {
     std::size_t slash = path.rfind('/');
@@ -341,8 +323,10 @@ TEST(Cli, EveryFileIsOnTheDiskBeforeItTakesItsName) {
     for (const Case& c : cases) {
         Workspace space;
         ScratchFolder traces;
-        auto result = runProgram(c.arguments, underStrace(space, {"-y", "-s", "4096", "-o", traces.file("trace"), "-e",
-                                                                  "trace=fsync,fdatasync,rename,renameat,renameat2"}));
+        auto result = runUnderStrace(
+            space,
+            {"-y", "-s", "4096", "-o", traces.file("trace"), "-e", "trace=fsync,fdatasync,rename,renameat,renameat2"},
+            c.arguments);
         EXPECT_EQ(result.status, 0) << c.name << "\n" << result.out;
         EXPECT_EQ(result.err, "") << c.name;
         const std::string trace = readFile(traces.file("trace"));
@@ -387,9 +371,9 @@ TEST(Cli, FailuresOfTheSystemAreNamed) {
                                            "inject=" + c.calls + ":" + c.fault};
         if (c.onStandardOutput)
             strace.insert(strace.end(), {"-P", std::filesystem::canonical(output.path()).string() + "/out"});
-        testing_support::RunOptions options = underStrace(space, strace);
+        testing_support::RunOptions options;
         options.outputPath = output.file("out");
-        auto result = runProgram(c.arguments, options);
+        auto result = runUnderStrace(space, strace, c.arguments, options);
         EXPECT_EQ(readFile(output.file("out")), c.output) << c.name;
         EXPECT_EQ(result.err, "") << c.name;
         EXPECT_EQ(result.status, 1) << c.name;

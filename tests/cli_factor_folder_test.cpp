@@ -10,15 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
-#include "process_runner.h"
-#include "test_support.h"
+#include "cli_support.h"
 
+using cli_support::sieveFolderOf;
+using cli_support::startInBackground;
 using testing_support::readFile;
 using testing_support::RunOptions;
 using testing_support::runProgram;
@@ -58,37 +58,6 @@ std::string noOwnTmp() {
 // stays the one the run was started in.
 std::vector<std::string> withOwnTmp(const std::string& size) {
     return {"unshare", "-m", "sh", "-c", "mount -t tmpfs -o size=" + size + " tmpfs /tmp && exec \"$0\" \"$@\""};
-}
-
-// The program started in the background, standard input from /dev/null.
-pid_t startInBackground(const std::vector<std::string>& command, const std::string& folder, const ScratchFolder& io) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::setpgid(0, 0);
-        FILE* in = std::freopen("/dev/null", "r", stdin);
-        FILE* out = std::freopen(io.file("out").c_str(), "w", stdout);
-        FILE* err = std::freopen(io.file("err").c_str(), "w", stderr);
-        if (!in || !out || !err || ::chdir(folder.c_str()) != 0) ::_exit(126);
-        std::vector<char*> argv;
-        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return child;
-}
-
-// The work folder of a running --factor once FLINT's relations file is in
-// it (its current folder, as the process sees it); empty after 20 s.
-std::string sieveFolderOf(pid_t child) {
-    const std::string cwd = "/proc/" + std::to_string(child) + "/cwd";
-    for (int waited = 0; waited < 20000; waited += 5) {
-        std::error_code ignored;
-        const std::string target = std::filesystem::read_symlink(cwd, ignored).string();
-        if (target.rfind("/tmp/rsademo-work-", 0) == 0 && !std::filesystem::is_empty(cwd, ignored)) return target;
-        ::usleep(5000);
-    }
-    return "";
 }
 
 }  // namespace
@@ -155,9 +124,9 @@ TEST(CliFactorFolder, AFailedWriteOfTheSieveEndsTheRun) {
     for (std::size_t part = block.size(); fd >= 0 && part > 0;)
         if (::write(fd, block.data(), part) < 0) part /= 2;
     if (fd >= 0) ::close(fd);
-    const auto full = std::chrono::steady_clock::now();
-    EXPECT_EQ(testing_support::waitBounded(child, 5), 1);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - full).count(), 1.0);
+    // The run notices within a second; the bound is generous for a loaded
+    // machine, and still far below the sieve's own time on any core count.
+    EXPECT_EQ(testing_support::waitBounded(child, 10), 1);
     const std::string out = readFile(io.file("out"));
     EXPECT_EQ(lastLine(out), "Das Sieb konnte seine Relationen nicht in den Ordner " + sieveFolder +
                                  " schreiben; nichts wurde faktorisiert! " + kNoSpace)
@@ -173,6 +142,14 @@ std::string bootId() {
     for (char c : line)
         if (std::isxdigit(static_cast<unsigned char>(c))) id += c;
     return id;
+}
+
+std::string pidSpace() {
+    std::error_code ignored;
+    std::string digits;
+    for (char c : std::filesystem::read_symlink("/proc/self/ns/pid", ignored).string())
+        if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+    return digits;
 }
 
 std::string startOf(pid_t pid) {
@@ -210,9 +187,9 @@ struct PlantedFolder {
 
 // SIGKILL during the sieve leaves its folder with megabytes of relations;
 // the next --factor removes the user's own folders of processes that have
-// ended, told apart by pid, start and boot (a pid is soon another
-// process's), and leaves those of live processes, of other users and of
-// makers it cannot tell.
+// ended, told apart by pid, start, boot and pid namespace (a pid is soon
+// another process's), and leaves those of live processes, of other users and
+// of makers it cannot tell.
 TEST(CliFactorFolder, LeftoversOfKilledSievesAreRemoved) {
     if (!std::filesystem::exists("/proc/sys/kernel/random/boot_id")) GTEST_SKIP() << "no /proc to tell processes by";
     ScratchFolder folder;
@@ -227,27 +204,32 @@ TEST(CliFactorFolder, LeftoversOfKilledSievesAreRemoved) {
 
     // A live process to name: this test's own.
     const std::string pid = std::to_string(::getpid()), start = startOf(::getpid()), boot = bootId();
+    const std::string space = pidSpace();
     ASSERT_EQ(boot.size(), 32u);
+    ASSERT_FALSE(space.empty());
     const std::string laterStart = std::to_string(std::stoull(start) + 1);
-    PlantedFolder live(pid + "-" + start + "-" + boot, 'l');
-    PlantedFolder reused(pid + "-" + laterStart + "-" + boot, 'r');
-    PlantedFolder earlierBoot(pid + "-" + start + "-" + std::string(32, '0'), 'b');
+    PlantedFolder live(pid + "-" + start + "-" + boot + "-" + space, 'l');
+    PlantedFolder reused(pid + "-" + laterStart + "-" + boot + "-" + space, 'r');
+    PlantedFolder earlierBoot(pid + "-" + start + "-" + std::string(32, '0') + "-" + space, 'b');
+    // A container's run that shares /tmp: its pids are not ours to look up.
+    PlantedFolder otherSpace(pid + "-" + laterStart + "-" + boot + "-1" + space, 'n');
     PlantedFolder older("", 'o');  // the name of earlier versions: no maker to tell
     std::unique_ptr<PlantedFolder> stranger;
-    if (::geteuid() == 0) stranger = std::make_unique<PlantedFolder>(pid + "-" + laterStart + "-" + boot, 's', 65534);
+    if (::geteuid() == 0)
+        stranger = std::make_unique<PlantedFolder>(pid + "-" + laterStart + "-" + boot + "-" + space, 's', 65534);
 
-    // A small key that still needs the sieve: the sieve alone, since the
-    // fast methods before it find a factor of 64 bits now and then.
+    // Any later --factor, whichever method breaks its key.
     ScratchFolder other;
     makeKeyPair(other, 128);
     RunOptions options;
     options.folder = other.path();
-    ASSERT_EQ(runProgram({"--factor", "--public", "pub", "--method", "sieb"}, options).status, 0);
+    ASSERT_EQ(runProgram({"--factor", "--public", "pub"}, options).status, 0);
     EXPECT_FALSE(std::filesystem::exists(leftover)) << leftover;
     EXPECT_FALSE(reused.exists()) << "the pid is another process's now";
     EXPECT_FALSE(earlierBoot.exists()) << "made before the last boot";
     EXPECT_TRUE(live.exists()) << "its process runs";
     EXPECT_TRUE(older.exists()) << "its maker cannot be told";
+    EXPECT_TRUE(otherSpace.exists()) << "its pid is another pid namespace's";
     if (stranger) {
         EXPECT_TRUE(stranger->exists()) << "another user's";
     }

@@ -14,9 +14,10 @@
 #include <map>
 #include <sstream>
 
-#include "process_runner.h"
-#include "test_support.h"
+#include "cli_support.h"
 
+using cli_support::sieveFolderOf;
+using cli_support::startInBackground;
 using testing_support::readFile;
 using testing_support::runProgram;
 using testing_support::ScratchFolder;
@@ -325,28 +326,11 @@ TEST(CliFactor, InterruptedSieveLeavesNothing) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         const auto before = contents(folder);
         ScratchFolder io;
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::setpgid(0, 0);
-            FILE* in = std::freopen("/dev/null", "r", stdin);
-            FILE* out = std::freopen(io.file("out").c_str(), "w", stdout);
-            FILE* err = std::freopen(io.file("err").c_str(), "w", stderr);
-            if (!in || !out || !err || ::chdir(folder.path().c_str()) != 0) ::_exit(126);
-            ::execl(RSADEMO_BINARY, "rsademo", "--factor", "--public", "pub", "--private", "rec", nullptr);
-            ::_exit(127);
-        }
+        const pid_t child =
+            startInBackground({RSADEMO_BINARY, "--factor", "--public", "pub", "--private", "rec"}, folder.path(), io);
         ASSERT_GT(child, 0);
         // The sieve works in a folder of its own, its current folder.
-        const std::string cwdLink = "/proc/" + std::to_string(child) + "/cwd";
-        std::string workFolder;
-        for (int waited = 0; waited < 20000 && workFolder.empty(); waited += 5) {
-            std::error_code ignored;
-            const std::string target = std::filesystem::read_symlink(cwdLink, ignored).string();
-            if (target.rfind("/tmp/rsademo-work-", 0) == 0 && !std::filesystem::is_empty(target, ignored))
-                workFolder = target;
-            else
-                ::usleep(5000);
-        }
+        const std::string workFolder = sieveFolderOf(child);
         EXPECT_NE(workFolder, "") << "the sieve never started";
         const auto sent = std::chrono::steady_clock::now();
         ::kill(child, signal);

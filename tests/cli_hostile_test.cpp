@@ -322,6 +322,104 @@ TEST(Cli, FileEncryptionRefusesAKeyWhoseSessionKeyFallsToARoot) {
     });
 }
 
+// Names that are no files of their own: standard output or input named as
+// an output, a device beside which a session-key file would go, paths
+// through /proc that lead to real files, an empty session-key file.
+TEST(Cli, NamesThatAreStreamsDevicesOrPathsThroughProc) {
+    const auto stream = [](const std::string& name) {
+        return "Der Name " + name +
+               " bezeichnet keine Datei, sondern die Standardausgabe oder Standardeingabe dieses Aufrufs. Auf die "
+               "Standardausgabe wird entschlüsselt, wenn --output fehlt; verschlüsselt wird nur in eine Datei. Es "
+               "wurde nichts verändert.\n";
+    };
+    const std::vector<std::string> decrypt = {"--decrypt", "--private", "key512.priv", "--input", "message.enc"};
+    const std::vector<std::string> encrypt = {"--encrypt", "--public", "key512.pub", "--input", "plain.txt"};
+    const auto with = [](std::vector<std::string> words, const std::vector<std::string>& more) {
+        words.insert(words.end(), more.begin(), more.end());
+        return words;
+    };
+    // Standard output a pipe, as in `rsademo ... | less`.
+    struct PipeCase {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string output;
+    } piped[] = {
+        {"decrypted to /dev/stdout", with(decrypt, {"--output", "/dev/stdout"}), stream("/dev/stdout")},
+        {"decrypted to /dev/fd/1", with(decrypt, {"--output", "/dev/fd/1"}), stream("/dev/fd/1")},
+        {"decrypted to /proc/self/fd/1", with(decrypt, {"--output", "/proc/self/fd/1"}), stream("/proc/self/fd/1")},
+        {"encrypted to /dev/stdout", with(encrypt, {"--output", "/dev/stdout"}), stream("/dev/stdout")},
+        {"standard input in place, a file: its session-key file would go into /dev",
+         {"--encrypt", "--public", "key512.pub", "--input", "/dev/stdin", "--output", "/dev/stdin"},
+         stream("/dev/stdin")},
+    };
+    for (const PipeCase& c : piped) {
+        Workspace space;
+        const Snapshot before = snapshot(space);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        testing_support::RunOptions options;
+        options.folder = space.folder.path();
+        options.outputFd = fds[1];
+        options.timeoutSeconds = kPromptly / 1000;
+        const auto result = runProgram(c.arguments, options);
+        ::close(fds[1]);
+        std::string out;
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(got));
+        ::close(fds[0]);
+        EXPECT_EQ(result.status, 1) << c.name;
+        EXPECT_EQ(out, c.output) << c.name;
+        EXPECT_EQ(result.err, "") << c.name;
+        EXPECT_TRUE(snapshot(space) == before) << c.name;
+        struct stat st {};
+        EXPECT_NE(::lstat("/dev/stdin.schluessel", &st), 0) << c.name;
+        EXPECT_NE(::lstat("/dev/stdout.schluessel", &st), 0) << c.name;
+    }
+
+    const std::string plain = readFile(dataPath("message.txt"));
+    const auto deciphersTo = [](const std::string& name, const std::string& text) {
+        return [name, text](const Workspace& s) {
+            auto result = runProgram({"--decrypt", "--private", "key512.priv", "--input", name}, "", s.folder.path());
+            EXPECT_EQ(result.out, text + "\n") << name;
+        };
+    };
+    RunCase device{"encrypted to a device: its session-key file would go beside it",
+                   with(encrypt, {"--output", "/dev/null"}), "",
+                   "Die Datei /dev/null ist ein Gerät; verschlüsselt wird nur in eine Datei, neben der ihre "
+                   "Schlüsseldatei liegen kann. Es wurde nichts verändert.\n",
+                   1};
+    device.refusalChangesNothing = true;
+    device.check = [](const Workspace&) {
+        struct stat st {};
+        EXPECT_NE(::lstat("/dev/null.schluessel", &st), 0);
+    };
+    RunCase empty{"an empty session-key file", with(decrypt, {"--output", "copy"}), "",
+                  "Die Datei message.enc.schluessel ist leer: der verschlüsselte ARC4-Schlüssel, den sie enthalten "
+                  "müsste, fehlt! Die Daten sind unverändert.\n",
+                  1, content("message.enc.schluessel", "")};
+    empty.refusalChangesNothing = true;
+    expectRuns({
+        device,
+        empty,
+        {"input through /proc/self/cwd", {"--encrypt", "--public", "key512.pub", "--input", "/proc/self/cwd/plain.txt",
+                                          "--output", "copy"},
+         "", kRandom512 + "Fertig!\n", 0, nullptr, deciphersTo("copy", "Ein kleiner Text.\n")},
+        {"decrypted to standard output through /proc/self/cwd",
+         {"--decrypt", "--private", "key512.priv", "--input", "/proc/self/cwd/message.enc"}, "", plain + "\n", 0},
+        {"output through /proc/self/cwd", with(decrypt, {"--output", "/proc/self/cwd/copy"}), "", "Fertig!\n", 0,
+         nullptr, [plain](const Workspace& s) { EXPECT_EQ(s.read("copy"), plain); }},
+    });
+    // The workspace's absolute path, below the root as /proc/self/root sees it.
+    Workspace space;
+    const std::string root = "/proc/self/root" + std::filesystem::absolute(space.folder.path()).string();
+    auto result = runProgram({"--decrypt", "--private", "key512.priv", "--input", root + "/message.enc", "--output",
+                              root + "/copy"},
+                             "", space.folder.path());
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.out, "Fertig!\n");
+    EXPECT_EQ(space.read("copy"), plain);
+}
+
 // A check word that does not fit is refused on every road before anything
 // changes or goes to standard output.
 TEST(Cli, CheckWordRefusalsOnEveryRoad) {
@@ -520,21 +618,6 @@ TEST(Cli, LinksPlantedInSharedFolders) {
 
 namespace {
 
-// The program that strace runs, once strace has started it.
-pid_t tracedProgram(pid_t strace) {
-    const std::string program = std::filesystem::canonical(RSADEMO_BINARY).string();
-    for (int tries = 0; tries < 5000; ++tries) {
-        std::istringstream children(
-            readFile("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children"));
-        for (pid_t child = 0; children >> child;) {
-            std::error_code ignored;
-            if (std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", ignored).string() == program)
-                return child;
-        }
-        ::usleep(1000);
-    }
-    return -1;
-}
 
 // True once the program has stood in one openat for a fifth of a second:
 // strace holds it there.
@@ -587,24 +670,12 @@ TEST(Cli, ALinkSwappedInDuringTheWalkIsNotFollowed) {
 
         ScratchFolder io;
         const std::string held = c.swapped.substr(c.swapped.rfind('/') + 1);
-        const pid_t strace = ::fork();
-        if (strace == 0) {
-            ::setpgid(0, 0);
-            int out = ::open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            int err = ::open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            int in = ::open("/dev/null", O_RDONLY);
-            ::dup2(in, 0);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            if (::chdir(space.folder.path().c_str()) != 0) ::_exit(126);
-            const char* asan = std::getenv("ASAN_OPTIONS");
-            ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-            // The first openat of that name, which is the walk's step through it.
-            ::execlp("strace", "strace", "-f", "-qq", "-o", "/dev/null", "-P", held.c_str(), "-e", "trace=openat", "-e",
-                     "inject=openat:delay_enter=3000000:when=1", RSADEMO_BINARY, "--encrypt", "--public", "key512.pub",
-                     "--input", c.input.c_str(), "--output", "copy", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        // The first openat of that name, which is the walk's step through it.
+        const pid_t strace =
+            startUnderStrace(space,
+                             {"-qq", "-o", "/dev/null", "-P", held, "-e", "trace=openat", "-e",
+                              "inject=openat:delay_enter=3000000:when=1"},
+                             {"--encrypt", "--public", "key512.pub", "--input", c.input, "--output", "copy"}, io);
         const pid_t program = tracedProgram(strace);
         ASSERT_GT(program, 0) << c.name;
         EXPECT_TRUE(heldInOpenat(program)) << c.name << ": the walk was never held";

@@ -44,6 +44,8 @@ testing_support::RunResult run(const std::vector<std::string>& arguments, const 
     testing_support::RunOptions options;
     options.folder = folder;
     options.timeoutSeconds = 120;
+    // A warning whole on its line, whatever COLUMNS the tests inherit.
+    options.environment = {{"COLUMNS", "400"}};
     return runProgram(arguments, options);
 }
 

@@ -11,9 +11,11 @@
 #include <set>
 #include <sstream>
 
-#include "process_runner.h"
-#include "test_support.h"
+#include "cli_support.h"
 
+using cli_support::characters;
+using cli_support::digitRuns;
+using cli_support::linesOf;
 using testing_support::dataPath;
 using testing_support::readFile;
 using testing_support::runProgram;
@@ -42,14 +44,6 @@ Textbook textbookKey() {
     return t;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
-
 // Every line of `plain` in `explained`, in the same order: the lesson only
 // adds lines.
 void expectOnlyAdded(const std::string& plain, const std::string& explained, const std::string& name) {
@@ -67,13 +61,6 @@ bool has(const std::string& output, const std::string& line) {
     for (const std::string& l : linesOf(output))
         if (l == line) return true;
     return false;
-}
-
-std::size_t characters(const std::string& line) {
-    std::size_t count = 0;
-    for (unsigned char c : line)
-        if ((c & 0xC0) != 0x80) ++count;
-    return count;
 }
 
 struct Space {
@@ -581,20 +568,6 @@ std::size_t markdownColumns(const std::string& line) {
     return bars - 1;
 }
 
-std::set<std::string> digitRuns(const std::string& text) {
-    std::set<std::string> runs;
-    std::string run;
-    for (char c : text + " ") {
-        if (c >= '0' && c <= '9') {
-            run += c;
-        } else if (!run.empty()) {
-            runs.insert(run);
-            run.clear();
-        }
-    }
-    return runs;
-}
-
 // The textbook lesson as a handout: its tables are Markdown tables with the
 // columns of the plain ones, every number of the plain lesson is in it, and
 // the files are those of a run without it.
@@ -681,9 +654,10 @@ TEST(CliLesson, GuideNamesOneCommandPerLesson) {
         const std::size_t at = line.find("rsademo --");
         if (line.rfind("    ", 0) == 0 && at != std::string::npos) commands.push_back(line.substr(4));
     }
-    ASSERT_EQ(commands.size(), 7u) << guide.out;
+    ASSERT_EQ(commands.size(), 10u) << guide.out;
     for (const char* lesson : {"--new --p 61 --q 53 --e 17", "--new --size 512", "--encrypt --public", "--decrypt --private",
-                               "--encrypt --input", "--factor --public", "--factor --size"}) {
+                               "--encrypt --input", "--factor --public", "--factor --size", "--text --explain",
+                               "--sign --input", "--attack"}) {
         bool named = false;
         for (const std::string& command : commands) named = named || command.find(lesson) != std::string::npos;
         EXPECT_TRUE(named) << lesson << "\n" << guide.out;
@@ -705,16 +679,23 @@ TEST(CliLesson, GuideNamesOneCommandPerLesson) {
         EXPECT_EQ(result.err, "") << command;
     }
     EXPECT_TRUE(space.exists("brief.enc.schluessel"));
+    EXPECT_TRUE(space.exists("brief.txt.signatur"));
 }
 
 // --factor --explain: the lesson on the sieve comes after the estimate and
 // before the sieve's result, and adds lines only.
 TEST(CliLesson, FactoringLessonBeforeTheSieve) {
     Space space;
-    ASSERT_EQ(space.run({"--new", "--size", "128", "--public", "pub", "--private", "priv"}).status, 0);
-    // The sieve alone: the fast methods before it find a factor of 64 bits now and then.
-    const auto plain = space.run({"--factor", "--public", "pub", "--method", "sieb"});
-    const auto explained = space.run({"--factor", "--public", "pub", "--method", "sieb", "--explain"});
+    // Two primes of 64 bits, far apart, with p ± 1 and q ± 1 each holding a
+    // prime factor above 2^40 (Python's integers): none of the fast methods
+    // breaks n, so the lesson's sieve always runs, as a random key of this
+    // size would only now and then.
+    ASSERT_EQ(space.run({"--new", "--p", "18325755108367986361", "--q", "15734383875317473193", "--public", "pub",
+                         "--private", "priv"})
+                  .status,
+              0);
+    const auto plain = space.run({"--factor", "--public", "pub"});
+    const auto explained = space.run({"--factor", "--public", "pub", "--explain"});
     EXPECT_EQ(explained.status, 0) << explained.out;
     EXPECT_EQ(explained.err, "");
     // The time the sieve and each fast method took differs from run to run.

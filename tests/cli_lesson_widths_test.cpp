@@ -8,9 +8,12 @@
 #include <set>
 #include <sstream>
 
+#include "cli_support.h"
 #include "pty_runner.h"
-#include "test_support.h"
 
+using cli_support::characters;
+using cli_support::digitRuns;
+using cli_support::linesOf;
 using testing_support::dataPath;
 using testing_support::readFile;
 using testing_support::RunResult;
@@ -20,21 +23,6 @@ using testing_support::writeFile;
 namespace {
 
 constexpr unsigned short kWidths[] = {60, 80, 120};
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
-
-std::size_t columns(const std::string& line) {
-    std::size_t count = 0;
-    for (unsigned char c : line)
-        if ((c & 0xC0) != 0x80) ++count;
-    return count;
-}
 
 // Lines the command writes itself, as it does without --explain: their
 // form is the program's own (the random source's request, the interactive
@@ -54,21 +42,6 @@ std::set<std::string> ownLines(const std::string& plainOutput) {
     std::set<std::string> own;
     for (const std::string& line : linesOf(plainOutput)) own.insert(untimed(line));
     return own;
-}
-
-// The runs of decimal digits in the text.
-std::set<std::string> digitRuns(const std::string& text) {
-    std::set<std::string> runs;
-    std::string run;
-    for (char c : text + " ") {
-        if (c >= '0' && c <= '9') {
-            run += c;
-        } else if (!run.empty()) {
-            runs.insert(run);
-            run.clear();
-        }
-    }
-    return runs;
 }
 
 // The lines joined as one, their indentation dropped: a number cut between
@@ -130,7 +103,7 @@ void expectFitsEveryWidth(const Space& space, const Case& c) {
         EXPECT_EQ(result.err, "") << c.name;
         std::size_t wide = 0;
         for (const std::string& line : linesOf(result.out)) {
-            if (own.count(untimed(line)) || columns(line) <= width) continue;
+            if (own.count(untimed(line)) || characters(line) <= width) continue;
             if (++wide <= 3) ADD_FAILURE() << c.name << ": a line wider than " << width << ":\n" << line;
         }
         EXPECT_EQ(wide, 0u) << c.name << " at " << width;

@@ -6,9 +6,8 @@
 
 #include <gmpxx.h>
 
+#include "cli_support.h"
 #include "practice_sheets.h"
-#include "process_runner.h"
-#include "test_support.h"
 
 using practice_sheets::sheet;
 using practice_sheets::SheetLine;
@@ -139,6 +138,9 @@ TEST(CliPractice, HintsShowTheStepWithItsNumbers) {
         {"potenz", 3, "242441",
          "  Wert² mod n = 55984 ist richtig, aber Wert · m mod n = 242441 sollte 242440 sein: Wert · m mod n = "
          "55984 · 244956 mod 274663\n"},
+        {"potenz", 0, "60003441936",
+         "  Wert² mod n = 60003441936 sollte 13630 sein: Wert² mod n = 244956² mod 274663; Ihre Zahl ist noch nicht "
+         "mod 274663 reduziert\n"},
         {"crt", 0, "308", "  m₁ = 308 sollte 307 sein: m₁ = c^dp mod p = 78334^55 mod 349\n"},
         {"crt", 1, "200", "  m₂ = 200 sollte 199 sein: m₂ = c^dq mod q = 78334^331 mod 787\n"},
         {"crt", 2, "702",

@@ -322,3 +322,140 @@ TEST(HonestEnds, NamesMadeInAdvanceInASharedFolderBlockNothing) {
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_TRUE(contains(run.out, "Fertig!")) << run.out;
 }
+
+// A file whose name is too long to be part of its second name (over 200
+// bytes): a kill after the second name was made and before the journal
+// named it leaves ".rsademo.alt-…", which the next run clears as it clears
+// that of a short name, instead of refusing the file as hard-linked for good.
+TEST(LeftoverNames, ALongNamedFilesSecondNameIsClearedAfterAKill) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject signals here";
+    for (std::size_t length : {10u, 240u}) {
+        Workspace space;
+        const std::string name(length, 'l');
+        writeFile(space.folder.file(name), "Klartext\n");
+        ASSERT_EQ(runIn(space, ".", {"--encrypt", "--public", "key512.pub", "--input", name, "--output", name}).status, 0);
+        const std::vector<std::string> back = {"--decrypt", "--private", "key512.priv", "--input", name, "--output", name};
+        // The first rename is the journal's, after the data's second name.
+        killedAtRename(space, ".", back, 1);
+        EXPECT_TRUE(contains(hiddenNames(space), length > 200 ? ".rsademo.alt-" : ".alt-")) << hiddenNames(space);
+        const RunResult next = runIn(space, ".", back);
+        EXPECT_EQ(next.status, 0) << length << ": " << next.out;
+        EXPECT_EQ(space.read(name), "Klartext\n") << length;
+        EXPECT_EQ(hiddenNames(space), "") << length;
+    }
+}
+
+// In a folder others may write, another user holds the folder's flock for
+// as long as they like: the user's runs there go on at once, since they
+// lock a file only the user's own processes can hold. Two runs of the user's
+// still take turns, and the refusal after the wait names the file to be
+// changed and the process that holds the lock.
+TEST(SharedFolderLocks, AnotherUsersLockBlocksNothingTheUsersOwnRunsTakeTurns) {
+    const std::string why = noOrdinaryUser();
+    if (!why.empty()) GTEST_SKIP() << why;
+    if (std::system("command -v flock > /dev/null 2>&1") != 0) GTEST_SKIP() << "flock is missing";
+    Workspace space;
+    ASSERT_EQ(::chmod(space.folder.path().c_str(), 01777), 0);
+    ScratchFolder strangerIo, holderIo;
+    Started stranger = start({"setpriv", "--reuid=4242", "--regid=4242", "--clear-groups", "flock", "-x",
+                              space.folder.path(), "sleep", "60"},
+                             "/", strangerIo);
+    struct stat folder {};
+    ASSERT_EQ(::stat(space.folder.path().c_str(), &folder), 0);
+    const std::string locked = ":" + std::to_string(folder.st_ino) + " ";
+    ASSERT_TRUE(waitFor([&locked] { return readFile("/proc/locks").find(locked) != std::string::npos; }));
+    const auto begin = std::chrono::steady_clock::now();
+    const RunResult run = runIn(space, ".", {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output",
+                                             "plain.txt"});
+    EXPECT_EQ(run.out, kRandom512 + "Fertig!\n");
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5)) << "without waiting for the stranger";
+
+    Started holder = start({RSADEMO_BINARY, "--new", "--size", "64", "--public", "pub"}, space.folder.path(), holderIo);
+    ASSERT_TRUE(waitFor([&holder] { return readFile(holder.out).find(kPrivatePrompt) != std::string::npos; }));
+    const RunResult refused = runIn(space, ".", decryptionRoads("message.enc")[0]);
+    EXPECT_EQ(refused.out, "Die Datei message.enc wird gerade von einem anderen Aufruf bearbeitet; bitte später erneut "
+                           "versuchen! (Ordner ., gesperrt von Prozess " +
+                               std::to_string(holder.pid) + ")\n");
+    EXPECT_EQ(refused.status, 1);
+    ::close(holder.input);
+    EXPECT_EQ(finish(holder), 1);
+    ::kill(stranger.pid, SIGKILL);
+    finish(stranger);
+}
+
+// As root, in a 2775 folder of the group, a secret made over another
+// member's file: that member could not read its source (0600, root's), so
+// the result is neither theirs nor open to them. Where they could read
+// the source, their file stays theirs (Cli.ReplacedFilesKeepTheirOwner).
+TEST(Secrets, ANarrowedSecretNeverGoesToAMemberWhoCouldNotReadItsSource) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string replaced;  // the member's file the run writes over
+    } cases[] = {
+        {"a copy deciphered over the member's file",
+         {"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "g/out"}, "g/out"},
+        {"a session-key file enciphered over the member's",
+         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "g/out"}, "g/out.schluessel"},
+    };
+    for (const auto& c : cases) {
+        Workspace space;
+        ASSERT_EQ(::mkdir(space.folder.file("g").c_str(), 0700), 0);
+        ASSERT_EQ(::chown(space.folder.file("g").c_str(), 4343, 4343), 0);
+        ASSERT_EQ(::chmod(space.folder.file("g").c_str(), 02775), 0);
+        for (const char* source : {"message.enc", "plain.txt"}) ::chmod(space.folder.file(source).c_str(), 0600);
+        writeFile(space.folder.file(c.replaced), "alt");
+        ASSERT_EQ(::chown(space.folder.file(c.replaced).c_str(), 4343, 4343), 0);
+        ASSERT_EQ(::chmod(space.folder.file(c.replaced).c_str(), 0664), 0);
+        const RunResult run = runIn(space, ".", c.arguments, "j\n");
+        ASSERT_EQ(run.status, 0) << c.name << ": " << run.out;
+        struct stat st {};
+        ASSERT_EQ(::stat(space.folder.file(c.replaced).c_str(), &st), 0);
+        EXPECT_NE(st.st_uid, 4343u) << c.name << ": the member could change its bits";
+        EXPECT_EQ(st.st_mode & 0077, 0u) << c.name;
+    }
+}
+
+// A recovery that finishes a commit gives the last file its final bits: a
+// kill between the data's rename and its fchmod leaves it 0600, and the
+// next run makes it 0644, as the file was.
+TEST(Recovery, AFinishedCommitGetsItsFinalMode) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject signals here";
+    Workspace space;
+    writeFile(space.folder.file("w"), "Klartext\n");
+    ASSERT_EQ(::chmod(space.folder.file("w").c_str(), 0644), 0);
+    RunOptions options;
+    options.folder = space.folder.path();
+    // The second fchmod: the data's, right after its rename.
+    options.wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fchmod", "-e",
+                       "inject=fchmod:signal=SIGKILL:when=2"};
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+    runProgram(kInPlace, options);
+    ASSERT_NE(space.read("w"), "Klartext\n") << "killed after the rename";
+    ASSERT_EQ(testing_support::permissionBits(space.folder.file("w")), 0600u);
+    const RunResult next = runIn(space, ".", {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output",
+                                              "copy"});
+    EXPECT_TRUE(contains(next.out, "wurde zu Ende geführt.\n")) << next.out;
+    EXPECT_EQ(testing_support::permissionBits(space.folder.file("w")), 0644u);
+    EXPECT_EQ(runIn(space, ".", kBackInPlace).status, 0);
+    EXPECT_EQ(space.read("w"), "Klartext\n");
+}
+
+// A run that only reads meets a commit cut off after its commit point (the
+// session-key file new, the data not yet renamed): it clears it first, so
+// that it deciphers the file as the cut-off run left it to be, instead of
+// blaming the key.
+TEST(Recovery, ARunThatOnlyReadsClearsACutOffCommitFirst) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject signals here";
+    Workspace space;
+    writeFile(space.folder.file("w"), "Klartext\n");
+    killedAtRename(space, ".", kInPlace, 4);
+    ASSERT_EQ(space.read("w"), "Klartext\n");
+    ASSERT_TRUE(space.exists("w.schluessel"));
+    const RunResult reader = runIn(space, ".", {"--decrypt", "--private", "key512.priv", "--input", "w"});
+    EXPECT_EQ(reader.status, 0) << reader.out;
+    EXPECT_TRUE(contains(reader.out, "Klartext\n")) << reader.out;
+    EXPECT_EQ(hiddenNames(space), "");
+}

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,9 +22,14 @@
 #include <sstream>
 #include <thread>
 
-#include "process_runner.h"
-#include "test_support.h"
+#include "cli_support.h"
 
+using cli_support::Copy;
+using cli_support::kRandom512;
+using cli_support::runUnderStrace;
+using cli_support::snapshot;
+using cli_support::straceWorks;
+using cli_support::Workspace;
 using testing_support::dataPath;
 using testing_support::permissionBits;
 using testing_support::readFile;
@@ -35,9 +41,6 @@ using testing_support::writeFile;
 
 namespace {
 
-const std::string kRandom512 =
-    "\nGeneriere Zufall: Bewegen Sie die Maus, tippen Sie, arbeiten Sie mit dem PC und benutzen Sie die "
-    "Festplatte.\n********\n";
 const std::string kNothingChanged = "Abgebrochen, keine Datei wurde verändert.\n";
 const std::string kReplaceAfter =
     " gibt es schon. Wird sie ersetzt, lassen sich Dateien, die für den alten Schlüssel verschlüsselt wurden, "
@@ -55,30 +58,11 @@ const std::string kNoThread =
     "Das System lässt keinen weiteren Thread zu; ohne ihn ließe sich eine Unterbrechung nicht sauber beenden. Es "
     "wurde nichts verändert.\n";
 
-// A folder with the test keys, a plain file and an enciphered one (m.enc),
-// whose session-key file holds its check word.
-struct Workspace {
-    ScratchFolder folder;
-    Workspace() {
-        for (const char* name : {"key512.pub", "key512.priv", "other512.priv", "message.txt"})
-            writeFile(folder.file(name), readFile(dataPath(name)));
-        writeFile(folder.file("m.enc"), readFile(dataPath("message.enc")));
-        writeFile(folder.file("m.enc.schluessel"), readFile(dataPath("message.enc.schluessel")));
-        writeFile(folder.file("plain.txt"), "Ein kleiner Text.\n");
-    }
-    std::string file(const std::string& name) const { return folder.file(name); }
-    std::string read(const std::string& name) const { return readFile(folder.file(name)); }
-    bool exists(const std::string& name) const {
-        struct stat st {};
-        return ::lstat(folder.file(name).c_str(), &st) == 0;
-    }
-    // Every name in the folder with its content.
-    std::map<std::string, std::string> snapshot() const {
-        std::map<std::string, std::string> files;
-        for (const std::string& name : folder.names()) files[name] = read(name);
-        return files;
-    }
-};
+// The test keys, a plain file and an enciphered one (m.enc), whose
+// session-key file holds its check word.
+const std::vector<Copy> kRunFiles = {
+    {"key512.pub", "key512.pub"},   {"key512.priv", "key512.priv"}, {"other512.priv", "other512.priv"},
+    {"message.txt", "message.txt"}, {"m.enc", "message.enc"},       {"m.enc.schluessel", "message.enc.schluessel"}};
 
 std::string firstWord(const std::string& text) { return text.substr(0, text.find(' ')); }
 
@@ -107,9 +91,9 @@ struct RunCase {
 
 void expectRuns(const std::vector<RunCase>& cases) {
     for (const RunCase& c : cases) {
-        Workspace space;
+        Workspace space(kRunFiles);
         if (c.prepare) c.prepare(space);
-        const auto before = space.snapshot();
+        const auto before = snapshot(space);
         RunResult result = runProgram(c.arguments, c.input, space.folder.path());
         EXPECT_EQ(result.out, c.output) << c.name;
         EXPECT_EQ(result.err, "") << c.name;
@@ -117,23 +101,8 @@ void expectRuns(const std::vector<RunCase>& cases) {
         if (c.check)
             c.check(space);
         else
-            EXPECT_TRUE(space.snapshot() == before) << c.name << ": a file changed";
+            EXPECT_TRUE(snapshot(space) == before) << c.name << ": a file changed";
     }
-}
-
-bool straceWorks() {
-    static const bool works = std::system("strace -f -o /dev/null true > /dev/null 2>&1") == 0;
-    return works;
-}
-
-RunOptions underStrace(const Workspace& space, const std::vector<std::string>& arguments) {
-    RunOptions options;
-    options.folder = space.folder.path();
-    options.wrapper = {"strace", "-f", "-o", "/dev/null"};
-    options.wrapper.insert(options.wrapper.end(), arguments.begin(), arguments.end());
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
-    return options;
 }
 
 // Waits up to five seconds for the condition.
@@ -206,7 +175,7 @@ TEST(CliRuns, KeyFilesAreReplacedOnlyWhenAsked) {
     // Agreed, or nothing there to lose: the pair is made.
     for (const auto& [input, prepare] : std::vector<std::pair<std::string, std::function<void(Workspace&)>>>{
              {"j\n", old({"pub", "priv"})}, {"JA\n", old({"pub"})}, {"", [](Workspace& s) { writeFile(s.file("pub"), ""); }}}) {
-        Workspace space;
+        Workspace space(kRunFiles);
         prepare(space);
         RunResult result = runProgram(pair, input, space.folder.path());
         EXPECT_EQ(result.status, 0) << input << result.out;
@@ -214,7 +183,7 @@ TEST(CliRuns, KeyFilesAreReplacedOnlyWhenAsked) {
         EXPECT_EQ(space.read("priv").substr(0, 3), "e:\n");
     }
     // The name typed at the prompt is asked about after the prompt.
-    Workspace space;
+    Workspace space(kRunFiles);
     old({"pub"})(space);
     RunResult result = runProgram({"--new", "--size", "64", "--private", "priv"}, "pub\n", space.folder.path());
     const std::string end = "Geben sie den Namen für die öffentliche Schlüsseldatei an: Public-Key-Dateiname: pub\n"
@@ -228,7 +197,7 @@ TEST(CliRuns, KeyFilesAreReplacedOnlyWhenAsked) {
 // name only together with the private one.
 TEST(CliRuns, KeyPairKilledAtThePrivatePrompt) {
     for (bool existed : {true, false}) {
-        Workspace space;
+        Workspace space(kRunFiles);
         if (existed) writeFile(space.file("pub"), "alter Schlüssel");
         int in[2];
         ASSERT_EQ(::pipe(in), 0);
@@ -367,7 +336,7 @@ TEST(CliRuns, SurprisesThatWouldLoseData) {
 // A copy, enciphered or deciphered, is as private as its source.
 TEST(CliRuns, CopiesKeepTheirSourcesMode) {
     for (mode_t mode : {0600u, 0640u, 0604u}) {
-        Workspace space;
+        Workspace space(kRunFiles);
         ASSERT_EQ(::chmod(space.file("plain.txt").c_str(), mode), 0);
         ASSERT_EQ(runProgram({"--encrypt", "--input", "plain.txt", "--output", "c.enc", "--public", "key512.pub"}, "",
                              space.folder.path()).status, 0);
@@ -377,6 +346,90 @@ TEST(CliRuns, CopiesKeepTheirSourcesMode) {
         EXPECT_EQ(permissionBits(space.file("c.txt")), mode);
         EXPECT_EQ(space.read("c.txt"), "Ein kleiner Text.\n");
     }
+}
+
+// A copy that replaces a file of the user's own is never more open than its
+// source, whatever bits the file it replaces had: a secret deciphered over
+// an old 0666 file is 0600 as the secret; the narrower bits of the file
+// replaced stay.
+TEST(CliRuns, ACopyOverAnOpenFileIsAsPrivateAsItsSource) {
+    struct Case {
+        mode_t source, replaced, copy;
+    } cases[] = {{0600, 0666, 0600}, {0640, 0666, 0640}, {0644, 0600, 0600}};
+    for (const Case& c : cases) {
+        Workspace space;
+        ASSERT_EQ(runProgram({"--encrypt", "--input", "plain.txt", "--output", "c.enc", "--public", "key512.pub"}, "",
+                             space.folder.path()).status, 0);
+        for (const char* file : {"c.enc", "plain.txt"}) ASSERT_EQ(::chmod(space.file(file).c_str(), c.source), 0);
+        for (const char* file : {"c.txt", "d.enc"}) {
+            writeFile(space.file(file), "alt");
+            ASSERT_EQ(::chmod(space.file(file).c_str(), c.replaced), 0);
+        }
+        ASSERT_EQ(runProgram({"--decrypt", "--input", "c.enc", "--output", "c.txt", "--private", "key512.priv"}, "",
+                             space.folder.path()).status, 0);
+        EXPECT_EQ(permissionBits(space.file("c.txt")), c.copy) << std::oct << c.source << " over " << c.replaced;
+        EXPECT_EQ(space.read("c.txt"), "Ein kleiner Text.\n");
+        ASSERT_EQ(runProgram({"--encrypt", "--input", "plain.txt", "--output", "d.enc", "--public", "key512.pub"}, "",
+                             space.folder.path()).status, 0);
+        EXPECT_EQ(permissionBits(space.file("d.enc")), c.copy) << std::oct << c.source << " over " << c.replaced;
+    }
+}
+
+// Standard output cannot be taken back, so what goes out is checked as it
+// goes: a byte changed far into the file while the output pass waits on a
+// full pipe (a reader that has stopped draining) ends the run with status 1
+// and the message after the data, never with status 0.
+TEST(CliRuns, AChangeWhileStandardOutputWaitsOnAFullPipe) {
+    Workspace space;
+    constexpr std::size_t kSize = 8 << 20;
+    std::string data(kSize, '\0');
+    for (std::size_t k = 0; k < kSize; ++k) data[k] = static_cast<char>((k * 2654435761u) >> 13);
+    writeFile(space.file("big"), data);
+    ASSERT_EQ(runProgram({"--encrypt", "--input", "big", "--output", "big", "--public", "key512.pub"}, "",
+                         space.folder.path()).status, 0);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setpgid(0, 0);
+        const int none = ::open("/dev/null", O_RDWR);
+        ::dup2(none, 0);
+        ::dup2(pipeFds[1], 1);
+        ::dup2(none, 2);
+        ::close(pipeFds[0]);
+        if (::chdir(space.folder.path().c_str()) != 0) ::_exit(126);
+        ::execl(RSADEMO_BINARY, "rsademo", "--decrypt", "--private", "key512.priv", "--input", "big",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    // Full and not drained for a while: the output pass waits in its write,
+    // far before the byte that changes.
+    const int capacity = ::fcntl(pipeFds[0], F_GETPIPE_SZ);
+    int held = 0;
+    for (int waited = 0; waited < 30000 && held < 200; ++waited) {
+        int queued = 0;
+        ::ioctl(pipeFds[0], FIONREAD, &queued);
+        held = queued >= capacity ? held + 1 : 0;
+        ::usleep(1000);
+    }
+    ASSERT_GE(held, 200) << "the pipe never filled";
+    {
+        const int fd = ::open(space.file("big").c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        const char changed = 'X';
+        ASSERT_EQ(::pwrite(fd, &changed, 1, static_cast<off_t>(kSize - 1000)), 1);
+        ::close(fd);
+    }
+    std::string out;
+    std::vector<char> buffer(1 << 16);
+    for (ssize_t got; (got = ::read(pipeFds[0], buffer.data(), buffer.size())) > 0;)
+        out.append(buffer.data(), static_cast<std::size_t>(got));
+    ::close(pipeFds[0]);
+    EXPECT_EQ(testing_support::waitBounded(child, 60), 1);
+    const std::string message = "\nDie Datei big wurde während der Verarbeitung verändert!\n";
+    ASSERT_GE(out.size(), message.size());
+    EXPECT_EQ(out.substr(out.size() - message.size()), message);
 }
 
 // Standard output that is one of the run's files: a line written there, a
@@ -399,9 +452,9 @@ TEST(CliRuns, StandardOutputThatIsOneOfTheFiles) {
         {"the private key file", kIntoCopy, "key512.priv"},
     };
     for (const Case& c : cases) {
-        Workspace space;
+        Workspace space(kRunFiles);
         writeFile(space.file("copy"), "alt");
-        const auto before = space.snapshot();
+        const auto before = snapshot(space);
         RunOptions options;
         options.folder = space.folder.path();
         options.outputFd = ::open(space.file(c.file).c_str(), O_WRONLY | O_APPEND);
@@ -410,11 +463,11 @@ TEST(CliRuns, StandardOutputThatIsOneOfTheFiles) {
         ::close(options.outputFd);
         EXPECT_EQ(result.err, "") << c.name;
         EXPECT_EQ(result.status, 1) << c.name;
-        EXPECT_TRUE(space.snapshot() == before) << c.name;
+        EXPECT_TRUE(snapshot(space) == before) << c.name;
     }
     // Another file of the same folder is just a file, even the session-key
     // file of the copy, which a decryption does not touch.
-    Workspace space;
+    Workspace space(kRunFiles);
     RunOptions options;
     options.folder = space.folder.path();
     options.outputFd = ::open(space.file("copy.schluessel").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
@@ -434,13 +487,14 @@ TEST(CliRuns, AnInputChangedDuringTheRun) {
         // The second and third fsync (the enciphered data's and the session
         // key's, after the last read; the first may be the folder's) are
         // held: the run is between its pass and its commit.
-        Workspace space;
+        Workspace space(kRunFiles);
         const std::string big(3 << 20, 'x');
         writeFile(space.file("big"), big);
         RunResult result;
         std::thread run([&] {
-            result = runProgram({"--encrypt", "--input", "big", "--output", "big", "--public", "key512.pub"},
-                                underStrace(space, {"-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1000000:when=2..3"}));
+            result = runUnderStrace(
+                space, {"-o", "/dev/null", "-e", "trace=fsync", "-e", "inject=fsync:delay_enter=1000000:when=2..3"},
+                {"--encrypt", "--input", "big", "--output", "big", "--public", "key512.pub"});
         });
         EXPECT_TRUE(waitFor([&] { return temporaryComplete(space, "big", big.size()); }));
         overwriteInPlace(space.file("big"));
@@ -454,11 +508,13 @@ TEST(CliRuns, AnInputChangedDuringTheRun) {
     {
         // Held at the third open of the input (the readable-file check, the
         // check-word pass, the pass that deciphers onto standard output).
-        Workspace space;
+        Workspace space(kRunFiles);
         RunResult result;
         std::thread run([&] {
-            result = runProgram(kToOutput, underStrace(space, {"-P", "m.enc", "-e", "trace=openat", "-e",
-                                                               "inject=openat:delay_enter=1500000:when=3"}));
+            result = runUnderStrace(space,
+                                    {"-o", "/dev/null", "-P", "m.enc", "-e", "trace=openat", "-e",
+                                     "inject=openat:delay_enter=1500000:when=3"},
+                                    kToOutput);
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         overwriteInPlace(space.file("m.enc"));
@@ -560,22 +616,22 @@ TEST(CliRuns, NoThreadToBeHad) {
         {"--new", "--size", "256", "--public", "pub", "--private", "priv"},
     };
     for (const auto& road : roads) {
-        Workspace space;
+        Workspace space(kRunFiles);
         writeFile(space.file("big"), big);
         ::chmod(space.folder.path().c_str(), 0777);
         for (const std::string& name : space.folder.names()) ::chmod(space.file(name).c_str(), 0666);
-        const auto before = space.snapshot();
+        const auto before = snapshot(space);
         RunResult refused = asStranger(space, road, 1);
         EXPECT_EQ(refused.out, kNoThread) << road[0];
         EXPECT_EQ(refused.err, "");
         EXPECT_EQ(refused.status, 1);
-        EXPECT_TRUE(space.snapshot() == before);
+        EXPECT_TRUE(snapshot(space) == before);
 
         RunResult done = asStranger(space, road, 2);
         EXPECT_EQ(done.err, "");
         EXPECT_EQ(done.status, 0) << done.out;
     }
-    Workspace space;
+    Workspace space(kRunFiles);
     RunResult help = asStranger(space, {"--help"}, 1, "\n");
     EXPECT_NE(help.out.find("\n~Hilfe~\n"), std::string::npos) << help.out;
     EXPECT_EQ(help.err, "");
@@ -587,11 +643,11 @@ TEST(CliRuns, NoThreadToBeHad) {
 // SIGXFSZ without a word; nothing is lost.
 TEST(CliRuns, AFileSizeLimitIsAReasonNotADeath) {
     if (std::system("command -v prlimit > /dev/null") != 0) GTEST_SKIP() << "prlimit is missing";
-    Workspace space;
+    Workspace space(kRunFiles);
     const std::vector<unsigned char> bytes = testing_support::patternBytes(3 << 20, 26);
     const std::string big(bytes.begin(), bytes.end());
     writeFile(space.file("big"), big);
-    const auto before = space.snapshot();
+    const auto before = snapshot(space);
     RunOptions options;
     options.folder = space.folder.path();
     options.wrapper = {"prlimit", "--fsize=1000000"};
@@ -600,5 +656,5 @@ TEST(CliRuns, AFileSizeLimitIsAReasonNotADeath) {
     EXPECT_EQ(result.out, kRandom512 + "Die Datei big konnte nicht vollständig geschrieben werden! (Grund: Datei zu groß)\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(space.snapshot() == before) << "a file changed, or a temporary stayed";
+    EXPECT_TRUE(snapshot(space) == before) << "a file changed, or a temporary stayed";
 }

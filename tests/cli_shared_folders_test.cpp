@@ -18,9 +18,13 @@
 #include <thread>
 #include <tuple>
 
-#include "process_runner.h"
-#include "test_support.h"
+#include "cli_support.h"
 
+using cli_support::Copy;
+using cli_support::kRandom512;
+using cli_support::startUnderStrace;
+using cli_support::tracedProgram;
+using cli_support::Workspace;
 using testing_support::dataPath;
 using testing_support::readFile;
 using testing_support::runProgram;
@@ -36,9 +40,6 @@ constexpr uid_t kStranger = 4242;  // another user, who plants names
 // count other tests limit with prlimit while these run beside them.
 constexpr uid_t kOrdinary = 65533;
 
-const std::string kRandom512 =
-    "\nGeneriere Zufall: Bewegen Sie die Maus, tippen Sie, arbeiten Sie mit dem PC und benutzen Sie die "
-    "Festplatte.\n********\n";
 const std::string kForeign =
     " gehört einem anderen Benutzer und liegt in einem Ordner mit Sticky-Bit, den andere beschreiben dürfen; sie "
     "wird nicht ersetzt!\n";
@@ -54,22 +55,19 @@ const std::string kPlanted =
 
 std::string file(const std::string& name, const std::string& rest) { return "Die Datei " + name + rest; }
 
-struct Workspace {
-    ScratchFolder folder;
-    Workspace() {
-        ::chmod(folder.path().c_str(), 0755);
-        for (const char* name : {"key512.pub", "key512.priv", "message.txt", "message.enc", "message.enc.schluessel"})
-            writeFile(folder.file(name), readFile(dataPath(name)));
-        writeFile(folder.file("plain.txt"), "Ein kleiner Text.\n");
-    }
-    std::string path(const std::string& name) const { return folder.file(name); }
-    std::string read(const std::string& name) const { return readFile(folder.file(name)); }
-};
+// The test keys, the enciphered message and a plain file, in a folder that
+// the other users of these tests may enter.
+const std::vector<Copy> kSharedFiles = {{"key512.pub", "key512.pub"},
+                                        {"key512.priv", "key512.priv"},
+                                        {"message.txt", "message.txt"},
+                                        {"message.enc", "message.enc"},
+                                        {"message.enc.schluessel", "message.enc.schluessel"}};
+constexpr mode_t kEnterable = 0755;
 
 // Every name below the folder with its type, bits, owner and content.
 using Snapshot = std::map<std::string, std::tuple<int, mode_t, uid_t, std::string>>;
 
-Snapshot snapshot(const Workspace& space) {
+Snapshot withOwnersAndBits(const Workspace& space) {
     Snapshot result;
     std::error_code ignored;
     for (auto it = std::filesystem::recursive_directory_iterator(space.folder.path(), ignored);
@@ -85,25 +83,25 @@ Snapshot snapshot(const Workspace& space) {
 }
 
 void makeFolder(Workspace& s, const std::string& name, mode_t mode, uid_t owner = 0) {
-    ASSERT_EQ(::mkdir(s.path(name).c_str(), 0700), 0);
-    ASSERT_EQ(::chmod(s.path(name).c_str(), mode), 0);
-    ASSERT_EQ(::chown(s.path(name).c_str(), owner, owner), 0);
+    ASSERT_EQ(::mkdir(s.file(name).c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(s.file(name).c_str(), mode), 0);
+    ASSERT_EQ(::chown(s.file(name).c_str(), owner, owner), 0);
 }
 
 void fifoOf(Workspace& s, const std::string& name, uid_t owner) {
-    ASSERT_EQ(::mkfifo(s.path(name).c_str(), 0666), 0);
-    ASSERT_EQ(::chown(s.path(name).c_str(), owner, owner), 0);
+    ASSERT_EQ(::mkfifo(s.file(name).c_str(), 0666), 0);
+    ASSERT_EQ(::chown(s.file(name).c_str(), owner, owner), 0);
 }
 
 void linkOf(Workspace& s, const std::string& name, const std::string& target, uid_t owner) {
-    ASSERT_EQ(::symlink(target.c_str(), s.path(name).c_str()), 0);
-    ASSERT_EQ(::lchown(s.path(name).c_str(), owner, owner), 0);
+    ASSERT_EQ(::symlink(target.c_str(), s.file(name).c_str()), 0);
+    ASSERT_EQ(::lchown(s.file(name).c_str(), owner, owner), 0);
 }
 
 void fileOf(Workspace& s, const std::string& name, uid_t owner, const std::string& content = "") {
-    writeFile(s.path(name), content);
-    ASSERT_EQ(::chmod(s.path(name).c_str(), 0666), 0);
-    ASSERT_EQ(::chown(s.path(name).c_str(), owner, owner), 0);
+    writeFile(s.file(name), content);
+    ASSERT_EQ(::chmod(s.file(name).c_str(), 0666), 0);
+    ASSERT_EQ(::chown(s.file(name).c_str(), owner, owner), 0);
 }
 
 // Why a run as another user cannot be made here; empty when it can.
@@ -143,9 +141,9 @@ struct Case {
 
 void expectCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
-        Workspace space;
+        Workspace space(kSharedFiles, kEnterable);
         c.prepare(space);
-        const Snapshot before = snapshot(space);
+        const Snapshot before = withOwnersAndBits(space);
         const auto start = std::chrono::steady_clock::now();
         const RunResult result = run(c.arguments, space, c.asOrdinary);
         EXPECT_FALSE(result.timedOut) << c.name;
@@ -155,7 +153,7 @@ void expectCases(const std::vector<Case>& cases) {
         EXPECT_EQ(result.err, "") << c.name;
         EXPECT_EQ(result.status, c.status) << c.name;
         if (c.unchanged) {
-            EXPECT_TRUE(snapshot(space) == before) << c.name << ": files changed";
+            EXPECT_TRUE(withOwnersAndBits(space) == before) << c.name << ": files changed";
         }
         if (c.check) c.check(space);
     }
@@ -173,7 +171,7 @@ TEST(SharedFolders, PlantedFifosAndDevices) {
     const auto inSticky = [](const std::function<void(Workspace&)>& plant) {
         return [plant](Workspace& s) {
             makeFolder(s, "S", 01777);
-            writeFile(s.path("S/brief.txt"), "Brief");
+            writeFile(s.file("S/brief.txt"), "Brief");
             plant(s);
         };
     };
@@ -216,8 +214,8 @@ TEST(SharedFolders, RegularFilesMadeInAdvance) {
     const auto in = [](mode_t mode, const std::string& name) {
         return [mode, name](Workspace& s) {
             makeFolder(s, "S", mode);
-            writeFile(s.path("S/brief.txt"), "Brief");
-            ASSERT_EQ(::chmod(s.path("message.enc").c_str(), 0600), 0);
+            writeFile(s.file("S/brief.txt"), "Brief");
+            ASSERT_EQ(::chmod(s.file("message.enc").c_str(), 0600), 0);
             fileOf(s, name, kStranger);
         };
     };
@@ -234,13 +232,13 @@ TEST(SharedFolders, RegularFilesMadeInAdvance) {
          decryptInto("S/out"), "Fertig!\n", 0, false,
          [](const Workspace& s) {
              EXPECT_EQ(s.read("S/out"), s.read("message.txt"));
-             EXPECT_EQ(testing_support::permissionBits(s.path("S/out")), 0600u);
+             EXPECT_EQ(testing_support::permissionBits(s.file("S/out")), 0600u);
          }},
         {"a deciphered copy, in 2775, over a name another member made: theirs no longer", in(02775, "S/out"),
          decryptInto("S/out"), "Fertig!\n", 0, false,
          [](const Workspace& s) {
              struct stat st {};
-             ASSERT_EQ(::stat(s.path("S/out").c_str(), &st), 0);
+             ASSERT_EQ(::stat(s.file("S/out").c_str(), &st), 0);
              EXPECT_EQ(st.st_uid, 0u) << "the plaintext is not given to whoever made the name";
          }},
         {"a private key, in 2775, over a name another member made: theirs no longer", in(02775, "S/priv"),
@@ -248,20 +246,20 @@ TEST(SharedFolders, RegularFilesMadeInAdvance) {
          0, false,
          [](const Workspace& s) {
              struct stat st {};
-             ASSERT_EQ(::stat(s.path("S/priv").c_str(), &st), 0);
+             ASSERT_EQ(::stat(s.file("S/priv").c_str(), &st), 0);
              EXPECT_EQ(st.st_uid, 0u);
              EXPECT_EQ(st.st_mode & 0777, 0600u);
          },
          true},
         {"the session key of a 0600 secret, over an empty 0666 name: as closed as the secret",
          [](Workspace& s) {
-             ASSERT_EQ(::chmod(s.path("plain.txt").c_str(), 0600), 0);
+             ASSERT_EQ(::chmod(s.file("plain.txt").c_str(), 0600), 0);
              fileOf(s, "plain.txt.schluessel", 0);
          },
          encryptInPlace("plain.txt"), kRandom512 + "Fertig!\n", 0, false,
          [](const Workspace& s) {
-             EXPECT_EQ(testing_support::permissionBits(s.path("plain.txt.schluessel")), 0600u);
-             EXPECT_EQ(testing_support::permissionBits(s.path("plain.txt")), 0600u);
+             EXPECT_EQ(testing_support::permissionBits(s.file("plain.txt.schluessel")), 0600u);
+             EXPECT_EQ(testing_support::permissionBits(s.file("plain.txt")), 0600u);
          }},
         {"as an ordinary user: a stranger's session-key file in 1777",
          [](Workspace& s) {
@@ -275,7 +273,7 @@ TEST(SharedFolders, RegularFilesMadeInAdvance) {
              makeFolder(s, "S", 01777);
              fileOf(s, "S/brief.txt", kOrdinary, "Brief");
              fileOf(s, "S/brief.txt.schluessel", 0);
-             ASSERT_EQ(::chmod(s.path("S/brief.txt.schluessel").c_str(), 0644), 0);
+             ASSERT_EQ(::chmod(s.file("S/brief.txt.schluessel").c_str(), 0644), 0);
          },
          encryptInPlace("S/brief.txt"), file("S/brief.txt.schluessel", " ist schreibgeschützt!\n"), 1, true, nullptr,
          false, true},
@@ -290,10 +288,10 @@ TEST(SharedFolders, LinksInAnyComponent) {
     const auto planted = [](Workspace& s) {
         makeFolder(s, "S", 01777);
         makeFolder(s, "victim", 0755);
-        writeFile(s.path("victim/out"), "des Opfers");
-        writeFile(s.path("victim/pub.txt"), readFile(dataPath("small.pub")));
-        writeFile(s.path("victim/message.enc"), readFile(dataPath("message.enc")));
-        writeFile(s.path("victim/message.enc.schluessel"), readFile(dataPath("message.enc.schluessel")));
+        writeFile(s.file("victim/out"), "des Opfers");
+        writeFile(s.file("victim/pub.txt"), readFile(dataPath("small.pub")));
+        writeFile(s.file("victim/message.enc"), readFile(dataPath("message.enc")));
+        writeFile(s.file("victim/message.enc.schluessel"), readFile(dataPath("message.enc.schluessel")));
         linkOf(s, "S/d", "../victim", kStranger);
     };
     expectCases({
@@ -346,14 +344,14 @@ void oldJournal(Workspace& s, pid_t pid, bool finish, const std::vector<std::vec
     std::string text = "rsademo-commit 1\n" + std::string(finish ? "finish" : "undo") + "\n1\n" + hex(folder) + "\n" +
                        std::to_string(steps.size()) + "\n";
     for (const auto& step : steps) {
-        const std::string content = !step[2].empty() && std::filesystem::exists(s.path(step[2])) ? step[2] : step[1];
+        const std::string content = !step[2].empty() && std::filesystem::exists(s.file(step[2])) ? step[2] : step[1];
         struct stat st {};
-        ::stat(s.path(content).c_str(), &st);
+        ::stat(s.file(content).c_str(), &st);
         text += step[0] + " 0 " + hex(step[1]) + " " + hex(step[2]) + " " + hex(step[3]) + " " +
                 std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
-                std::to_string(modifiedNs(s.path(content))) + " 420\n";
+                std::to_string(modifiedNs(s.file(content))) + " 420\n";
     }
-    writeFile(s.path("." + steps[0][1] + ".plan-" + std::to_string(pid)), text + "end\n");
+    writeFile(s.file("." + steps[0][1] + ".plan-" + std::to_string(pid)), text + "end\n");
 }
 
 std::string firstLineOf(const std::string& path) {
@@ -385,8 +383,9 @@ std::string identity(const std::string& path) {
 // A journal as a run killed in its commit leaves it: `steps` in the form
 // "replace|remove name temporary backup", the new content taken from the
 // temporary's (or, once renamed, the name's) inode, a removal's from the
-// file, the old content from the second name where it is the user's own.
-// The run is `pid`, started when it did (a live one) or at no time (gone).
+// file, the old content from the second name where it is the user's own,
+// or from the name a fifth word gives. The run is `pid`, started when it
+// did (a live one) or at no time (gone).
 void journal(Workspace& s, pid_t pid, bool finish, const std::vector<std::vector<std::string>>& steps) {
     const std::string folder = std::filesystem::canonical(s.folder.path()).string();
     const std::string name = "." + steps[0][1] + ".plan-" + std::to_string(pid);
@@ -397,15 +396,16 @@ void journal(Workspace& s, pid_t pid, bool finish, const std::vector<std::vector
                        "\n1\n" + std::to_string(dir.st_dev) + " " + std::to_string(dir.st_ino) + " " + hex(folder) +
                        " " + hex(name) + "\n" + std::to_string(steps.size()) + "\n";
     for (const auto& step : steps) {
-        const std::string content = !step[2].empty() && std::filesystem::exists(s.path(step[2])) ? step[2] : step[1];
+        const std::string content = !step[2].empty() && std::filesystem::exists(s.file(step[2])) ? step[2] : step[1];
         struct stat backup {};
-        const bool ownOld = !step[3].empty() && ::lstat(s.path(step[3]).c_str(), &backup) == 0 &&
+        const bool ownOld = !step[3].empty() && ::lstat(s.file(step[3]).c_str(), &backup) == 0 &&
                             backup.st_uid == ::geteuid();
+        const std::string old = step.size() > 4 ? step[4] : ownOld ? step[3] : "";
         text += step[0] + " 0 " + hex(step[1]) + " " + hex(step[2]) + " " + hex(step[3]) + " " +
-                identity(s.path(content)) + (ownOld ? " old " + identity(s.path(step[3])) : " none 0 0 0 0 0") +
+                identity(s.file(content)) + (!old.empty() ? " old " + identity(s.file(old)) : " none 0 0 0 0 0") +
                 " 420\n";
     }
-    writeFile(s.path(name), text + "end\n");
+    writeFile(s.file(name), text + "end\n");
 }
 
 std::string hiddenNames(const Workspace& s) {
@@ -430,8 +430,8 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
     expectCases({
         {"temporaries of a process that is gone",
          [gone, live](Workspace& s) {
-             writeFile(s.path(".plain.txt.neu-" + gone + "-0"), "halb");
-             writeFile(s.path(".plain.txt.neu-" + live + "-0"), "lebt");
+             writeFile(s.file(".plain.txt.neu-" + gone + "-0"), "halb");
+             writeFile(s.file(".plain.txt.neu-" + live + "-0"), "lebt");
          },
          {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, kRandom512 + "Fertig!\n",
          0, false,
@@ -440,17 +440,17 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
          }},
         {"second names of a process that is gone: the redundant one goes, old content stays",
          [gone](Workspace& s) {
-             writeFile(s.path("w"), "jetzt");
-             ASSERT_EQ(::link(s.path("w").c_str(), s.path(".w.alt-" + gone + "-0").c_str()), 0);
-             writeFile(s.path(".w.alt-" + gone + "-1"), "alter Inhalt");
+             writeFile(s.file("w"), "jetzt");
+             ASSERT_EQ(::link(s.file("w").c_str(), s.file(".w.alt-" + gone + "-0").c_str()), 0);
+             writeFile(s.file(".w.alt-" + gone + "-1"), "alter Inhalt");
          },
          {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, kRandom512 + "Fertig!\n",
          0, false, [gone](const Workspace& s) { EXPECT_EQ(hiddenNames(s), ".w.alt-" + gone + "-1 "); }},
         {"an in-place encryption cut off after its first rename: undone",
          [gone](Workspace& s) {
-             writeFile(s.path("w"), "Klartext");
-             writeFile(s.path(".w.neu-" + gone + "-0"), "verschluesselt");
-             writeFile(s.path("w.schluessel"), "neuer Schluessel");
+             writeFile(s.file("w"), "Klartext");
+             writeFile(s.file(".w.neu-" + gone + "-0"), "verschluesselt");
+             writeFile(s.file("w.schluessel"), "neuer Schluessel");
              journal(s, static_cast<pid_t>(std::stoi(gone)), false, {{"replace", "w.schluessel", ".w.schluessel.neu-" + gone + "-0", ""}});
          },
          encryptInPlace("w"),
@@ -463,9 +463,9 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
          }},
         {"an in-place decryption cut off at its commit point: finished",
          [gone, sessionKey, encrypted, plain](Workspace& s) {
-             writeFile(s.path("w"), plain);
-             writeFile(s.path(".w.alt-" + gone + "-0"), encrypted);
-             writeFile(s.path("w.schluessel"), sessionKey);
+             writeFile(s.file("w"), plain);
+             writeFile(s.file(".w.alt-" + gone + "-0"), encrypted);
+             writeFile(s.file("w.schluessel"), sessionKey);
              journal(s, static_cast<pid_t>(std::stoi(gone)), true,
                      {{"replace", "w", ".w.neu-" + gone + "-0", ".w.alt-" + gone + "-0"},
                       {"remove", "w.schluessel", "", ""}});
@@ -477,17 +477,17 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
          [plain](const Workspace& s) {
              EXPECT_EQ(hiddenNames(s), "");
              EXPECT_EQ(s.read("w"), plain) << "the deciphered file stays";
-             EXPECT_FALSE(std::filesystem::exists(s.path("w.schluessel")));
+             EXPECT_FALSE(std::filesystem::exists(s.file("w.schluessel")));
          }},
         {"a finished journal whose file to remove was made anew since: it stays",
          [gone, sessionKey, plain](Workspace& s) {
-             writeFile(s.path("w"), plain);
-             writeFile(s.path("w.schluessel"), "alt");
+             writeFile(s.file("w"), plain);
+             writeFile(s.file("w.schluessel"), "alt");
              journal(s, static_cast<pid_t>(std::stoi(gone)), true,
                      {{"replace", "w", ".w.neu-" + gone + "-0", ""}, {"remove", "w.schluessel", "", ""}});
-             ::unlink(s.path("w.schluessel").c_str());
-             writeFile(s.path("plain.txt.tmp"), "");  // another inode takes the old one's place
-             writeFile(s.path("w.schluessel"), sessionKey);
+             ::unlink(s.file("w.schluessel").c_str());
+             writeFile(s.file("plain.txt.tmp"), "");  // another inode takes the old one's place
+             writeFile(s.file("w.schluessel"), sessionKey);
          },
          {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, "", 0, false,
          [sessionKey](const Workspace& s) {
@@ -498,7 +498,7 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
         {"an undo whose second name a stranger made anew in a shared folder: not taken for the old content",
          [gone](Workspace& s) {
              ASSERT_EQ(::chmod(s.folder.path().c_str(), 01777), 0);
-             writeFile(s.path("w"), "Klartext");
+             writeFile(s.file("w"), "Klartext");
              // Only root can plant as another user; without, the row checks nothing.
              if (::geteuid() == 0) fileOf(s, ".w.alt-" + gone + "-0", kStranger, "fremd");
              journal(s, static_cast<pid_t>(std::stoi(gone)), false,
@@ -508,7 +508,7 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
          0, false, [](const Workspace& s) { EXPECT_EQ(s.read("w"), "Klartext"); }, true},
         {"a journal of an earlier version, which named its run by the pid alone: set aside, nothing moved",
          [gone](Workspace& s) {
-             writeFile(s.path("w.schluessel"), "neuer Schluessel");
+             writeFile(s.file("w.schluessel"), "neuer Schluessel");
              oldJournal(s, static_cast<pid_t>(std::stoi(gone)), false,
                         {{"replace", "w.schluessel", ".w.schluessel.neu-" + gone + "-0", ""}});
          },
@@ -520,10 +520,30 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
              EXPECT_EQ(hiddenNames(s).compare(0, aside.size(), aside), 0) << hiddenNames(s);
          },
          true},
+        {"a stranger's journal naming the user's file in a shared folder, and a stranger's temporary: nothing moves",
+         [gone](Workspace& s) {
+             ASSERT_EQ(::chmod(s.folder.path().c_str(), 01777), 0);
+             writeFile(s.file("w"), "Klartext");
+             writeFile(s.file(".w.neu-" + gone + "-0"), "fremd");
+             writeFile(s.file(".plain.txt.neu-" + gone + "-0"), "fremd");
+             // Whole and fitting its files: only whose it is keeps it from being carried out.
+             journal(s, static_cast<pid_t>(std::stoi(gone)), true, {{"replace", "w", ".w.neu-" + gone + "-0", "", "w"}});
+             if (::geteuid() != 0) return;
+             for (const std::string& name :
+                  {".w.neu-" + gone + "-0", ".plain.txt.neu-" + gone + "-0", ".w.plan-" + gone})
+                 ASSERT_EQ(::chown(s.file(name).c_str(), kStranger, kStranger), 0);
+         },
+         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, kRandom512 + "Fertig!\n",
+         0, false,
+         [gone](const Workspace& s) {
+             if (::geteuid() != 0) return;  // only root can plant as another user
+             EXPECT_EQ(s.read("w"), "Klartext");
+             EXPECT_EQ(hiddenNames(s), ".plain.txt.neu-" + gone + "-0 .w.neu-" + gone + "-0 .w.plan-" + gone + " ");
+         }},
         {"a journal of a live process is left alone",
          [live](Workspace& s) {
-             writeFile(s.path("w"), "Klartext");
-             writeFile(s.path("w.schluessel"), "neuer Schluessel");
+             writeFile(s.file("w"), "Klartext");
+             writeFile(s.file("w.schluessel"), "neuer Schluessel");
              journal(s, ::getpid(), false, {{"replace", "w.schluessel", ".w.schluessel.neu-" + live + "-0", ""}});
          },
          {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, kRandom512 + "Fertig!\n",
@@ -540,22 +560,6 @@ bool straceInjects() {
     return works;
 }
 
-// The traced program: the child of the strace process that runs it (strace
-// may start a helper first), once it does.
-pid_t tracedChild(pid_t strace) {
-    const std::string program = std::filesystem::canonical(RSADEMO_BINARY).string();
-    for (int tries = 0; tries < 2000; ++tries) {
-        std::istringstream children(
-            readFile("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children"));
-        for (pid_t child = 0; children >> child;) {
-            std::error_code ignored;
-            if (std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", ignored).string() == program)
-                return child;
-        }
-        ::usleep(1000);
-    }
-    return -1;
-}
 
 }  // namespace
 
@@ -578,26 +582,13 @@ TEST(EndsOfRuns, ASignalBeforeAndAfterTheCommitPoint) {
         {"in the last rename, after the commit point", 4, false},
     };
     for (const auto& c : cases) {
-        Workspace space;
+        Workspace space(kSharedFiles, kEnterable);
         ScratchFolder io;
-        const pid_t strace = ::fork();
-        if (strace == 0) {
-            ::setpgid(0, 0);
-            int out = ::open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            int err = ::open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            if (::chdir(space.folder.path().c_str()) != 0) ::_exit(126);
-            // The leak checker cannot work under ptrace.
-            const char* asan = std::getenv("ASAN_OPTIONS");
-            ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-            const std::string inject = "inject=renameat:delay_enter=1500000:when=" + std::to_string(c.heldRename);
-            ::execlp("strace", "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat,rt_sigtimedwait", "-e", inject.c_str(),
-                     RSADEMO_BINARY, "--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output",
-                     "plain.txt", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        const pid_t program = tracedChild(strace);
+        const std::string inject = "inject=renameat:delay_enter=1500000:when=" + std::to_string(c.heldRename);
+        const pid_t strace = startUnderStrace(
+            space, {"-qq", "-o", "/dev/null", "-e", "trace=renameat,rt_sigtimedwait", "-e", inject},
+            {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "plain.txt"}, io);
+        const pid_t program = tracedProgram(strace);
         ASSERT_GT(program, 0) << c.name;
         // Into the hold: the renames before it are done by then.
         ::usleep(700000);
@@ -606,7 +597,7 @@ TEST(EndsOfRuns, ASignalBeforeAndAfterTheCommitPoint) {
         const bool enciphered = space.read("plain.txt") != "Ein kleiner Text.\n";
         EXPECT_TRUE(status == 0 || (c.mayBeUndone && status == 130)) << c.name << ": " << status;
         EXPECT_EQ(enciphered, status == 0) << c.name << ": the status tells what was done";
-        EXPECT_EQ(std::filesystem::exists(space.path("plain.txt.schluessel")), enciphered) << c.name;
+        EXPECT_EQ(std::filesystem::exists(space.file("plain.txt.schluessel")), enciphered) << c.name;
         EXPECT_EQ(readFile(io.file("err")), "") << c.name;
         EXPECT_EQ(hiddenNames(space), "") << c.name;
         EXPECT_EQ(readFile(io.file("out")), kRandom512 + (enciphered ? "Fertig!\n" : "")) << c.name;
@@ -616,12 +607,12 @@ TEST(EndsOfRuns, ASignalBeforeAndAfterTheCommitPoint) {
 // Runs that only read share their folder's lock; a run that replaces a file
 // there waits for them.
 TEST(Locks, ReadersShareWritersWait) {
-    Workspace space;
+    Workspace space(kSharedFiles, kEnterable);
     // Enough data that a reader nobody drains stays in the middle of its pass.
-    writeFile(space.path("big"), std::string(8 << 20, 'x'));
+    writeFile(space.file("big"), std::string(8 << 20, 'x'));
     ASSERT_EQ(run({"--encrypt", "--public", "key512.pub", "--input", "big", "--output", "big"}, space).status, 0);
 
-    ::mkdir(space.path("sub").c_str(), 0755);
+    ::mkdir(space.file("sub").c_str(), 0755);
     int ends[2];
     ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
     RunOptions slow;
@@ -664,27 +655,16 @@ TEST(Locks, ReadersShareWritersWait) {
 // the next run, once the file system can be written again, does.
 TEST(EndsOfRuns, ARollbackThatFailsIsToldAndUndoneByTheNextRun) {
     if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
-    Workspace space;
-    writeFile(space.path("w"), "Klartext");
+    Workspace space(kSharedFiles, kEnterable);
+    writeFile(space.file("w"), "Klartext");
     ScratchFolder io;
-    const pid_t strace = ::fork();
-    if (strace == 0) {
-        ::setpgid(0, 0);
-        int out = ::open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = ::open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        if (::chdir(space.folder.path().c_str()) != 0) ::_exit(126);
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-        // The renames: the journal, the session-key file, then the journal
-        // again, which fails; so does every removal.
-        ::execlp("strace", "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat,unlinkat", "-e",
-                 "inject=renameat:error=EROFS:when=3+", "-e", "inject=unlinkat:error=EROFS", RSADEMO_BINARY,
-                 "--encrypt", "--public", "key512.pub", "--input", "w", "--output", "w", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    const pid_t program = tracedChild(strace);
+    // The renames: the journal, the session-key file, then the journal
+    // again, which fails; so does every removal.
+    const pid_t strace = startUnderStrace(space,
+                                          {"-qq", "-o", "/dev/null", "-e", "trace=renameat,unlinkat", "-e",
+                                           "inject=renameat:error=EROFS:when=3+", "-e", "inject=unlinkat:error=EROFS"},
+                                          {"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "w"}, io);
+    const pid_t program = tracedProgram(strace);
     ASSERT_GT(program, 0);
     EXPECT_EQ(testing_support::waitBounded(strace, 20), 1);
     EXPECT_EQ(readFile(io.file("out")),
@@ -693,7 +673,7 @@ TEST(EndsOfRuns, ARollbackThatFailsIsToldAndUndoneByTheNextRun) {
                   "lesbar). Der nächste Aufruf in diesem Ordner macht das rückgängig.\n");
     EXPECT_EQ(readFile(io.file("err")), "");
     EXPECT_EQ(space.read("w"), "Klartext") << "the data are still the plain original";
-    EXPECT_TRUE(std::filesystem::exists(space.path("w.schluessel")));
+    EXPECT_TRUE(std::filesystem::exists(space.file("w.schluessel")));
 
     const RunResult result = run({"--decrypt", "--private", "key512.priv", "--input", "w", "--output", "w"}, space);
     EXPECT_EQ(result.out, "Ein abgebrochener Aufruf (Prozess " + std::to_string(program) +
@@ -701,7 +681,7 @@ TEST(EndsOfRuns, ARollbackThatFailsIsToldAndUndoneByTheNextRun) {
                               "enthält den verschlüsselten ARC4-Schlüssel der Datei!\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(hiddenNames(space), "") << "nothing of the cut-off run left";
-    EXPECT_FALSE(std::filesystem::exists(space.path("w.schluessel")));
+    EXPECT_FALSE(std::filesystem::exists(space.file("w.schluessel")));
     EXPECT_EQ(space.read("w"), "Klartext");
 }
 
@@ -712,8 +692,8 @@ TEST(EndsOfRuns, ARollbackThatFailsIsToldAndUndoneByTheNextRun) {
 // never "finish" a pair whose private key is gone.
 TEST(EndsOfRuns, AKeyPairKilledBetweenItsTwoFoldersJournals) {
     if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
-    Workspace space;
-    for (const char* folder : {"a", "b", "c"}) ASSERT_EQ(::mkdir(space.path(folder).c_str(), 0700), 0);
+    Workspace space(kSharedFiles, kEnterable);
+    for (const char* folder : {"a", "b", "c"}) ASSERT_EQ(::mkdir(space.file(folder).c_str(), 0700), 0);
     const std::vector<std::string> pair = {"--new", "--size", "64", "--public", "a/pub", "--private", "b/priv"};
     ASSERT_EQ(run(pair, space).status, 0);
     const std::string oldPublic = space.read("a/pub"), oldPrivate = space.read("b/priv");
@@ -742,8 +722,8 @@ TEST(EndsOfRuns, AKeyPairKilledBetweenItsTwoFoldersJournals) {
 // goes to standard error, and only to a terminal: here it is none.
 TEST(EndsOfRuns, ADecryptionToStandardOutputAfterAKillGivesOnlyTheData) {
     if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
-    Workspace space;
-    writeFile(space.path("w"), "Klartext");
+    Workspace space(kSharedFiles, kEnterable);
+    writeFile(space.file("w"), "Klartext");
     RunOptions options;
     options.folder = space.folder.path();
     // The renames: the journal, the session-key file, the journal at its
@@ -811,8 +791,8 @@ bool hasJournal(const Workspace& s) { return hiddenNames(s).find(".plan-") != st
 // is refused, and what that program wrote stays.
 TEST(EndsOfRuns, AChangeWhileTheJournalIsWrittenIsRefused) {
     if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
-    Workspace space;
-    writeFile(space.path("w"), "Klartext");
+    Workspace space(kSharedFiles, kEnterable);
+    writeFile(space.file("w"), "Klartext");
     ScratchFolder io;
     // The first rename gives the journal its name; it returns 2 s later.
     const pid_t strace = startTraced(space, io, {"trace=renameat", "inject=renameat:delay_exit=2000000:when=1"},
@@ -824,11 +804,73 @@ TEST(EndsOfRuns, AChangeWhileTheJournalIsWrittenIsRefused) {
         if (!journaled) ::usleep(1000);
     }
     ASSERT_TRUE(journaled) << "the journal never showed";
-    overwriteInPlace(space.path("w"), "KLARTEXT");
+    overwriteInPlace(space.file("w"), "KLARTEXT");
     EXPECT_EQ(testing_support::waitBounded(strace, 30), 1);
     EXPECT_EQ(readFile(io.file("out")), kRandom512 + "Die Datei w wurde während der Verarbeitung verändert!\n");
     EXPECT_EQ(readFile(io.file("err")), "");
     EXPECT_EQ(space.read("w"), "KLARTEXT") << "the other program's write stays";
-    EXPECT_FALSE(std::filesystem::exists(space.path("w.schluessel")));
+    EXPECT_FALSE(std::filesystem::exists(space.file("w.schluessel")));
+    EXPECT_EQ(hiddenNames(space), "");
+}
+
+// A write of the same length that puts the old modification time back (as
+// `cp -p` or `rsync -t` do) still changes the file's change time: the run
+// refuses, and what the other program wrote stays.
+TEST(EndsOfRuns, AChangeThatRestoresTheModificationTimeIsRefused) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    Workspace space;
+    writeFile(space.file("w"), "Klartext");
+    ScratchFolder io;
+    const pid_t strace = startTraced(space, io, {"trace=renameat", "inject=renameat:delay_exit=2000000:when=1"},
+                                     {"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "w"});
+    ASSERT_GT(strace, 0);
+    bool journaled = false;
+    for (int waited = 0; waited < 20000 && !journaled; ++waited) {
+        journaled = hasJournal(space);
+        if (!journaled) ::usleep(1000);
+    }
+    ASSERT_TRUE(journaled) << "the journal never showed";
+    struct stat before {};
+    ASSERT_EQ(::stat(space.file("w").c_str(), &before), 0);
+    overwriteInPlace(space.file("w"), "KLARTEXT");
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, space.file("w").c_str(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(space.file("w").c_str(), &after), 0);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << "the modification time is the old one";
+    ASSERT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(testing_support::waitBounded(strace, 30), 1);
+    EXPECT_EQ(readFile(io.file("out")), kRandom512 + "Die Datei w wurde während der Verarbeitung verändert!\n");
+    EXPECT_EQ(space.read("w"), "KLARTEXT") << "the other program's write stays";
+    EXPECT_FALSE(std::filesystem::exists(space.file("w.schluessel")));
+    EXPECT_EQ(hiddenNames(space), "");
+}
+
+// In place, a decryption's data take their name in the commit's first step,
+// whose journal is written right before the rename; a write of the same
+// length while it is written is seen on the file itself, and the commit is
+// undone: the other program's bytes stay, and so does the session-key file.
+TEST(EndsOfRuns, AChangeWhileADecryptionsJournalIsWrittenIsRefused) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject faults here";
+    Workspace space;
+    writeFile(space.file("w"), readFile(dataPath("message.enc")));
+    writeFile(space.file("w.schluessel"), readFile(dataPath("message.enc.schluessel")));
+    ScratchFolder io;
+    const pid_t strace = startTraced(space, io, {"trace=renameat", "inject=renameat:delay_exit=2000000:when=1"},
+                                     {"--decrypt", "--private", "key512.priv", "--input", "w", "--output", "w"});
+    ASSERT_GT(strace, 0);
+    bool journaled = false;
+    for (int waited = 0; waited < 20000 && !journaled; ++waited) {
+        journaled = hasJournal(space);
+        if (!journaled) ::usleep(1000);
+    }
+    ASSERT_TRUE(journaled) << "the journal never showed";
+    std::string changed = readFile(dataPath("message.enc"));
+    changed[0] = static_cast<char>(changed[0] ^ 0x5A);
+    overwriteInPlace(space.file("w"), changed);
+    EXPECT_EQ(testing_support::waitBounded(strace, 30), 1);
+    EXPECT_EQ(readFile(io.file("out")), "Die Datei w wurde während der Verarbeitung verändert!\n");
+    EXPECT_EQ(space.read("w"), changed) << "the other program's write stays";
+    EXPECT_EQ(space.read("w.schluessel"), readFile(dataPath("message.enc.schluessel")));
     EXPECT_EQ(hiddenNames(space), "");
 }

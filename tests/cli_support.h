@@ -1,6 +1,6 @@
 // What the tests of the whole program share: a workspace of test files,
-// snapshots of a folder, hostile inputs, runs in the background, and the one
-// runner that checks a run against what it must give.
+// snapshots of a folder, hostile inputs, runs in the background and under
+// strace, and the one runner that checks a run against what it must give.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,15 +46,29 @@ inline const std::string kRandom512 =
     "\nGeneriere Zufall: Bewegen Sie die Maus, tippen Sie, arbeiten Sie mit dem PC und benutzen Sie die "
     "Festplatte.\n********\n";
 
-// A scratch folder holding copies of the test keys and data.
+// A copy of a file of tests/data under a name in a workspace.
+struct Copy {
+    std::string name;
+    std::string dataFile;
+};
+
+// The test keys and data, each under its own name.
+inline const std::vector<Copy> kTestFiles = {
+    {"key512.pub", "key512.pub"},       {"key512.priv", "key512.priv"},
+    {"other512.priv", "other512.priv"}, {"small.pub", "small.pub"},
+    {"small.priv", "small.priv"},       {"message.txt", "message.txt"},
+    {"message.enc", "message.enc"},     {"message.enc.schluessel", "message.enc.schluessel"}};
+
+// A scratch folder with these permission bits, holding the copies and a
+// small plain.txt.
 struct Workspace {
     ScratchFolder folder;
-    Workspace() {
-        for (const char* name : {"key512.pub", "key512.priv", "other512.priv", "small.pub", "small.priv",
-                                 "message.txt", "message.enc", "message.enc.schluessel"})
-            writeFile(folder.file(name), readFile(dataPath(name)));
+    explicit Workspace(const std::vector<Copy>& copies = kTestFiles, mode_t mode = 0700) {
+        ::chmod(folder.path().c_str(), mode);
+        for (const Copy& copy : copies) writeFile(folder.file(copy.name), readFile(dataPath(copy.dataFile)));
         writeFile(folder.file("plain.txt"), "Ein kleiner Text.\n");
     }
+    std::string file(const std::string& name) const { return folder.file(name); }
     std::string read(const std::string& name) const { return readFile(folder.file(name)); }
     bool exists(const std::string& name) const {
         struct stat st {};
@@ -222,6 +238,38 @@ inline Started start(const std::vector<std::string>& command, const std::string&
     return started;
 }
 
+// The program started in the background, standard input from /dev/null.
+inline pid_t startInBackground(const std::vector<std::string>& command, const std::string& folder,
+                               const ScratchFolder& io) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setpgid(0, 0);
+        FILE* in = std::freopen("/dev/null", "r", stdin);
+        FILE* out = std::freopen(io.file("out").c_str(), "w", stdout);
+        FILE* err = std::freopen(io.file("err").c_str(), "w", stderr);
+        if (!in || !out || !err || ::chdir(folder.c_str()) != 0) ::_exit(126);
+        std::vector<char*> argv;
+        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+// The work folder of a running --factor once FLINT's relations file is in
+// it (its current folder, as the process sees it); empty after 20 s.
+inline std::string sieveFolderOf(pid_t child) {
+    const std::string cwd = "/proc/" + std::to_string(child) + "/cwd";
+    for (int waited = 0; waited < 20000; waited += 5) {
+        std::error_code ignored;
+        std::string target = std::filesystem::read_symlink(cwd, ignored).string();
+        if (target.rfind("/tmp/rsademo-work-", 0) == 0 && !std::filesystem::is_empty(cwd, ignored)) return target;
+        ::usleep(5000);
+    }
+    return "";
+}
+
 // Waits at most `seconds` for the end; a program still running then is
 // killed and the result is -1.
 inline int finish(Started& started, int seconds = 30) {
@@ -237,6 +285,74 @@ inline bool waitFor(const std::function<bool()>& ready, int seconds = 20) {
         ::usleep(1000);
     }
     return false;
+}
+
+// strace is installed and may trace here (a container may forbid ptrace).
+inline bool straceWorks() {
+    static const bool works = std::system("strace -f -o /dev/null true > /dev/null 2>&1") == 0;
+    return works;
+}
+
+// The program run in the workspace under `strace -f` with these options of
+// strace (where its trace goes, what it traces, the faults it injects) and
+// these arguments of the program. The leak checker of a sanitizer build
+// cannot work under a tracer; it stays off there.
+inline testing_support::RunResult runUnderStrace(const Workspace& space, const std::vector<std::string>& injections,
+                                                 const std::vector<std::string>& arguments,
+                                                 testing_support::RunOptions options = {}) {
+    options.folder = space.folder.path();
+    options.wrapper = {"strace", "-f"};
+    options.wrapper.insert(options.wrapper.end(), injections.begin(), injections.end());
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+    return runProgram(arguments, options);
+}
+
+// The same started in the background, in a process group of its own, with
+// standard input from /dev/null and standard output and error into the
+// files "out" and "err" of `io`; gives strace's process id.
+inline pid_t startUnderStrace(const Workspace& space, const std::vector<std::string>& injections,
+                              const std::vector<std::string>& arguments, const ScratchFolder& io) {
+    std::vector<std::string> words = {"strace", "-f"};
+    words.insert(words.end(), injections.begin(), injections.end());
+    words.push_back(RSADEMO_BINARY);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t strace = ::fork();
+    if (strace == 0) {
+        ::setpgid(0, 0);
+        int in = ::open("/dev/null", O_RDONLY);
+        int out = ::open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = ::open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        if (::chdir(space.folder.path().c_str()) != 0) ::_exit(126);
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return strace;
+}
+
+// The program that strace runs, once strace has started it (strace may
+// start a helper first); -1 when it has not within five seconds.
+inline pid_t tracedProgram(pid_t strace) {
+    const std::string program = std::filesystem::canonical(RSADEMO_BINARY).string();
+    for (int tries = 0; tries < 5000; ++tries) {
+        std::istringstream children(
+            readFile("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children"));
+        for (pid_t child = 0; children >> child;) {
+            std::error_code ignored;
+            if (std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", ignored).string() == program)
+                return child;
+        }
+        ::usleep(1000);
+    }
+    return -1;
 }
 
 // Why a run as an ordinary user cannot be made here; empty when it can.
@@ -287,6 +403,39 @@ inline std::function<void(Workspace&)> content(const std::string& name, const st
 inline std::string padded(const std::string& text, std::size_t size) { return text + std::string(size - text.size(), ' '); }
 
 inline mpz_class key512(int index) { return mpz_class(words(readFile(dataPath("key512.priv")))[static_cast<std::size_t>(2 * index + 1)]); }
+
+// The lines of a program's output, without their line breaks.
+inline std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+// The characters of a line of UTF-8, which is what a terminal's columns
+// count for the program's texts.
+inline std::size_t characters(const std::string& line) {
+    std::size_t count = 0;
+    for (unsigned char c : line)
+        if ((c & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+// The runs of decimal digits in the text: the numbers it shows.
+inline std::set<std::string> digitRuns(const std::string& text) {
+    std::set<std::string> runs;
+    std::string run;
+    for (char c : text + " ") {
+        if (c >= '0' && c <= '9') {
+            run += c;
+        } else if (!run.empty()) {
+            runs.insert(run);
+            run.clear();
+        }
+    }
+    return runs;
+}
 
 inline mpz_class powerOfTwo(unsigned long exponent) {
     mpz_class result;

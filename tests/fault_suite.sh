@@ -4,7 +4,7 @@
 # Whatever happens, the data stays recoverable with the program itself and a
 # failure is never reported as success.
 #   fault_suite.sh PART RSADEMO DATA-FOLDER [MIB-FOR-THE-KILL-TEST]
-# PART is one of: paths, tmpfs, kills, changes. A part that cannot run on this
+# PART is one of: paths, tmpfs, kills, changes, recovery. A part that cannot run on this
 # host says why and ends with status 77 (skipped).
 # The kill rounds draw their delays from FAULT_SEED (printed; set it, and
 # FAULT_WHOLE_MS, to replay a run); KILL_ROUNDS sets their number.
@@ -322,7 +322,94 @@ part_changes() {
   fi
 }
 
+# Exhaustive kills: each road is killed with SIGKILL at each of its calls
+# that change a name (rename, link, unlink, chmod, sync), in turn; the next
+# run in the folder, which recovers what it left, is killed too at each of
+# its first such calls, and then a run is let through. After that the data
+# are the original or decipher to it, a key pair is one pair (the old or the
+# new), and nothing of the killed runs is left.
+part_recovery() {
+  if ! timeout -k 2 10 strace -qq -o /dev/null -e inject=renameat:signal=SIGKILL:when=9 true 2> /dev/null; then
+    skip "recovery: strace is missing or may not inject signals here"
+    return
+  fi
+  local folder="$work/r" kills=0 recoveries=0
+  # killed_at CALL N FOLDER ARGS...: the program killed as it enters its Nth
+  # CALL; status 137 when the kill came.
+  killed_at() {
+    local call=$1 n=$2 where=$3
+    shift 3
+    (cd "$where" && bounded strace -f -qq -o /dev/null -e trace="$call" -e "inject=$call:signal=SIGKILL:when=$n" \
+      "$program" "$@" > /dev/null 2>&1 < <(printf 'j\nj\n'))
+    status=$?
+  }
+  setup() {  # the folder as each road finds it
+    rm -rf "$folder" && mkdir -p "$folder/b"
+    cp "$pub" "$priv" "$folder/"
+    cp "$pub" "$folder/pub" && cp "$priv" "$folder/b/priv"
+    printf 'Ein Brief, der nicht verloren gehen darf.\n' > "$folder/original"
+    cp "$folder/original" "$folder/w"
+    (cd "$folder" && bounded "$program" --encrypt --input original --output e --public key512.pub > /dev/null)
+    cp "$folder/e" "$folder/c" && printf 'alte Kopie\n' > "$folder/copy"
+  }
+  whole() {  # whole ROAD: nothing of what the road works on is lost
+    case "$1" in
+      encrypt|decrypt)
+        if ! cmp -s "$folder/original" "$folder/w"; then
+          [ -s "$folder/w.schluessel" ] || return 1
+          (cd "$folder" && bounded "$program" --decrypt --input w --output back --private key512.priv > /dev/null) || return 1
+          cmp -s "$folder/original" "$folder/back" || return 1
+          rm -f "$folder/back"
+        fi ;;
+      copy)
+        cmp -s "$folder/original" "$folder/copy" || [ "$(cat "$folder/copy")" = "alte Kopie" ] || return 1
+        cmp -s "$folder/e" "$folder/c" || return 1 ;;
+      pair)
+        rm -f "$folder/p.txt" "$folder/p.enc" "$folder/p.enc.schluessel" "$folder/p.out"
+        printf 'Probe\n' > "$folder/p.txt"
+        (cd "$folder" && bounded "$program" --encrypt --input p.txt --output p.enc --public pub > /dev/null &&
+          bounded "$program" --decrypt --input p.enc --output p.out --private b/priv > /dev/null) || return 1
+        cmp -s "$folder/p.txt" "$folder/p.out" || return 1
+        rm -f "$folder/p.txt" "$folder/p.enc" "$folder/p.enc.schluessel" "$folder/p.out" ;;
+    esac
+    # Nothing of a killed run stays, and no journal was set aside.
+    [ -z "$(cd "$folder" && ls -A | grep '^\.' ; cd "$folder/b" && ls -A | grep '^\.')" ]
+  }
+  local road call n m
+  for road in encrypt decrypt copy pair; do
+    local args
+    case "$road" in
+      encrypt) args=(--encrypt --input w --output w --public key512.pub) ;;
+      decrypt) args=(--decrypt --input w --output w --private key512.priv) ;;
+      copy) args=(--decrypt --input c --output copy --private key512.priv) ;;
+      pair) args=(--new --size 64 --public pub --private b/priv) ;;
+    esac
+    for call in renameat linkat unlinkat fchmod fsync; do
+      for n in $(seq 1 40); do
+        setup
+        [ "$road" = decrypt ] && mv "$folder/e" "$folder/w" && cp "$folder/w" "$folder/e" &&
+          cp "$folder/e.schluessel" "$folder/w.schluessel"
+        killed_at "$call" "$n" "$folder" "${args[@]}"
+        [ "$status" -eq 137 ] || break
+        kills=$((kills + 1))
+        # The recovering run (an encryption of another file in each folder),
+        # itself killed at its first renames and removals.
+        for m in 1 2 3; do
+          killed_at "renameat,unlinkat" "$m" "$folder" --encrypt --input original --output o2 --public key512.pub
+          [ "$status" -eq 137 ] && kills=$((kills + 1)) && recoveries=$((recoveries + 1))
+        done
+        (cd "$folder" && bounded "$program" --encrypt --input original --output o2 --public key512.pub > /dev/null 2>&1)
+        (cd "$folder/b" && bounded "$program" --encrypt --input ../original --output o2 --public ../key512.pub > /dev/null 2>&1)
+        rm -f "$folder/o2" "$folder/o2.schluessel" "$folder/b/o2" "$folder/b/o2.schluessel"
+        expect "$road killed at $call $n: nothing lost" whole "$road"
+      done
+    done
+  done
+  echo "recovery: $kills kills, $recoveries of them while recovering"
+}
+
 case "$part" in
+  recovery) part_recovery ;;
   paths) part_paths ;;
   tmpfs) part_tmpfs ;;
   kills) part_kills ;;

@@ -51,6 +51,24 @@ mackey=$({ printf 'rsademo Pruefwort 1'; cat sessionkey.bin; } | openssl dgst -s
 word=$(openssl mac -digest SHA256 -macopt "hexkey:$mackey" -in data HMAC | tr A-F a-f)
 expect "check word equals OpenSSL's HMAC" test "$(cut -d' ' -f2 < data.schluessel)" = "$word"
 
+# --- a signature made here is raw RSA on the SHA-256 number: OpenSSL recovers
+# the hash from it with the public key (no padding), and signs the same hash,
+# padded with zero bytes to the modulus width, to the same number.
+printf 'Zu signieren\n' > signed
+"$program" --sign --input signed --private priv.txt > /dev/null
+printf '%0*s' $((2 * bytes)) "$(tr -d '\n' < signed.signatur | tr a-f A-F)" | tr ' ' 0 | xxd -r -p > s.bin
+openssl pkeyutl -verifyrecover -pubin -inkey pub.pem -pkeyopt rsa_padding_mode:none -in s.bin -out h.bin
+hash=$(openssl dgst -sha256 -binary signed | xxd -p -c 64)
+expect "OpenSSL recovers the file's SHA-256 from the signature" \
+  test "$(xxd -p h.bin | tr -d '\n' | sed 's/^\(00\)*//')" = "$(printf '%s' "$hash" | sed 's/^\(00\)*//')"
+printf '%0*s' $((2 * bytes)) "$hash" | tr ' ' 0 | xxd -r -p > hpad.bin
+# pkeyutl -sign takes only a hash of a digest's length; the raw private-key
+# operation on the padded block is -decrypt without padding.
+openssl pkeyutl -decrypt -inkey priv.pem -pkeyopt rsa_padding_mode:none -in hpad.bin -out ossl_s.bin
+expect "OpenSSL's raw signature of the hash is rsademo's" \
+  test "$(xxd -p ossl_s.bin | tr -d '\n' | sed 's/^\(00\)*//')" = "$(tr -d '\n' < signed.signatur | sed 's/^\(00\)*//')"
+expect "the signature verifies here" sh -c "'$program' --verify --input signed --public pub.txt | grep -qx 'Die Signatur ist gültig.'"
+
 # --- a key made by OpenSSL, used by rsademo (its p is usually above q)
 openssl genrsa -traditional -out ossl.pem 1024 2> /dev/null
 mapfile -t ints < <(openssl asn1parse -in ossl.pem | sed -n 's/.*INTEGER *://p')

@@ -31,13 +31,20 @@ TEST(PracticeAnswer, Kinds) {
         {"4\t2", true, AnswerKind::notANumber, nullptr},
         {"-42", false, AnswerKind::notANumber, nullptr},
         {"-42", true, AnswerKind::number, "-42"},
-        {"\xE2\x88\x92" "42", true, AnswerKind::number, "-42"},
-        {"\xE2\x88\x92" "42", false, AnswerKind::notANumber, nullptr},
+        {"\xE2\x88\x92"
+         "42",
+         true, AnswerKind::number, "-42"},
+        {"\xE2\x88\x92"
+         "42",
+         false, AnswerKind::notANumber, nullptr},
         {"- 42", true, AnswerKind::notANumber, nullptr},
         {"+42", true, AnswerKind::notANumber, nullptr},
         {"42.0", false, AnswerKind::notANumber, nullptr},
         {"vier", false, AnswerKind::notANumber, nullptr},
-        {std::string("4\0" "2", 3), false, AnswerKind::notANumber, nullptr},
+        {std::string("4\0"
+                     "2",
+                     3),
+         false, AnswerKind::notANumber, nullptr},
     };
     for (const Case& c : cases) {
         const auto answer = classifyAnswer(c.line, c.signAllowed);

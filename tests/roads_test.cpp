@@ -7,7 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "roads/road.h"
+#include "roads/road_run.h"
+#include "storage/folder_lock.h"
+#include "test_support.h"
 
 namespace {
 
@@ -143,6 +149,39 @@ TEST(RoadTable, EveryRoadKeepsItsPromises) {
             EXPECT_EQ(road.sessionKey, SessionKeyStep::readFromInput);
             EXPECT_FALSE(has(road.checks, Check::Kind::readableInput));
             EXPECT_TRUE(has(road.checksWithKey, Check::Kind::readableInput));
+        }
+    }
+}
+
+// Whether a copy's two names are one file (a link to the output in another
+// folder, another spelling) is known for sure only under the locks; the
+// road then goes on in place, with the locks of that road.
+TEST(RoadStart, ACopyWhoseNamesAreOneFileGoesInPlace) {
+    testing_support::ScratchFolder folder;
+    for (const char* name : {"a", "b"}) ASSERT_EQ(::mkdir(folder.file(name).c_str(), 0700), 0);
+    testing_support::writeFile(folder.file("b/x"), "Daten");
+    testing_support::writeFile(folder.file("b/y"), "andere");
+    testing_support::writeFile(folder.file("key"), "");
+    ASSERT_EQ(::symlink("../b/x", folder.file("a/l").c_str()), 0);
+    struct Case {
+        const char* name;
+        std::string input, output;
+        Destination expected;
+    } cases[] = {
+        {"a link to the output in another folder", folder.file("a/l"), folder.file("b/x"), Destination::inPlace},
+        {"another spelling", folder.file("b/./x"), folder.file("b/x"), Destination::inPlace},
+        {"two files", folder.file("b/x"), folder.file("b/y"), Destination::copy},
+        {"a new file", folder.file("b/x"), folder.file("b/z"), Destination::copy},
+    };
+    for (const Case& c : cases) {
+        for (Road road :
+             {rsademo::roads::encryptionRoad(c.input, c.output), rsademo::roads::decryptionRoad(c.input, c.output)}) {
+            rsademo::storage::FolderLocks locks;
+            const rsademo::roads::Outcome outcome = rsademo::roads::beginRoad(locks, road, folder.file("key"));
+            EXPECT_TRUE(outcome.ok()) << c.name;
+            EXPECT_EQ(road.destination, c.expected) << c.name;
+            EXPECT_EQ(road.input, c.input) << c.name;
+            EXPECT_EQ(road.output, c.output) << c.name;
         }
     }
 }

@@ -10,7 +10,7 @@
 
 using rsademo::cipher::kSessionKeyMarker;
 using rsademo::cipher::makeSessionKey;
-using rsademo::cipher::readSessionKey;
+using rsademo::cipher::readSessionKeyForTesting;
 using rsademo::storage::ReplacementFile;
 using rsademo::cipher::sessionKeyBlock;
 using rsademo::cipher::sessionKeyFileName;
@@ -81,17 +81,17 @@ TEST(SessionKey, WrapWriteReadUnwrap) {
         const std::string text = readFile(folder.file("data.schluessel"));
         EXPECT_EQ(text, wrapped.hexText);
         EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), std::string::npos) << text;
-        EXPECT_EQ(readSessionKey(key, folder.file("data")).key.bytes(), wrapped.key.bytes()) << bits;
+        EXPECT_EQ(readSessionKeyForTesting(key, folder.file("data")).key.bytes(), wrapped.key.bytes()) << bits;
 
         // Upper case, surrounding white space and a check word read the same;
         // a second word that is no check word is damage.
         std::string upper = text;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         writeFile(folder.file("data.schluessel"), "\n  " + upper + " \n " + std::string(64, 'd') + "\n");
-        EXPECT_EQ(readSessionKey(key, folder.file("data")).key.bytes(), wrapped.key.bytes()) << bits;
+        EXPECT_EQ(readSessionKeyForTesting(key, folder.file("data")).key.bytes(), wrapped.key.bytes()) << bits;
         writeFile(folder.file("data.schluessel"), "\n  " + upper + " \n deadbeef\n");
-        EXPECT_TRUE(rsademo::cipher::readSessionKey(key, folder.file("data")).damaged) << bits;
-        EXPECT_TRUE(readSessionKey(key, folder.file("data")).key.empty()) << bits;
+        EXPECT_TRUE(rsademo::cipher::readSessionKeyForTesting(key, folder.file("data")).damaged) << bits;
+        EXPECT_TRUE(readSessionKeyForTesting(key, folder.file("data")).key.empty()) << bits;
     }
 }
 
@@ -102,17 +102,17 @@ TEST(SessionKey, WrongKeyOrDamagedFileGivesNoKey) {
     CapturedOutput output;
     auto wrapped = makeSessionKey(right.publicKey(), {});
     writeFile(folder.file("data.schluessel"), wrapped.hexText);
-    EXPECT_TRUE(readSessionKey(wrong, folder.file("data")).key.empty());
+    EXPECT_TRUE(readSessionKeyForTesting(wrong, folder.file("data")).key.empty());
 
     std::string damaged = wrapped.hexText;
     damaged[damaged.size() / 2] = damaged[damaged.size() / 2] == '0' ? '1' : '0';
     writeFile(folder.file("data.schluessel"), damaged);
-    EXPECT_TRUE(readSessionKey(right, folder.file("data")).key.empty());
+    EXPECT_TRUE(readSessionKeyForTesting(right, folder.file("data")).key.empty());
 
     // A number not below the modulus: said so, and no key.
     writeFile(folder.file("data.schluessel"), right.publicKey().n().get_str(16));
-    EXPECT_TRUE(readSessionKey(right, folder.file("data")).key.empty());
-    EXPECT_TRUE(readSessionKey(right, folder.file("data")).tooLarge);
+    EXPECT_TRUE(readSessionKeyForTesting(right, folder.file("data")).key.empty());
+    EXPECT_TRUE(readSessionKeyForTesting(right, folder.file("data")).tooLarge);
 }
 
 TEST(SessionKey, TextThatIsNoHexNumberThrows) {
@@ -120,7 +120,7 @@ TEST(SessionKey, TextThatIsNoHexNumberThrows) {
     ScratchFolder folder;
     for (const char* text : {"xyz", "0x12", "  \n ", "12-3"}) {
         writeFile(folder.file("data.schluessel"), text);
-        EXPECT_THROW(readSessionKey(key, folder.file("data")).key, std::invalid_argument) << text;
+        EXPECT_THROW(readSessionKeyForTesting(key, folder.file("data")).key, std::invalid_argument) << text;
     }
 }
 

@@ -30,6 +30,14 @@ int sessionKeyLength(std::size_t modulusBits) {
     return static_cast<int>(t / 8);
 }
 
+bool sessionKeyFallsToRoot(const rsa::PublicKey& key) {
+    const std::size_t bits = mpz_sizeinbase(key.n().get_mpz_t(), 2);
+    const int length = sessionKeyLength(bits);
+    if (length < 1) return false;
+    const mpz_class wrappedBits = key.e() * 8 * length;
+    return wrappedBits <= mpz_class(static_cast<unsigned long>(bits)) + 64;
+}
+
 mpz_class sessionKeyBlock(const std::vector<unsigned char>& keyBytes) {
     mpz_class block;
     const std::size_t length = keyBytes.size();
@@ -105,18 +113,23 @@ SessionKey unpackSessionKey(const mpz_class& block, std::size_t modulusBits) {
     return SessionKey(std::move(bytes));
 }
 
-RecoveredSessionKey readSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName) {
+RecoveredSessionKey readSessionKeyForTesting(const rsa::PrivateKey& privateKey, const std::string& dataFileName) {
     std::string content;
     SessionKeyText text;
     // An unreadable or oversized file leaves the word empty, which no
     // hexadecimal number is.
     if (storage::readSmallFile(sessionKeyFileName(dataFileName), content) == storage::SmallFileRead::ok)
         text = parseSessionKeyText(content);
+    return unwrapSessionKey(privateKey, text);
+}
+
+RecoveredSessionKey unwrapSessionKey(const rsa::PrivateKey& privateKey, const SessionKeyText& text) {
     mpz_class wrapped = keyfile::parseHexNumber(text.wrapped);
-    if (text.damaged) return {SessionKey(), "", true};
-    if (!privateKey.publicKey().fitsBelowModulus(wrapped)) return {SessionKey(), text.checkWord, false, true};
+    if (text.damaged) return {SessionKey(), "", true, false, 0};
+    if (!privateKey.publicKey().fitsBelowModulus(wrapped)) return {SessionKey(), text.checkWord, false, true, 0};
     mpz_class block = privateKey.decrypt(wrapped);
-    return {unpackSessionKey(block, mpz_sizeinbase(privateKey.publicKey().n().get_mpz_t(), 2)), text.checkWord, false};
+    SessionKey key = unpackSessionKey(block, mpz_sizeinbase(privateKey.publicKey().n().get_mpz_t(), 2));
+    return {std::move(key), text.checkWord, false, false, std::move(block)};
 }
 
 }  // namespace rsademo::cipher

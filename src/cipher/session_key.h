@@ -45,6 +45,14 @@ private:
 // Zero or less below 32 bits, where no session key fits.
 int sessionKeyLength(std::size_t modulusBits);
 
+// The wrapped block is B^e mod n, B a little above 2^(8L). Where e · 8L is
+// not well above the length of n, B^e wraps around n a few times at most, or
+// not at all: the integer e-th root (or Coppersmith's method for a root below
+// n^(1/e)) gives B, the session key and the plaintext, with no private key.
+// True for e · 8 · L <= bits(n) + 64 (the 64 bits leave room for the marker
+// and a margin); false where no session key fits at all.
+bool sessionKeyFallsToRoot(const rsa::PublicKey& key);
+
 // The block: key byte 0 lowest, the marker byte above key byte L-1.
 mpz_class sessionKeyBlock(const std::vector<unsigned char>& keyBytes);
 
@@ -82,7 +90,9 @@ storage::IoResult writeSessionKeyFile(storage::ReplacementFile& file, const std:
 // marker is wrong or the length is not the one the modulus gives.
 SessionKey unpackSessionKey(const mpz_class& block, std::size_t modulusBits);
 
-// The first word of the session-key file of `dataFileName`, parsed in base 16,
+// For tests only (the file roads read the file themselves, for their
+// refusals, and unwrap it with unwrapSessionKey): the first word of the
+// session-key file of `dataFileName`, parsed in base 16,
 // unwrapped with the private key, and the check word that the file holds
 // (empty when none). Throws std::invalid_argument("mpz_set_str") when the
 // word is no hexadecimal number. An empty key means the marker test failed:
@@ -93,7 +103,11 @@ struct RecoveredSessionKey {
     std::string checkWord;
     bool damaged = false;
     bool tooLarge = false;  // the stored number does not fit below n: no key either
+    mpz_class block;        // the unwrapped number the key bytes were taken from
 };
-RecoveredSessionKey readSessionKey(const rsa::PrivateKey& privateKey, const std::string& dataFileName);
+RecoveredSessionKey readSessionKeyForTesting(const rsa::PrivateKey& privateKey, const std::string& dataFileName);
+// The same for the words of a session-key file already read, as the file
+// roads do.
+RecoveredSessionKey unwrapSessionKey(const rsa::PrivateKey& privateKey, const SessionKeyText& text);
 
 }  // namespace rsademo::cipher

@@ -11,7 +11,6 @@
 #include "cipher/check_word.h"
 #include "keyfile/parse_number.h"
 #include "storage/links.h"
-#include "storage/small_file.h"
 
 namespace rsademo::cipher {
 
@@ -47,12 +46,6 @@ UnwrapSteps unwrapSteps(const rsa::PrivateKey& privateKey, const std::string& he
     steps.length = static_cast<int>(steps.blockBits / 8) - 1;
     steps.keyBytes = unpackSessionKey(block, modulusBits).bytes();
     return steps;
-}
-
-SessionKeyText readSessionKeyText(const std::string& dataFileName) {
-    std::string content;
-    if (storage::readSmallFile(sessionKeyFileName(dataFileName), content) != storage::SmallFileRead::ok) return {};
-    return parseSessionKeyText(content);
 }
 
 std::string checkWordKeyHex(const SessionKey& key) {

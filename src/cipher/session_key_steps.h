@@ -46,10 +46,6 @@ struct UnwrapSteps {
 // `hexText` must be a hexadecimal number; the key must be usable.
 UnwrapSteps unwrapSteps(const rsa::PrivateKey& privateKey, const std::string& hexText);
 
-// The first word of the session-key file of `dataFileName` as it stands,
-// and the check word beside it; both empty when it cannot be read.
-SessionKeyText readSessionKeyText(const std::string& dataFileName);
-
 // The key of the check word's HMAC: SHA-256 over the label and the session
 // key, in lower-case hexadecimal. Empty if the library fails.
 std::string checkWordKeyHex(const SessionKey& key);

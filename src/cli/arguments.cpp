@@ -50,6 +50,8 @@ constexpr KnownOption kKnownOptions[] = {
     // The ladder of factoring methods and weak keys made for the lesson.
     {"--method", true},  {"--ordner", true}, {"--d-klein", false}, {"--gleiche-primzahl-wie", true},
     {"--streng", false}, {"--bild", true},
+    // Textbook RSA: text as numbers, signatures, attacks.
+    {"--text", false},   {"--sign", false},     {"--verify", false}, {"--attack", true},
 };
 
 const KnownOption* knownOption(const std::string& word) {

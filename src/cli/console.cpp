@@ -18,7 +18,54 @@ void writePrompt(const std::string& text) {
     std::cout << text << std::flush;
 }
 
-bool readWord(std::string& word) { return static_cast<bool>(std::cin >> word); }
+namespace {
+
+bool restOfLineLeft = false;
+
+}  // namespace
+
+bool readWord(std::string& word) {
+    restOfLineLeft = true;
+    return static_cast<bool>(std::cin >> word);
+}
+
+namespace {
+
+// std::getline with a bound: the line's first `longest` bytes, the rest
+// read and dropped.
+bool boundedLine(std::string& line, std::size_t longest, bool& cut) {
+    line.clear();
+    cut = false;
+    std::streambuf* input = std::cin.rdbuf();
+    for (;;) {
+        const int next = input->sbumpc();
+        if (next == std::char_traits<char>::eof()) {
+            std::cin.setstate(std::ios::eofbit);
+            return !line.empty() || cut;
+        }
+        if (next == '\n') return true;
+        if (line.size() < longest)
+            line.push_back(static_cast<char>(next));
+        else
+            cut = true;
+    }
+}
+
+}  // namespace
+
+bool readLine(std::string& line, std::size_t longest, bool& cut) {
+    while (boundedLine(line, longest, cut)) {
+        const bool rest = restOfLineLeft;
+        restOfLineLeft = false;
+        if (!rest) return true;
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first != std::string::npos) {
+            line.erase(0, first);
+            return true;
+        }
+    }
+    return false;
+}
 
 bool askYesNo(const std::string& question) {
     writePrompt(question + " (j/n) ");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +20,14 @@ void writePrompt(const std::string& text);
 
 // The next word of standard input (white space skipped); false at its end.
 bool readWord(std::string& word);
+
+// The next line of standard input, without its line break; false at its end.
+// What is left of a line a word was read from counts as that line only when
+// it holds more than white space, so that the line break after an answer
+// typed at a prompt is no line of its own. A line longer than `longest`
+// bytes is read no further than that: `cut` tells, and the rest of it is
+// passed over, so that no input can fill the memory.
+bool readLine(std::string& line, std::size_t longest, bool& cut);
 
 // Asks `question` followed by " (j/n) " and reads one word: true only for
 // "j" or "ja" (any case). The end of input, or any other word, is a no, so

@@ -9,6 +9,8 @@
 #include "cli/messages.h"
 #include "cli/road.h"
 #include "cli/texts.h"
+#include "cli/textbook_commands.h"
+#include "cli/lessons/textbook_texts.h"
 #include "storage/folder_lock.h"
 #include "cli/weak_key_warnings.h"
 
@@ -23,6 +25,7 @@ int runDecryptCommand(const Arguments& arguments) {
             ? std::optional<std::string>(arguments.optionText("--output", texts::kPlaceholderPrompt))
             : std::nullopt;
     Road road = roads::decryptionRoad(input, output);
+    if (fileMode && arguments.hasOption("--text")) return refuse(textbook_texts::kTextOnlyInteractive);
     if (fileMode && !output && wantsExplanation(arguments)) return refuse(lesson::kExplainNeedsOutput);
 
     // Every file this run reads, replaces or removes, from the first check on.
@@ -37,7 +40,10 @@ int runDecryptCommand(const Arguments& arguments) {
 
     if (!fileMode) {
         locks.release();
-        runInteractiveDecryption(key, lesson::LessonHook(arguments));
+        if (arguments.hasOption("--text"))
+            runInteractiveTextDecryption(key, lesson::LessonHook(arguments));
+        else
+            runInteractiveDecryption(key, lesson::LessonHook(arguments));
         return 0;
     }
     // Not where the plaintext goes to standard output, which is data then,

@@ -7,6 +7,8 @@
 #include "cli/road.h"
 #include "cli/weak_key_warnings.h"
 #include "cli/texts.h"
+#include "cli/textbook_commands.h"
+#include "cli/lessons/textbook_texts.h"
 #include "storage/folder_lock.h"
 
 namespace rsademo::cli {
@@ -17,6 +19,7 @@ int runEncryptCommand(const Arguments& arguments) {
     const std::string input = fileMode ? arguments.optionText("--input", texts::kPlaceholderPrompt) : "";
     const std::string output = fileMode ? arguments.optionText("--output", texts::kPlaceholderPrompt) : "";
     Road road = roads::encryptionRoad(input, output);
+    if (fileMode && arguments.hasOption("--text")) return refuse(textbook_texts::kTextOnlyInteractive);
 
     // Every file this run reads or replaces, from the first check on.
     ConsoleHooks hooks;
@@ -29,7 +32,10 @@ int runEncryptCommand(const Arguments& arguments) {
 
     if (!fileMode) {
         locks.release();
-        runInteractiveEncryption(key, lesson::LessonHook(arguments));
+        if (arguments.hasOption("--text"))
+            runInteractiveTextEncryption(key, lesson::LessonHook(arguments));
+        else
+            runInteractiveEncryption(key, lesson::LessonHook(arguments));
         return 0;
     }
     // Standard output carries only messages on a file road.

@@ -12,6 +12,7 @@
 #include "cli/lessons/lesson_guide.h"
 #include "cli/messages.h"
 #include "cli/texts.h"
+#include "cli/textbook_commands.h"
 #include "storage/signal_cleanup.h"
 #include "cli/progress_line.h"
 
@@ -56,6 +57,9 @@ int dispatch(const Arguments& arguments) {
     if (arguments.hasOption("--decrypt")) return runDecryptCommand(arguments);
     if (arguments.hasOption("--factor")) return runFactorCommand(arguments);
     if (arguments.hasOption("--uebung")) return runPracticeCommand(arguments);
+    if (arguments.hasOption("--sign")) return runSignCommand(arguments);
+    if (arguments.hasOption("--verify")) return runVerifyCommand(arguments);
+    if (arguments.hasOption("--attack")) return runAttackCommand(arguments);
     return 0;
 }
 

@@ -154,27 +154,14 @@ std::string describe(const storage::Recovered& done) {
     for (const std::string& file : done.files) files += (files.empty() ? "" : ", ") + shown(file);
     std::string reason = reasonOf(done.error);
     if (!reason.empty()) reason = texts::kReasonBefore + reason + texts::kReasonAfter;
-    const std::string& sentence = done.outcome == Outcome::setAside        ? texts::kCutOffRunSetAside
-                                  : done.outcome == Outcome::oldForm       ? texts::kCutOffRunOldForm
-                                  : done.outcome == Outcome::folderMissing ? texts::kCutOffRunFolderMissing
-                                                                           : texts::kCutOffRunJournalLeft;
-    std::string line;
-    for (std::size_t k = 0; k < sentence.size(); ++k) {
-        if (sentence[k] != '%' || k + 1 == sentence.size()) {
-            line += sentence[k];
-            continue;
-        }
-        switch (sentence[++k]) {
-            case 'P': line += process; break;
-            case 'O': line += shown(done.folder); break;
-            case 'D': line += files; break;
-            case 'J': line += shown(done.journal); break;
-            case 'A': line += shown(done.otherFolder); break;
-            case 'R': line += reason; break;
-            default: line += sentence[k - 1]; line += sentence[k];
-        }
+    const std::string folder = shown(done.folder), journal = shown(done.journal);
+    switch (done.outcome) {
+        case Outcome::setAside: return texts::fill(texts::kCutOffRunSetAside, {process, folder, files, journal});
+        case Outcome::oldForm: return texts::fill(texts::kCutOffRunOldForm, {process, folder, journal});
+        case Outcome::folderMissing:
+            return texts::fill(texts::kCutOffRunFolderMissing, {process, folder, shown(done.otherFolder), journal});
+        default: return texts::fill(texts::kCutOffRunJournalLeft, {journal, process, folder, reason});
     }
-    return line;
 }
 
 std::string describe(const keyfile::KeyFileError& error, const std::string& path) {
@@ -201,6 +188,9 @@ std::string describe(const roads::Outcome& outcome) {
         case Refusal::alreadyEncrypted: return texts::kAlreadyEncryptedBefore + name + texts::kAlreadyEncryptedAfter;
         case Refusal::sessionKeyFileMissing:
             return name + texts::kSessionKeyFileMissing + "\n" + texts::kSessionKeyFileExplained;
+        case Refusal::sessionKeyFileEmpty: return texts::kFile + name + texts::kSessionKeyFileEmpty;
+        case Refusal::outputIsAStream: return texts::kName + name + texts::kOutputIsAStream;
+        case Refusal::cipherTextIntoDevice: return texts::kFile + name + texts::kCipherTextIntoDevice;
         case Refusal::inputMissing: return texts::kFile + name + texts::kInputMissing;
         case Refusal::ownPrivateKey: return texts::kFile + name + texts::kOwnPrivateKey;
         case Refusal::outputIsTheRunsKey: return texts::kFile + name + texts::kOutputIsTheRunsKey;

@@ -76,6 +76,15 @@ inline const std::string kAlreadyEncryptedBefore = "Ist bereits verschlüsselt, 
 inline const std::string kAlreadyEncryptedAfter = ".schluessel existiert!";
 inline const std::string kSessionKeyFileMissing = ".schluessel ist nicht vorhanden!";
 inline const std::string kSessionKeyFileExplained = "Diese Datei enthält den verschlüsselten ARC4-Schlüssel der Datei!";
+inline const std::string kSessionKeyFileEmpty =
+    " ist leer: der verschlüsselte ARC4-Schlüssel, den sie enthalten müsste, fehlt! Die Daten sind unverändert.";
+inline const std::string kName = "Der Name ";
+inline const std::string kOutputIsAStream =
+    " bezeichnet keine Datei, sondern die Standardausgabe oder Standardeingabe dieses Aufrufs. Auf die Standardausgabe "
+    "wird entschlüsselt, wenn --output fehlt; verschlüsselt wird nur in eine Datei. Es wurde nichts verändert.";
+inline const std::string kCipherTextIntoDevice =
+    " ist ein Gerät; verschlüsselt wird nur in eine Datei, neben der ihre Schlüsseldatei liegen kann. Es wurde "
+    "nichts verändert.";
 inline const std::string kInvalidSessionKey = "Ungültiger Sitzungsschlüssel oder falscher Private-Key";
 inline const std::string kDone = "Fertig!";
 inline const std::string kModulusTooShort =
@@ -150,22 +159,21 @@ inline const std::string kFileProgress = "{} % · {} von {}";
 inline const std::string kFileProgressRate = " · {}/s · noch {} s";
 inline const std::string kMebibytes = "{} MiB";
 inline const std::string kKeySearchProgress = "Primzahlsuche: {} Kandidaten geprüft · {} Bit";
-// Whole sentences; %P is the process, %O the folder, %D the files, %J the
-// journal's name, %A the other folder.
+// What a run killed earlier had left, and why it stays as it is.
 inline const std::string kCutOffRunSetAside =
-    "Ein abgebrochener Aufruf (Prozess %P) im Ordner %O wurde weder zu Ende geführt noch rückgängig gemacht, weil "
-    "seine Dateien seitdem verändert wurden. Diese Dateien bleiben, wie sie sind: %D. Sein Journal liegt nun "
-    "unter %J.";
+    "Ein abgebrochener Aufruf (Prozess {}) im Ordner {} wurde weder zu Ende geführt noch rückgängig gemacht, weil "
+    "seine Dateien seitdem verändert wurden. Diese Dateien bleiben, wie sie sind: {}. Sein Journal liegt nun "
+    "unter {}.";
 inline const std::string kCutOffRunOldForm =
-    "Ein abgebrochener Aufruf (Prozess %P) im Ordner %O hat ein Journal hinterlassen, das dieses Programm nicht "
+    "Ein abgebrochener Aufruf (Prozess {}) im Ordner {} hat ein Journal hinterlassen, das dieses Programm nicht "
     "sicher prüfen kann (von einer älteren Version). Seine Dateien bleiben, wie sie sind; das Journal liegt nun "
-    "unter %J.";
+    "unter {}.";
 inline const std::string kCutOffRunFolderMissing =
-    "Ein abgebrochener Aufruf (Prozess %P) im Ordner %O betrifft auch den Ordner %A, der nicht mehr unter diesem "
-    "Namen liegt. Bis er wieder dort liegt, bleiben die Dateien des Aufrufs, wie sie sind, und sein Journal %J "
+    "Ein abgebrochener Aufruf (Prozess {}) im Ordner {} betrifft auch den Ordner {}, der nicht mehr unter diesem "
+    "Namen liegt. Bis er wieder dort liegt, bleiben die Dateien des Aufrufs, wie sie sind, und sein Journal {} "
     "bleibt liegen.";
 inline const std::string kCutOffRunJournalLeft =
-    "Das Journal %J des abgebrochenen Aufrufs (Prozess %P) im Ordner %O konnte nicht entfernt werden%R; der "
+    "Das Journal {} des abgebrochenen Aufrufs (Prozess {}) im Ordner {} konnte nicht entfernt werden{}; der "
     "nächste Aufruf in diesem Ordner entfernt es, ohne etwas anderes anzurühren.";
 inline const std::string kJournalLeft =
     " konnte nicht entfernt werden, obwohl alle Dateien ihren neuen Inhalt haben";

@@ -2,7 +2,7 @@
 
 #include "attack/weak_keys.h"
 #include "cipher/session_key.h"
-#include "cli/console.h"
+#include "cli/lessons/lesson_writer.h"
 #include "cli/lessons/ladder_texts.h"
 
 namespace rsademo::cli {
@@ -23,8 +23,15 @@ const std::string& lineFor(attack::Weakness weakness) {
 
 int sessionKeyBytes(const mpz_class& n) { return cipher::sessionKeyLength(mpz_sizeinbase(n.get_mpz_t(), 2)); }
 
+// Wrapped at the terminal's width as the lessons are, since a warning often
+// stands among a lesson's lines.
 void writeFindings(const std::vector<attack::WeakKeyFinding>& findings) {
-    for (const attack::WeakKeyFinding& finding : findings) writeLine(lineFor(finding.weakness));
+    if (findings.empty()) return;
+    lesson::Lesson warnings;
+    for (const attack::WeakKeyFinding& finding : findings) warnings.paragraph(lesson::Text(lineFor(finding.weakness)));
+    lesson::Layout layout;
+    layout.width = lesson::outputWidth();
+    lesson::writeLesson(warnings, layout);
 }
 
 }  // namespace
@@ -36,10 +43,7 @@ void warnOfWeakKey(const rsa::PrivateKey& key) {
 void warnOfWeakKey(const rsa::PublicKey& key) { writeFindings(attack::weaknessesOf(key, sessionKeyBytes(key.n()))); }
 
 bool keyFitsFileRoad(const rsa::PublicKey& key) {
-    if (!key.hidesPlaintext() || sessionKeyBytes(key.n()) < 1) return false;
-    for (const attack::WeakKeyFinding& finding : attack::weaknessesOf(key, sessionKeyBytes(key.n())))
-        if (finding.weakness == attack::Weakness::sessionKeyRoot) return false;
-    return true;
+    return key.hidesPlaintext() && sessionKeyBytes(key.n()) >= 1 && !cipher::sessionKeyFallsToRoot(key);
 }
 
 void warnOfWeakKeyForFile(const rsa::PublicKey& key) {

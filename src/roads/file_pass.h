@@ -15,8 +15,8 @@ namespace rsademo::roads {
 
 // What one pass learnt about its input besides the result.
 struct PassReport {
-    std::string checkWord;               // over the enciphered side; empty after a failure
-    storage::FileIdentity input;          // the input as the pass opened it
+    std::string checkWord;                  // over the enciphered side; empty after a failure
+    storage::FileIdentity input;            // the input as the pass opened it
     std::vector<unsigned char> firstBytes;  // up to kTracedBytes of the input, when asked for
 };
 

@@ -16,6 +16,9 @@ enum class Refusal {
     modulusTooShort,        // no session key fits below the modulus
     alreadyEncrypted,       // the data file has a session-key file already (path: the data file)
     sessionKeyFileMissing,  // the data file has no session-key file (path: the data file)
+    sessionKeyFileEmpty,    // the data file's session-key file is empty (path: that file)
+    outputIsAStream,        // the output names standard output or input, not a file (path: the output)
+    cipherTextIntoDevice,   // enciphered data and its session-key file beside a device (path: the output)
     inputMissing,           // no regular file this user may read (path)
     ownPrivateKey,          // the input is the private half of the public key in use (path)
     outputIsTheRunsKey,     // the output is the run's own key file (path)

@@ -30,17 +30,19 @@ struct LockedPath {
 // A test made before anything is written; a refusal leaves every file as it was.
 struct Check {
     enum class Kind {
-        keyHidesPlaintext,      // the public key hides a session key
-        modulusLongEnough,      // the public key's modulus holds a session key
-        noSessionKeyFile,       // `path`, a data file, has no session-key file
-        sessionKeyFilePresent,  // `path`, a data file, has one
-        readableInput,          // `path` is a regular file this user may read
-        replaceable,            // `path` may be replaced as `target` says
-        linkRule,               // `path` is no link planted in a shared folder
-        removable,              // `path` may be removed at the end
-        notTheOwnPrivateKey,    // `path` is not the private half of the public key in use
+        keyHidesPlaintext,        // the public key hides a session key
+        modulusLongEnough,        // the public key's modulus holds a session key
+        noSessionKeyFile,         // `path`, a data file, has no session-key file
+        sessionKeyFilePresent,    // `path`, a data file, has one
+        readableInput,            // `path` is a regular file this user may read
+        replaceable,              // `path` may be replaced as `target` says
+        linkRule,                 // `path` is no link planted in a shared folder
+        removable,                // `path` may be removed at the end
+        notTheOwnPrivateKey,      // `path` is not the private half of the public key in use
         standardOutputElsewhere,  // standard output is none of the road's files, nor its key file
-        notAKeyOfTheRun,        // `path`, replaced, is neither the run's key file nor the private half of its public key
+        notAKeyOfTheRun,   // `path`, replaced, is neither the run's key file nor the private half of its public key
+        noStandardStream,  // `path`, an output, is not this run's standard input or output
+        notADevice,        // `path` is no device: a session-key file goes beside it
     };
     Kind kind;
     std::string path;
@@ -64,8 +66,8 @@ struct Road {
     std::string input;
     std::string output;  // empty on standard output
     std::vector<LockedPath> locks;
-    std::vector<Check> checksOnLock;   // once locked, before the key file is read
-    std::vector<Check> checks;         // before the session key
+    std::vector<Check> checksOnLock;  // once locked, before the key file is read
+    std::vector<Check> checks;        // before the session key
     SessionKeyStep sessionKey = SessionKeyStep::makeForOutput;
     std::vector<Check> checksWithKey;  // once the session key is known
     // A session-key file of the older one-word form cannot be checked: ask

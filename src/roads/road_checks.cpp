@@ -37,6 +37,27 @@ std::string fileOnStandardOutput(const Road& road, const std::string& keyFile) {
     return {};
 }
 
+// True for a regular file of no bytes that this user may read.
+bool isEmptyRegularFile(const std::string& path) {
+    return storage::isReadableFile(path) && storage::fileSize(path) == 0;
+}
+
+// True when `path` leads (through /dev/stdout, /dev/fd/0, /proc/self/fd/1,
+// ...) to this run's standard input or output itself: a pipe, or a file
+// that the name would have replaced with the session-key file put into
+// /dev. A device is one for every process that opens it (/dev/null as
+// standard input, a terminal) and stays a device as any output does.
+bool isStandardStream(const std::string& path) {
+    struct stat named;
+    if (path.empty() || ::stat(path.c_str(), &named) != 0) return false;
+    if (S_ISCHR(named.st_mode) || S_ISBLK(named.st_mode)) return false;
+    for (int fd : {0, 1}) {
+        struct stat stream;
+        if (::fstat(fd, &stream) == 0 && stream.st_dev == named.st_dev && stream.st_ino == named.st_ino) return true;
+    }
+    return false;
+}
+
 // True when the file holds a private key whose modulus is the public key's.
 bool isPrivateKeyOf(const std::string& path, const rsa::PublicKey& publicKey) {
     try {
@@ -46,19 +67,6 @@ bool isPrivateKeyOf(const std::string& path, const rsa::PublicKey& publicKey) {
     }
 }
 
-// The wrapped block is B^e mod n, B a little above 2^(8L). Where e · 8L
-// is not well above the length of n, B^e wraps around n a few times at
-// most, or not at all: the integer e-th root (or Coppersmith's method for
-// a root below n^(1/e)) gives B, the session key and the plaintext, with no
-// private key. The 64 bits leave room for the marker and a margin.
-bool fallsToRoot(const rsa::PublicKey& key) {
-    const std::size_t bits = mpz_sizeinbase(key.n().get_mpz_t(), 2);
-    const int length = cipher::sessionKeyLength(bits);
-    // No session key fits at all: the modulus's own check says so.
-    if (length < 1) return false;
-    const mpz_class wrappedBits = key.e() * 8 * length;
-    return wrappedBits <= mpz_class(static_cast<unsigned long>(bits)) + 64;
-}
 
 }  // namespace
 
@@ -69,8 +77,9 @@ Outcome runCheck(const Check& check, const Road& road, const RoadContext& contex
             // file gets only a key that hides its session key. A key that
             // hides nothing at all (e = 1 the extreme case of the root) keeps
             // a message of its own.
-            if (!context.publicKey->hidesPlaintext()) return Outcome::refused(Refusal::keyHidesNothing, context.keyFile);
-            if (fallsToRoot(*context.publicKey)) return Outcome::refused(Refusal::exponentTooSmall, context.keyFile);
+            if (!context.publicKey->hidesPlaintext())
+                return Outcome::refused(Refusal::keyHidesNothing, context.keyFile);
+            if (cipher::sessionKeyFallsToRoot(*context.publicKey)) return Outcome::refused(Refusal::exponentTooSmall, context.keyFile);
             return Outcome::done();
         case Check::Kind::modulusLongEnough:
             if (cipher::sessionKeyLength(mpz_sizeinbase(context.publicKey->n().get_mpz_t(), 2)) >= 1)
@@ -84,6 +93,9 @@ Outcome runCheck(const Check& check, const Road& road, const RoadContext& contex
             Outcome linked = failedIf(storage::checkLinkRule(cipher::sessionKeyFileName(check.path)));
             if (!linked.ok()) return linked;
             if (hasSessionKeyFile(check.path)) return Outcome::done();
+            // An empty file is there, but holds nothing to unwrap.
+            if (isEmptyRegularFile(cipher::sessionKeyFileName(check.path)))
+                return Outcome::refused(Refusal::sessionKeyFileEmpty, cipher::sessionKeyFileName(check.path));
             return Outcome::refused(Refusal::sessionKeyFileMissing, check.path);
         }
         case Check::Kind::readableInput: {
@@ -92,12 +104,9 @@ Outcome runCheck(const Check& check, const Road& road, const RoadContext& contex
             if (storage::isReadableFile(check.path)) return Outcome::done();
             return Outcome::refused(Refusal::inputMissing, check.path);
         }
-        case Check::Kind::replaceable:
-            return failedIf(storage::checkReplaceable(check.path, check.target));
-        case Check::Kind::linkRule:
-            return failedIf(storage::checkLinkRule(check.path));
-        case Check::Kind::removable:
-            return failedIf(storage::checkRemovable(check.path));
+        case Check::Kind::replaceable: return failedIf(storage::checkReplaceable(check.path, check.target));
+        case Check::Kind::linkRule: return failedIf(storage::checkLinkRule(check.path));
+        case Check::Kind::removable: return failedIf(storage::checkRemovable(check.path));
         case Check::Kind::notTheOwnPrivateKey:
             if (!isPrivateKeyOf(check.path, *context.publicKey)) return Outcome::done();
             return Outcome::refused(Refusal::ownPrivateKey, check.path);
@@ -109,6 +118,16 @@ Outcome runCheck(const Check& check, const Road& road, const RoadContext& contex
             if (context.publicKey && isPrivateKeyOf(check.path, *context.publicKey))
                 return Outcome::refused(Refusal::outputIsOwnPrivateKey, check.path);
             return Outcome::done();
+        case Check::Kind::noStandardStream:
+            if (isStandardStream(check.path)) return Outcome::refused(Refusal::outputIsAStream, check.path);
+            return Outcome::done();
+        case Check::Kind::notADevice: {
+            struct stat st;
+            // Its session-key file would go into /dev, or beside a terminal.
+            if (::stat(check.path.c_str(), &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)))
+                return Outcome::done();
+            return Outcome::refused(Refusal::cipherTextIntoDevice, check.path);
+        }
         case Check::Kind::standardOutputElsewhere: {
             // Not on standard output, of all places: the message would be
             // written into the very file it protects.

@@ -1,10 +1,13 @@
 #include "roads/road_run.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <stdexcept>
 
 #include "cipher/check_word.h"
 #include "storage/file_identity.h"
-#include "keyfile/parse_number.h"
+#include "storage/links.h"
 #include "roads/file_pass.h"
 #include "roads/road_checks.h"
 #include "storage/file_checks.h"
@@ -15,6 +18,33 @@
 namespace rsademo::roads {
 
 namespace {
+
+// The input held open through the commit, so that a write to it is seen
+// on the file itself after the rename too, under whatever name it has.
+class HeldInput {
+public:
+    explicit HeldInput(const std::string& path) {
+        storage::IoResult opened;
+        fd_ = storage::openForReading(path, opened);
+    }
+    ~HeldInput() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    HeldInput(const HeldInput&) = delete;
+    HeldInput& operator=(const HeldInput&) = delete;
+
+    // The same size and time of the last write as when it was read; its
+    // change time moves with the second name the commit gives it.
+    bool unwritten(const storage::FileIdentity& read) const {
+        struct stat st;
+        if (fd_ < 0 || ::fstat(fd_, &st) != 0) return false;
+        return st.st_ino == read.inode && st.st_size == read.size && st.st_mtim.tv_sec == read.modified.tv_sec &&
+               st.st_mtim.tv_nsec == read.modified.tv_nsec;
+    }
+
+private:
+    int fd_ = -1;
+};
 
 // A session-key file without a check word (an older one) is taken on trust.
 bool fits(const std::string& stored, const std::string& computed) {
@@ -50,23 +80,21 @@ Outcome readSessionKey(const Road& road, const RoadContext& context, RoadSession
     if (read == storage::SmallFileRead::readFailed)
         return Outcome::failed(storage::IoResult::fail(storage::IoResult::Failure::readInput, keyFile, error));
     if (read == storage::SmallFileRead::ok) session.text = cipher::parseSessionKeyText(content);
-    mpz_class wrapped;
+    cipher::RecoveredSessionKey unwrapped;
     try {
-        wrapped = keyfile::parseHexNumber(session.text.wrapped);
+        unwrapped = cipher::unwrapSessionKey(*context.privateKey, session.text);
     } catch (const std::invalid_argument&) {
         return Outcome::refused(Refusal::sessionKeyNotHex, keyFile);
     }
-    if (session.text.damaged) return Outcome::refused(Refusal::sessionKeyFileDamaged, keyFile);
-    const rsa::PrivateKey& key = *context.privateKey;
-    session.block = key.decrypt(wrapped);
-    session.key = cipher::unpackSessionKey(session.block, mpz_sizeinbase(key.publicKey().n().get_mpz_t(), 2));
+    if (unwrapped.damaged) return Outcome::refused(Refusal::sessionKeyFileDamaged, keyFile);
+    session.key = std::move(unwrapped.key);
+    session.block = std::move(unwrapped.block);
     if (session.key.empty()) {
         if (RoadTrace* trace = traceOf(context)) {
             trace->stored = session.text;
             trace->sessionKeyRefused = true;
         }
-        return Outcome::refused(key.publicKey().fitsBelowModulus(wrapped) ? Refusal::invalidSessionKey
-                                                                          : Refusal::sessionKeyTooLarge);
+        return Outcome::refused(unwrapped.tooLarge ? Refusal::sessionKeyTooLarge : Refusal::invalidSessionKey);
     }
     return Outcome::done();
 }
@@ -132,29 +160,31 @@ Outcome toStandardOutput(const Road& road, const RoadContext& context, const Roa
 
 Outcome intoFile(const Road& road, const RoadContext& context, const RoadSession& session) {
     // A copy, new or replacing a file, is never more open than its source.
-    const mode_t sourceBits = storage::permissionBitsOf(road.input);
+    const storage::SourceAccess source = storage::accessOf(road.input);
     const storage::ModeChoice mode = road.newFileMode == NewFileMode::sourceMode
-                                         ? storage::ModeChoice::keepOr(sourceBits).narrowedTo(sourceBits)
+                                         ? storage::ModeChoice::keepOr(source.bits).narrowedTo(source)
                                          : storage::ModeChoice::keepOrDefault();
     const storage::Target target =
         road.destination == Destination::inPlace ? storage::Target::dataInPlace : storage::Target::dataCopy;
     storage::ReplacementFile data;
     PassReport pass;
-    storage::IoResult result = cipherPass(road.input, road.output, target, mode, session.key, road.direction, data,
-                                          settingOf(context), pass);
+    storage::IoResult result =
+        cipherPass(road.input, road.output, target, mode, session.key, road.direction, data, settingOf(context), pass);
     if (!result.ok()) return Outcome::failed(result);
     traceCheckWord(context, pass);
 
     storage::ReplacementFile keyFile;
     if (road.direction == Direction::decipher) {
-        if (!fits(session.text.checkWord, pass.checkWord)) return Outcome::refused(Refusal::checkWordMismatch, road.input);
+        if (!fits(session.text.checkWord, pass.checkWord))
+            return Outcome::refused(Refusal::checkWordMismatch, road.input);
     } else {
         if (RoadTrace* trace = traceOf(context)) trace->stored.checkWord = pass.checkWord;
         // The key to a secret is never more open than the secret.
         result = cipher::writeSessionKeyFile(keyFile, road.output, session.text.wrapped, pass.checkWord,
-                                             storage::ModeChoice::keepOrDefault().narrowedTo(sourceBits));
+                                             storage::ModeChoice::keepOrDefault().narrowedTo(source));
         if (!result.ok()) return Outcome::failed(result);
     }
+    const HeldInput held(road.input);
     storage::FileCommit commit;
     for (std::size_t k = 0; k < road.commit.size(); ++k) {
         const bool last = k + 1 == road.commit.size();
@@ -169,6 +199,12 @@ Outcome intoFile(const Road& road, const RoadContext& context, const RoadSession
                     return Outcome::failed(
                         storage::IoResult::fail(storage::IoResult::Failure::inputChanged, road.input));
                 result = last ? commit.installLast(data) : commit.install(data);
+                // Replaced in place with a step still to come, the old content
+                // can still be put back: a write that came while the journal
+                // was written shows on the file itself.
+                if (result.ok() && !last && road.destination == Destination::inPlace && !held.unwritten(pass.input))
+                    return Outcome::failed(
+                        storage::IoResult::fail(storage::IoResult::Failure::inputChanged, road.input));
                 break;
             case CommitStep::installSessionKeyFile:
                 result = last ? commit.installLast(keyFile) : commit.install(keyFile);

@@ -49,21 +49,36 @@ Road buildRoad(Direction direction, const std::string& input, const std::string&
     const Check hides{Kind::keyHidesPlaintext, ""}, longEnough{Kind::modulusLongEnough, ""};
     const Check readable{Kind::readableInput, input}, keyThere{Kind::sessionKeyFilePresent, input};
     RoadBuilder row(direction, destination, input, destination == Destination::standardOutput ? "" : output);
-    row.checksOnLock(onLock);
+    // An output named by /dev/stdout or /dev/stdin is no file to replace,
+    // and the session-key file beside it would go into /dev.
+    row.checksOnLock(destination == Destination::standardOutput
+                         ? onLock
+                         : std::vector<Check>{onLock.front(), {Kind::noStandardStream, output}});
 
     if (direction == Direction::encipher && destination == Destination::inPlace)
         return row.locks({exclusive(input), shared(inputKey), exclusive(output), exclusive(outputKey)})
-            .checks({hides, {Kind::noSessionKeyFile, input}, {Kind::noSessionKeyFile, output},
-                     {Kind::notTheOwnPrivateKey, input}, longEnough, readable,
-                     {Kind::replaceable, output, Target::dataInPlace}, {Kind::replaceable, outputKey, Target::keyFile}})
+            .checks({hides,
+                     {Kind::noSessionKeyFile, input},
+                     {Kind::noSessionKeyFile, output},
+                     {Kind::notTheOwnPrivateKey, input},
+                     longEnough,
+                     readable,
+                     {Kind::replaceable, output, Target::dataInPlace},
+                     {Kind::replaceable, outputKey, Target::keyFile}})
             .sessionKey(SessionKeyStep::makeForOutput)
             .newFileMode(NewFileMode::processDefault)
             .commit({CommitStep::installSessionKeyFile, CommitStep::installData})
             .build();
     if (direction == Direction::encipher)
         return row.locks({shared(input), shared(inputKey), exclusive(output), exclusive(outputKey)})
-            .checks({hides, {Kind::noSessionKeyFile, input}, longEnough, readable, {Kind::notAKeyOfTheRun, output},
-                     {Kind::notAKeyOfTheRun, outputKey}, {Kind::replaceable, output, Target::dataCopy},
+            .checks({hides,
+                     {Kind::noSessionKeyFile, input},
+                     longEnough,
+                     readable,
+                     {Kind::notADevice, output},
+                     {Kind::notAKeyOfTheRun, output},
+                     {Kind::notAKeyOfTheRun, outputKey},
+                     {Kind::replaceable, output, Target::dataCopy},
                      {Kind::replaceable, outputKey, Target::keyFile}})
             .sessionKey(SessionKeyStep::makeForOutput)
             .newFileMode(NewFileMode::sourceMode)
@@ -73,7 +88,9 @@ Road buildRoad(Direction direction, const std::string& input, const std::string&
         return row.locks({exclusive(input), exclusive(inputKey), exclusive(output)})
             .checks({keyThere})
             .sessionKey(SessionKeyStep::readFromInput)
-            .checksWithKey({readable, {Kind::linkRule, inputKey}, {Kind::replaceable, output, Target::dataInPlace},
+            .checksWithKey({readable,
+                            {Kind::linkRule, inputKey},
+                            {Kind::replaceable, output, Target::dataInPlace},
                             {Kind::removable, inputKey}})
             .askWithoutCheckWord()
             .newFileMode(NewFileMode::processDefault)

@@ -67,3 +67,20 @@ mode_t permissionBitsOf(const std::string& path) {
 }
 
 }  // namespace rsademo::storage
+
+namespace rsademo::storage {
+
+SourceAccess accessOf(const std::string& path) {
+    SourceAccess access;
+    Place place;
+    struct stat st;
+    if (!walkTo(path, place).ok() || !place.exists || ::fstatat(place.folderFd(), place.name.c_str(), &st, 0) != 0)
+        return access;
+    access.bits = st.st_mode & 0777;
+    access.known = true;
+    access.owner = st.st_uid;
+    access.group = st.st_gid;
+    return access;
+}
+
+}  // namespace rsademo::storage

@@ -28,5 +28,7 @@ IoResult checkRemovable(const std::string& path);
 // The permission bits of a file, for a new file made from it (a copy); 0600
 // when it cannot be measured.
 mode_t permissionBitsOf(const std::string& path);
+// The same with the owner and group, for a secret made from it.
+SourceAccess accessOf(const std::string& path);
 
 }  // namespace rsademo::storage

@@ -7,6 +7,9 @@
 
 #include <sys/sysmacros.h>
 
+#include <dirent.h>
+#include <cstdlib>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -22,8 +25,9 @@ struct FolderLocks::Wanted {
     dev_t device;
     ino_t inode;
     std::shared_ptr<OpenFolder> folder;
+    struct stat folderStat;
     std::string folderPath;
-    std::string file;  // the first file that needs it, for the message
+    std::string file;  // the first file that needs it (changed, if any), for the message
     bool exclusive;
 };
 
@@ -31,35 +35,117 @@ namespace {
 
 std::string shownFolder(const std::string& folderPath) { return folderPath.empty() ? "." : folderPath; }
 
-// The process that holds a lock on this folder, as /proc/locks lists it
-// ("1: FLOCK  ADVISORY  WRITE 1234 fe:00:5678 0 EOF"); 0 when none is listed.
-long lockHolder(const struct stat& folder) {
+// Whether process `pid` has a descriptor open on this file.
+bool holdsOpen(long pid, const struct stat& file) {
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return false;
+    bool found = false;
+    while (const struct dirent* entry = ::readdir(dir)) {
+        struct stat st;
+        if (entry->d_name[0] == '.') continue;
+        if (::stat((folder + "/" + entry->d_name).c_str(), &st) == 0 && st.st_dev == file.st_dev &&
+            st.st_ino == file.st_ino) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// A process that holds a lock on this file now. /proc/locks names the one
+// that took it ("1: FLOCK  ADVISORY  WRITE 1234 fe:00:5678 0 EOF"), which may
+// have ended since, leaving the lock to a child that inherited it; then the
+// process that has the file open is looked for. 0 when none is found.
+long lockHolder(const struct stat& file) {
     std::FILE* locks = std::fopen("/proc/locks", "r");
     if (!locks) return 0;
     char line[256];
-    long found = 0;
-    while (found == 0 && std::fgets(line, sizeof line, locks)) {
+    long taker = 0;
+    while (taker == 0 && std::fgets(line, sizeof line, locks)) {
         char kind[16], mode[16], access[16];
         long pid = 0;
         unsigned major = 0, minor = 0;
         unsigned long long inode = 0;
         if (std::sscanf(line, "%*[^:]: %15s %15s %15s %ld %x:%x:%llu", kind, mode, access, &pid, &major, &minor,
                         &inode) == 7 &&
-            std::strcmp(kind, "FLOCK") == 0 && major == major(folder.st_dev) && minor == minor(folder.st_dev) &&
-            inode == folder.st_ino && pid != ::getpid())
-            found = pid;
+            std::strcmp(kind, "FLOCK") == 0 && major == major(file.st_dev) && minor == minor(file.st_dev) &&
+            inode == file.st_ino && pid != ::getpid())
+            taker = pid;
     }
     std::fclose(locks);
-    return found;
+    if (taker == 0 || holdsOpen(taker, file)) return taker;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return taker;
+    long holder = 0;
+    while (const struct dirent* entry = ::readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0' || pid == ::getpid()) continue;
+        if (holdsOpen(pid, file)) {
+            holder = pid;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return holder != 0 ? holder : taker;
+}
+
+// A folder where others may make names (a 1777 /tmp, a 2775 group folder).
+bool othersMayWrite(const struct stat& folder) { return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
+
+// The user's own folder for lock files: the runtime folder, or one of the
+// user's under /tmp; only ever one that this user owns and nobody else may
+// enter. -1 when none is to be had.
+int privateLockFolder() {
+    const uid_t user = ::geteuid();
+    auto open = [user](const std::string& path) {
+        if (path.empty() || path[0] != '/') return -1;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st;
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_uid != user || (st.st_mode & 077) != 0)) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    };
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    int fd = open(runtime ? runtime : "");
+    if (fd < 0) fd = open("/run/user/" + std::to_string(user));
+    if (fd >= 0) {
+        // A folder of ours in it, so that nothing else there is touched.
+        (void)::mkdirat(fd, "rsademo-sperren", 0700);
+        const int locks = ::openat(fd, "rsademo-sperren", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        struct stat st;
+        if (locks >= 0 && ::fstat(locks, &st) == 0 && st.st_uid == user && (st.st_mode & 077) == 0) return locks;
+        if (locks >= 0) ::close(locks);
+    }
+    const std::string fallback = "/tmp/rsademo-sperren-" + std::to_string(user);
+    (void)::mkdir(fallback.c_str(), 0700);
+    return open(fallback);
+}
+
+// A lock only this user's own processes can hold, for the folder of this
+// device and inode: a file of the user's, 0600, in a folder nobody else may
+// enter. -1 when none can be had; the folder itself is locked then.
+int privateLockFor(const struct stat& folder) {
+    const int dir = privateLockFolder();
+    if (dir < 0) return -1;
+    const std::string name = std::to_string(folder.st_dev) + "-" + std::to_string(folder.st_ino);
+    const int fd = ::openat(dir, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    ::close(dir);
+    return fd;
 }
 
 }  // namespace
 
-IoResult FolderLocks::busy(const Wanted& w) {
+IoResult FolderLocks::busy(const Wanted& w, int lock) {
     IoResult result = IoResult::fail(Failure::locked, w.file);
     result.folder = shownFolder(w.folderPath);
     struct stat st;
-    result.holder = ::fstat(w.folder->fd(), &st) == 0 ? lockHolder(st) : 0;
+    result.holder = ::fstat(lock, &st) == 0 ? lockHolder(st) : 0;
     return result;
 }
 
@@ -105,10 +191,10 @@ std::shared_ptr<OpenFolder> FolderLocks::lockForRecovery(const std::string& abso
     for (Held& held : held_) {
         if (held.device != st.st_dev || held.inode != st.st_ino) continue;
         if (!held.exclusive) {
-            if (lockUntil(held.folder->fd(), LOCK_EX, std::chrono::steady_clock::now() + std::chrono::seconds(2),
+            if (lockUntil(held.lock->fd(), LOCK_EX, std::chrono::steady_clock::now() + std::chrono::seconds(2),
                           nullptr) != 0) {
                 // The failed conversion dropped the shared lock: taken again.
-                (void)lockUntil(held.folder->fd(), LOCK_SH,
+                (void)lockUntil(held.lock->fd(), LOCK_SH,
                                 std::chrono::steady_clock::now() + std::chrono::seconds(2), nullptr);
                 return nullptr;
             }
@@ -116,8 +202,10 @@ std::shared_ptr<OpenFolder> FolderLocks::lockForRecovery(const std::string& abso
         }
         return held.folder;
     }
-    if (lockUntil(fd, LOCK_EX, std::chrono::steady_clock::now() + std::chrono::seconds(2), nullptr) != 0) return nullptr;
-    held_.push_back({st.st_dev, st.st_ino, folder, true});
+    std::shared_ptr<OpenFolder> lock = lockOf(folder, st);
+    if (lockUntil(lock->fd(), LOCK_EX, std::chrono::steady_clock::now() + std::chrono::seconds(2), nullptr) != 0)
+        return nullptr;
+    held_.push_back({st.st_dev, st.st_ino, folder, lock, true});
     return folder;
 }
 
@@ -127,12 +215,12 @@ IoResult FolderLocks::take(const Wanted& w, std::chrono::steady_clock::time_poin
         if (held.device != w.device || held.inode != w.inode) continue;
         if (held.exclusive || !w.exclusive) return IoResult::success();
         // Held shared, needed exclusively now.
-        const int error = lockUntil(held.folder->fd(), LOCK_EX, deadline, [&] {
+        const int error = lockUntil(held.lock->fd(), LOCK_EX, deadline, [&] {
             if (observer_.waiting) observer_.waiting(shownFolder(w.folderPath), w.file);
         });
         if (observer_.waited) observer_.waited();
         if (error != 0)
-            return error == EWOULDBLOCK ? busy(w)
+            return error == EWOULDBLOCK ? busy(w, held.lock->fd())
                                         : IoResult::fail(Failure::cannotLock, shownFolder(w.folderPath), error);
         held.exclusive = true;
         clear(held.folder, w.folderPath);
@@ -149,31 +237,43 @@ IoResult FolderLocks::take(const Wanted& w, std::chrono::steady_clock::time_poin
     int fd = ::openat(w.folder->fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return IoResult::fail(Failure::cannotLock, shownFolder(w.folderPath), errno);
     auto folder = std::make_shared<OpenFolder>(fd, true);
-    const int error = lockUntil(fd, w.exclusive ? LOCK_EX : LOCK_SH, deadline, [&] {
+    std::shared_ptr<OpenFolder> lock = lockOf(folder, w.folderStat);
+    const int lockFd = lock->fd();
+    const int error = lockUntil(lockFd, w.exclusive ? LOCK_EX : LOCK_SH, deadline, [&] {
         if (observer_.waiting) observer_.waiting(shownFolder(w.folderPath), w.file);
     });
     if (observer_.waited) observer_.waited();
     if (error != 0)
-        return error == EWOULDBLOCK ? busy(w)
+        return error == EWOULDBLOCK ? busy(w, lockFd)
                                     : IoResult::fail(Failure::cannotLock, shownFolder(w.folderPath), error);
-    held_.push_back({w.device, w.inode, folder, w.exclusive});
+    held_.push_back({w.device, w.inode, folder, lock, w.exclusive});
     tookNew = true;
     if (w.exclusive) {
         clear(folder, w.folderPath);
     } else if (hasCutOffCommit(*folder)) {
         // A reader must not read a half-made commit: it is cleared first,
         // under the exclusive lock, and the lock is shared again after.
-        if (lockUntil(fd, LOCK_EX, deadline, nullptr) == 0) {
+        if (lockUntil(lockFd, LOCK_EX, deadline, nullptr) == 0) {
             clear(folder, w.folderPath);
-            (void)::flock(fd, LOCK_SH);
-        } else if (lockUntil(fd, LOCK_SH, std::chrono::steady_clock::now() + std::chrono::seconds(2), nullptr) != 0) {
+            (void)::flock(lockFd, LOCK_SH);
+        } else if (lockUntil(lockFd, LOCK_SH, std::chrono::steady_clock::now() + std::chrono::seconds(2), nullptr) != 0) {
             // A conversion that fails has dropped the shared lock already:
             // without it again, nothing here may be read.
             held_.pop_back();
-            return busy(w);
+            return busy(w, lockFd);
         }
     }
     return IoResult::success();
+}
+
+// In a folder others may write, anyone who may read it could hold its
+// flock and so keep every run of the user's there waiting; the user's own
+// lock file for it can be held by the user's processes alone. The commit
+// itself needs no lock against others: it renames, and checks what it finds.
+std::shared_ptr<OpenFolder> FolderLocks::lockOf(const std::shared_ptr<OpenFolder>& folder, const struct stat& st) {
+    if (!othersMayWrite(st)) return folder;
+    const int fd = privateLockFor(st);
+    return fd >= 0 ? std::make_shared<OpenFolder>(fd, true) : folder;
 }
 
 IoResult FolderLocks::add(const std::vector<std::string>& changed, const std::vector<std::string>& read,
@@ -183,10 +283,12 @@ IoResult FolderLocks::add(const std::vector<std::string>& changed, const std::ve
         const struct stat& st = place.folderStat;
         for (Wanted& w : wanted)
             if (w.device == st.st_dev && w.inode == st.st_ino) {
+                // The refusal names a file that is to change there, if any.
+                if (exclusive && !w.exclusive) w.file = file;
                 w.exclusive = w.exclusive || exclusive;
                 return;
             }
-        wanted.push_back({st.st_dev, st.st_ino, place.folder, place.folderPath, file, exclusive});
+        wanted.push_back({st.st_dev, st.st_ino, place.folder, place.folderStat, place.folderPath, file, exclusive});
     };
     auto wantBoth = [&](const std::string& path, bool exclusive) {
         Place own, target;

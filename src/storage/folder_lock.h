@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -38,7 +39,10 @@ struct LockObserver {
 // locked exclusively, so runs on files there take turns; one whose files are
 // only read is locked shared, so that readers do not wait for each other.
 // Folders are locked in the order of their device and inode numbers, each
-// once, so that two runs never wait for each other in a circle. Each folder
+// once, so that two runs never wait for each other in a circle. In a folder
+// others may write, the lock is a file of the user's own for that folder
+// (in the runtime folder, or /tmp/rsademo-sperren-<uid>), which no other
+// user can hold; the user's runs take turns there as anywhere. Each folder
 // is reached by the walk of storage/links.h. An exclusive lock first clears
 // what killed runs left there (storage/leftovers.h).
 class FolderLocks {
@@ -73,10 +77,12 @@ private:
         dev_t device;
         ino_t inode;
         std::shared_ptr<OpenFolder> folder;
+        std::shared_ptr<OpenFolder> lock;  // the folder itself, or the user's own lock file for it
         bool exclusive;
     };
     struct Wanted;
-    static IoResult busy(const Wanted& wanted);
+    static IoResult busy(const Wanted& wanted, int lock);
+    static std::shared_ptr<OpenFolder> lockOf(const std::shared_ptr<OpenFolder>& folder, const struct stat& st);
     IoResult take(const Wanted& wanted, std::chrono::steady_clock::time_point deadline, bool& tookNew);
     std::shared_ptr<OpenFolder> lockForRecovery(const std::string& absolutePath);
     void clear(const std::shared_ptr<OpenFolder>& folder, const std::string& folderPath);

@@ -80,9 +80,11 @@ Found examine(int folder, const std::string& name, pid_t pid) {
     else if (read && parseJournal(text, found.journal)) found.kind = Found::Kind::journal;
     if (found.kind == Found::Kind::journal && found.journal.version >= 2)
         found.alive = found.journal.run == thisRun() || runAlive(found.journal.run);
-    else
+    else if (struct stat st; ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
         // Our own pid on a journal we did not write is a run long gone.
-        found.alive = pid != ::getpid() && processAlive(pid);
+        found.alive = pid != ::getpid() && leftoverAuthorAlive(pid, st);
+    else
+        found.alive = false;
     return found;
 }
 
@@ -220,7 +222,7 @@ std::string setAside(const OpenFolder& folder, const std::string& name, pid_t pi
     LeftoverName parsed;
     const std::string stem = parseLeftoverName(name, parsed) ? parsed.stem : std::string(kShortStem);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string aside = leftoverName(stem, LeftoverKind::setAside, pid, unguessableNumber());
+        std::string aside = leftoverName(stem, LeftoverKind::setAside, pid, unguessableNumber());
         if (::linkat(folder.fd(), name.c_str(), folder.fd(), aside.c_str(), 0) == 0) {
             (void)::unlinkat(folder.fd(), name.c_str(), 0);
             (void)syncFolder(folder);
@@ -362,7 +364,7 @@ std::vector<Recovered> clearLeftovers(const std::shared_ptr<OpenFolder>& folder,
         if (!parseLeftoverName(name, parsed) || !ownRegular(folder->fd(), name, st)) continue;
         const pid_t pid = parsed.process;
         if (parsed.kind == LeftoverKind::temporary) {
-            if (pid != ::getpid() && !kept.count(pid) && !processAlive(pid))
+            if (pid != ::getpid() && !kept.count(pid) && !leftoverAuthorAlive(pid, st))
                 removed = ::unlinkat(folder->fd(), name.c_str(), 0) == 0 || removed;
             continue;
         }

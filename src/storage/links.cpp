@@ -114,10 +114,8 @@ IoResult walkTo(const std::string& path, Place& place, LastLink last) {
             if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) return failedWith(path, errno ? errno : ELOOP);
             const std::string target(text.data(), static_cast<std::size_t>(length));
             std::deque<std::string> more = componentsOf(target);
-            if (target[0] == '/') {
-                if (!openStart(true, place)) return failedWith(path, errno);
-                if (more.empty()) return failedWith(path, EISDIR);
-            }
+            // A link to "/" itself (/proc/self/root) goes on with the rest of the path.
+            if (target[0] == '/' && !openStart(true, place)) return failedWith(path, errno);
             parts.insert(parts.begin(), more.begin(), more.end());
             if (parts.empty()) return failedWith(path, EISDIR);  // a link to "."
             continue;

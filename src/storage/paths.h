@@ -6,7 +6,6 @@ namespace rsademo::storage {
 
 // The folder part of a path: "." for a bare name, "/" for a name under the root.
 std::string folderOf(const std::string& path);
-std::string nameOf(const std::string& path);
 
 // True when both paths exist and denote one file (the same inode).
 bool sameFile(const std::string& a, const std::string& b);

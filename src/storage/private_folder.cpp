@@ -51,28 +51,43 @@ std::string bootId() {
     return id.size() == 32 ? id : "";
 }
 
+// The pid namespace, whose number a pid is: "4026531836" of "pid:[4026531836]".
+std::string pidSpace() {
+    char link[64];
+    const ssize_t length = ::readlink("/proc/self/ns/pid", link, sizeof link);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof link)) return "";
+    std::string digits;
+    for (char c : std::string(link, static_cast<std::size_t>(length)))
+        if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+    return digits;
+}
+
 // Who made a work folder, by more than a pid, which the next process may
-// have, or a thread: "<pid>-<start>-<boot id>". Empty without /proc.
+// have, or a thread: "<pid>-<start>-<boot id>-<pid namespace>". Empty
+// without /proc.
 std::string ownIdentity() {
     const std::string pid = std::to_string(::getpid());
-    const std::string start = startOf(pid), boot = bootId();
-    return start.empty() || boot.empty() ? "" : pid + "-" + start + "-" + boot;
+    const std::string start = startOf(pid), boot = bootId(), space = pidSpace();
+    return start.empty() || boot.empty() || space.empty() ? "" : pid + "-" + start + "-" + boot + "-" + space;
 }
 
 bool allDigits(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// A name "rsademo-work-<pid>-<start>-<boot id>-XXXXXX" whose process has
-// ended: it belongs to an earlier boot, or no process of that pid with that
-// start is running now. Names without a maker (of older versions) are not.
-bool ofEndedProcess(const std::string& name, const std::string& boot) {
+// A name "rsademo-work-<pid>-<start>-<boot id>-<pid namespace>-XXXXXX"
+// whose process has ended: it belongs to an earlier boot, or no process of
+// that pid with that start is running now. Names without a maker (of older
+// versions) are not, nor those of another pid namespace (a container that
+// shares /tmp), whose pids cannot be looked up here.
+bool ofEndedProcess(const std::string& name, const std::string& boot, const std::string& space) {
     if (name.compare(0, kPrefix.size(), kPrefix) != 0) return false;
     std::vector<std::string> parts;
     std::istringstream words(name.substr(kPrefix.size()));
     for (std::string part; std::getline(words, part, '-');) parts.push_back(part);
-    if (parts.size() != 4 || !allDigits(parts[0]) || !allDigits(parts[1]) || parts[2].size() != 32) return false;
-    return parts[2] != boot || startOf(parts[0]) != parts[1];
+    if (parts.size() != 5 || !allDigits(parts[0]) || !allDigits(parts[1]) || parts[2].size() != 32) return false;
+    if (parts[2] != boot) return true;
+    return parts[3] == space && startOf(parts[0]) != parts[1];
 }
 
 // Only a folder of this user's own, entered without following a link; what
@@ -101,23 +116,23 @@ void removeWorkFolder(int parent, const std::string& name) {
     (void)::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
 }
 
-// A run killed with SIGKILL leaves its folder, with megabytes of relations.
+
+}  // namespace
+
 void removeLeftoverWorkFolders() {
-    const std::string boot = bootId();
-    if (boot.empty()) return;
+    const std::string boot = bootId(), space = pidSpace();
+    if (boot.empty() || space.empty()) return;
     const int parent = ::open(kParent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parent < 0) return;
     std::vector<std::string> ended;
     if (DIR* folder = ::fdopendir(::dup(parent))) {
         while (const dirent* entry = ::readdir(folder))
-            if (ofEndedProcess(entry->d_name, boot)) ended.push_back(entry->d_name);
+            if (ofEndedProcess(entry->d_name, boot, space)) ended.push_back(entry->d_name);
         ::closedir(folder);
     }
     for (const std::string& name : ended) removeWorkFolder(parent, name);
     ::close(parent);
 }
-
-}  // namespace
 
 PrivateCurrentFolder::PrivateCurrentFolder() {
     // O_PATH needs no read permission, so a folder of mode 0711 can be

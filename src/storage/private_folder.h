@@ -16,6 +16,12 @@ namespace rsademo::storage {
 // The folder's name says which process made it (pid, start, boot), so that a
 // later one can tell a folder that SIGKILL left from a live run's: each new
 // one first removes the user's own folders of processes that have ended.
+// A run killed with SIGKILL leaves its work folder, with megabytes of
+// relations: this removes the user's own folders of processes that have
+// ended. Every --factor calls it first, whether its sieve runs or a faster
+// method finds the factor.
+void removeLeftoverWorkFolders();
+
 class PrivateCurrentFolder {
 public:
     PrivateCurrentFolder();

@@ -114,9 +114,20 @@ IoResult ReplacementFile::open(const std::string& path, Target target, ModeChoic
                  : mode.hasNewMode ? mode.mode
                              : defaultMode();
     finalMode_ &= mode.limit;
-    keepOwner_ = exists && !madeInAdvance && (existing.st_uid != user || existing.st_gid != ::getegid());
-    owner_ = exists ? existing.st_uid : 0;
-    group_ = exists ? existing.st_gid : 0;
+    owner_ = exists ? existing.st_uid : user;
+    group_ = exists ? existing.st_gid : ::getegid();
+    if (mode.secret) {
+        // A secret goes to the replaced file's owner or group only where
+        // they could read its source: the owner may always change the bits,
+        // the group reads what its bits allow.
+        const SourceAccess& source = mode.source;
+        const bool everyone = (source.bits & S_IROTH) != 0;
+        if (!everyone && !(source.known && owner_ == source.owner)) owner_ = user;
+        if (!everyone && (finalMode_ & 0070) != 0 &&
+            !(source.known && group_ == source.group && (source.bits & S_IRGRP) != 0))
+            group_ = ::getegid();
+    }
+    keepOwner_ = exists && !madeInAdvance && (owner_ != user || group_ != ::getegid());
     return IoResult::success();
 }
 

@@ -23,6 +23,14 @@ enum class Target {
     dataInPlace,
 };
 
+// Who could read the source of a secret: its bits, owner and group.
+struct SourceAccess {
+    mode_t bits = 0600;
+    bool known = false;  // owner and group measured
+    uid_t owner = 0;
+    gid_t group = 0;
+};
+
 // The permission bits that a replacement gets.
 struct ModeChoice {
     bool forced = false;
@@ -30,16 +38,37 @@ struct ModeChoice {
     mode_t mode = 0;
     // Bits the result never goes beyond (for secret content).
     mode_t limit = 07777;
+    // For secret content: who could read its source. A replaced file's
+    // owner and group are kept only where they could.
+    bool secret = false;
+    SourceAccess source;
     // The bits of the file it replaces, or 0666 less the umask for a new file.
     static ModeChoice keepOrDefault() { return {}; }
     // The bits of the file it replaces, or these for a new file.
-    static ModeChoice keepOr(mode_t newMode) { return {false, true, newMode}; }
-    static ModeChoice exactly(mode_t mode) { return {true, false, mode}; }
+    static ModeChoice keepOr(mode_t newMode) {
+        ModeChoice choice;
+        choice.hasNewMode = true;
+        choice.mode = newMode;
+        return choice;
+    }
+    static ModeChoice exactly(mode_t mode) {
+        ModeChoice choice;
+        choice.forced = true;
+        choice.mode = mode;
+        return choice;
+    }
     // The same choice, never more open than a secret's source: a kept mode,
     // or a new one, loses every bit that `sourceBits` does not have.
     ModeChoice narrowedTo(mode_t sourceBits) const {
         ModeChoice narrowed = *this;
         narrowed.limit = sourceBits & 0777;
+        narrowed.secret = true;
+        narrowed.source.bits = sourceBits & 0777;
+        return narrowed;
+    }
+    ModeChoice narrowedTo(const SourceAccess& source) const {
+        ModeChoice narrowed = narrowedTo(source.bits);
+        narrowed.source = source;
         return narrowed;
     }
 };

@@ -1,6 +1,7 @@
 #include "storage/run_identity.h"
 
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -100,6 +101,28 @@ bool processAlive(pid_t pid) {
     // with it) does nothing any more.
     const ProcessState state = stateOf(pid);
     return state.state != 'Z' && state.state != 'X';
+}
+
+}  // namespace rsademo::storage
+
+namespace rsademo::storage {
+
+bool leftoverAuthorAlive(pid_t pid, const struct stat& leftover) {
+    if (!processAlive(pid)) return false;
+    const ProcessState state = stateOf(pid);
+    if (!state.listed) return true;  // cannot be told
+    if (state.group != pid) return false;  // a thread of another process
+    // The moment of the boot on the wall clock, to set the start (in clock
+    // ticks since then) beside the leftover's mtime.
+    struct timespec wall, boot;
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    if (ticks <= 0 || ::clock_gettime(CLOCK_REALTIME, &wall) != 0 || ::clock_gettime(CLOCK_BOOTTIME, &boot) != 0)
+        return true;
+    const long double bootAt = (wall.tv_sec - boot.tv_sec) + (wall.tv_nsec - boot.tv_nsec) / 1e9L;
+    const long double startedAt = bootAt + static_cast<long double>(state.start) / ticks;
+    const long double written = leftover.st_mtim.tv_sec + leftover.st_mtim.tv_nsec / 1e9L;
+    // A few milliseconds for the clocks to differ in.
+    return startedAt <= written + 0.005L;
 }
 
 }  // namespace rsademo::storage

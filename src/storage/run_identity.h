@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -29,8 +30,13 @@ const RunIdentity& thisRun();
 // (no /proc) counts as running: its leftovers stay.
 bool runAlive(const RunIdentity& run);
 
-// Whether a process of this number still runs (or cannot be told); for the
-// names that carry no more than a pid.
+// Whether a process of this number still runs (or cannot be told).
 bool processAlive(pid_t pid);
+
+// Whether the process named by a leftover that carries no more than its pid
+// may still be the one that made it: a process of that number that started
+// after the leftover was last written, or a thread that has the number, is
+// not. `leftover` is the leftover's lstat.
+bool leftoverAuthorAlive(pid_t pid, const struct stat& leftover);
 
 }  // namespace rsademo::storage

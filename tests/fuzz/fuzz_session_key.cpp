@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         put(keyFile, text);
         cipher::SessionKey session;
         try {
-            session = cipher::readSessionKey(known.key, dataFile.path()).key;
+            session = cipher::readSessionKeyForTesting(known.key, dataFile.path()).key;
         } catch (const std::invalid_argument&) {
         }
         if (!session.empty()) {
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<unsigned char> keyBytes(known.sessionKeyLength);
         for (std::size_t k = 0; k < keyBytes.size(); ++k) keyBytes[k] = k < size ? data[k] : 0;
         put(keyFile, wrapped(keyBytes, known.key).get_str(16));
-        session = cipher::readSessionKey(known.key, dataFile.path()).key;
+        session = cipher::readSessionKeyForTesting(known.key, dataFile.path()).key;
         check(session.bytes() == keyBytes, "a wrapped key is recovered unchanged");
     }
     std::cout.rdbuf(console);

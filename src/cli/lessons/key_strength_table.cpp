@@ -3,7 +3,6 @@
 #include <iomanip>
 #include <random>
 #include <sstream>
-#include <thread>
 
 #include "attack/factoring.h"
 #include "attack/time_estimate.h"
@@ -21,8 +20,6 @@
 namespace rsademo::cli {
 
 namespace {
-
-unsigned threadCount() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 rsa::PrivateKey freshKey(std::uint32_t bits) {
     // Keys that are thrown away after the table: the kernel's random numbers
@@ -48,7 +45,7 @@ lesson::Text indentedText(const std::string& line) { return lesson::Text(line.su
 }  // namespace
 
 int runKeyStrengthTable(const Arguments& arguments) {
-    const unsigned threads = threadCount();
+    const unsigned threads = attack::defaultThreadCount();
     const std::uint32_t limit = attack::largestFactorableBits(threads);
     const int requested = arguments.optionNumber("--size", texts::kTablePrompt, 32, 0);
     const auto largest = static_cast<std::uint32_t>(requested);

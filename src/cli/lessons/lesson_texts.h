@@ -238,6 +238,12 @@ inline constexpr GuideEntry kGuide[] = {
     {"Einen Schlüssel durch Faktorisieren brechen (quadratisches Sieb):",
      "rsademo --factor --public a.pub --explain"},
     {"Wie lange Schlüssel welcher Länge halten:", "rsademo --factor --size 160"},
+    {"Text als Zahlen (UTF-8-Bytes in Blöcken unter n):",
+     "echo \"HALLO\" | rsademo --encrypt --public b.pub --text --explain"},
+    {"Eine Datei signieren (SHA-256 und rohes RSA mit dem Restsatz):",
+     "rsademo --sign --input brief.txt --private b.priv --explain"},
+    {"Angriffe auf rohes RSA und warum man auffüllt (weitere Namen unter man rsademo, --attack):",
+     "rsademo --attack polster"},
 };
 inline const std::string kGuideOptions =
     "Dazu: --ganz zeigt jede Ziffer statt der gekürzten Zahlen, --markdown schreibt die Lektion als Markdown für ein "

@@ -83,6 +83,8 @@ inline const std::string kAlso = ", also ";
 inline const std::string kHex = " (hexadezimal)";
 inline const std::string kCheckTimes = "; Probe mit Ihrer Zahl: ";
 inline const std::string kCheckNotOne = ", nicht 1";
+inline const std::string kNotReducedBefore = "; Ihre Zahl ist noch nicht mod ";
+inline const std::string kNotReducedAfter = " reduziert";
 inline const std::string kCheckNotReduced = "; Ihre Zahl besteht die Probe, ist aber nicht kleiner als ";
 
 // Answers

@@ -99,6 +99,18 @@ std::string formulaOf(const Step& step) {
     return "";
 }
 
+// The modulus of a step whose result is a remainder by it, or null.
+const mpz_class* modulusOf(const Step& step) {
+    switch (step.kind) {
+        case StepKind::square: return &at(step, 1);
+        case StepKind::multiply:
+        case StepKind::crtM1:
+        case StepKind::crtM2: return &at(step, 2);
+        case StepKind::crtH: return &at(step, 3);
+        default: return nullptr;
+    }
+}
+
 }  // namespace
 
 bool continuesRow(const Step& step) {
@@ -153,6 +165,13 @@ std::string wrongAnswer(const Step& step, const Step* before, const mpz_class& t
     if (before) text += symbolOf(*before) + " = " + valueText(*before, before->expected) + kIsRight;
     text += symbolOf(step) + " = " + valueText(step, typed) + kShouldBe + valueText(step, step.expected) + kBe +
             formulaOf(step);
+    // A remainder typed before its reduction is the most common slip.
+    if (const mpz_class* modulus = modulusOf(step)) {
+        mpz_class reduced;
+        mpz_mod(reduced.get_mpz_t(), typed.get_mpz_t(), modulus->get_mpz_t());
+        if (typed >= *modulus && reduced == step.expected)
+            text += kNotReducedBefore + number(*modulus) + kNotReducedAfter;
+    }
     // An inverse is best checked with the number typed: its product must be 1.
     if (step.kind == StepKind::inverseD || step.kind == StepKind::inverseU) {
         mpz_class check = at(step, 0) * typed;
