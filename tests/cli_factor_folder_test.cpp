@@ -10,6 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -116,6 +119,16 @@ TEST(CliFactorFolder, AFailedWriteOfTheSieveEndsTheRun) {
     ASSERT_GT(child, 0);
     const std::string sieveFolder = sieveFolderOf(child);
     EXPECT_NE(sieveFolder, "") << "the sieve never started";
+    // Relations flow: FLINT writes a buffer every few milliseconds.
+    const std::string cwd = "/proc/" + std::to_string(child) + "/cwd";
+    const auto relations = [&cwd] {
+        std::uintmax_t size = 0;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(cwd, ignored)) size += entry.file_size(ignored);
+        return size;
+    };
+    for (int waited = 0; waited < 20000 && relations() < (64u << 10); waited += 5) ::usleep(5000);
+    EXPECT_GE(relations(), 64u << 10) << "no relations written";
     // The run's own /tmp, filled to the last byte.
     const std::string fill = "/proc/" + std::to_string(child) + "/root/tmp/fill";
     const int fd = ::open(fill.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

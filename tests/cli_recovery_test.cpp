@@ -111,6 +111,26 @@ TEST(StaleJournals, AFolderRenamedAndNamedBackKeepsTheNewerVersion) {
     EXPECT_EQ(space.read("d/x"), "Version 2\n") << "the newer version deciphers";
 }
 
+// The same with a key pair: killed after its commit point (the public key
+// new, the private one not yet); in the renamed folder the user makes a new
+// pair; the folder gets its name back. The pair stays one pair, never the
+// user's public key beside the killed run's private one.
+TEST(StaleJournals, AKeyPairInAFolderRenamedAndNamedBackStaysOnePair) {
+    if (!straceInjects()) GTEST_SKIP() << "strace is missing or may not inject signals here";
+    Workspace space;
+    ASSERT_EQ(::mkdir(space.folder.file("d").c_str(), 0700), 0);
+    const std::vector<std::string> pair = {"--new", "--size", "64", "--public", "pub", "--private", "priv"};
+    ASSERT_EQ(runIn(space, "d", pair).status, 0);
+    // The renames: the journal, the public key, the journal at the commit
+    // point, then the private key, where the kill comes.
+    killedAtRename(space, "d", pair, 4, "j\nj\n");
+    move(space, "d", "d2");
+    ASSERT_EQ(runIn(space, "d2", pair, "j\nj\n").status, 0);
+    move(space, "d2", "d");
+    EXPECT_EQ(runIn(space, "d", {"--new", "--size", "64", "--public", "p2", "--private", "q2"}).status, 0);
+    EXPECT_TRUE(onePair(space, "d/pub", "d/priv")) << "the pair the user made last, whole";
+}
+
 // A key pair in two folders killed after both journals, before the private
 // key took its name. The second folder is then moved away: with a new folder
 // under its old path, and with none, the run in the first folder moves
