@@ -49,10 +49,10 @@ testing_support::RunResult run(const std::vector<std::string>& arguments, const 
 }
 
 const std::map<std::string, std::string> kWarningLines = {
-    {"close", "Warnung: |p − q| ist kleiner als 2·n^0,25: Fermats Verfahren findet p und q im ersten Schritt."},
-    {"smooth", "Warnung: p − 1 oder q − 1 hat nur Primfaktoren unter 2^20: Pollards p − 1 findet den Faktor in Sekunden."},
-    {"small-factor", "Warnung: ein Primfaktor ist kleiner als 2^32: Probedivision und Pollard-Rho finden ihn sofort."},
-    {"small-d", "Warnung: d ist kleiner als n^0,25 oder gleich e: Wiener findet d aus e und n allein."},
+    {"close", "Warnung: |p − q| < 2·n^0,25: Fermat findet p und q sofort."},
+    {"smooth", "Warnung: p − 1 oder q − 1 ist 2^20-glatt: p − 1 findet p."},
+    {"small-factor", "Warnung: ein Primfaktor < 2^32: Probedivision findet ihn."},
+    {"small-d", "Warnung: d < n^0,25 oder d = e: Wiener findet d sofort."},
 };
 
 // The start of each rung's line.
@@ -295,4 +295,50 @@ TEST(CliLadder, ExponentThatCannotBeKept) {
             EXPECT_EQ(made.out.find(moved) != std::string::npos, !kept) << made.out << pub;
         }
     }
+}
+
+namespace {
+
+// The standard output of a shell command, or nothing when it failed.
+std::string commandOutput(const std::string& command) {
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return output;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
+    return ::pclose(pipe) == 0 ? output : std::string();
+}
+
+bool onPath(const std::string& program) { return !commandOutput("command -v " + program).empty(); }
+
+}  // namespace
+
+// The table as a picture: an SVG that parses, with one point per measured
+// row (gnuplot draws each point of the measured series as one use of its
+// filled circle, one more in the key), rendered to PNG where a renderer is
+// there; without gnuplot a refusal that names it, and no file.
+TEST(CliLadder, TableAsPicture) {
+    ScratchFolder folder;
+    const auto result = run({"--factor", "--size", "96", "--bild", "f.svg"}, folder.path());
+    if (!onPath("gnuplot")) {
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.out.find("gnuplot wurde nicht gefunden"), std::string::npos) << result.out;
+        EXPECT_FALSE(std::filesystem::exists(folder.file("f.svg")));
+        GTEST_SKIP() << "gnuplot is not installed (scripts/install-deps.sh installs it)";
+    }
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.err, "");
+    ASSERT_TRUE(std::filesystem::exists(folder.file("f.svg"))) << result.out;
+    EXPECT_NE(result.out.find("Bild geschrieben: "), std::string::npos) << result.out;
+    if (!onPath("python3")) GTEST_SKIP() << "python3 is not installed";
+    const std::string count = commandOutput(
+        "python3 -c 'import sys, xml.etree.ElementTree as E\n"
+        "root = E.parse(sys.argv[1]).getroot()\n"
+        "href = \"{http://www.w3.org/1999/xlink}href\"\n"
+        "print(sum(1 for e in root.iter() if e.tag.endswith(\"use\") and e.attrib.get(href) == \"#gpPt6\"))' " +
+        folder.file("f.svg"));
+    EXPECT_EQ(count, "4\n") << "three rows (32, 64, 96 bits) and the key";
+    if (!onPath("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
+    const std::string png = commandOutput("rsvg-convert " + folder.file("f.svg") + " | head -c 8 | od -An -tx1");
+    EXPECT_EQ(png, " 89 50 4e 47 0d 0a 1a 0a\n");
 }

@@ -96,10 +96,10 @@ std::vector<std::string> withExplain(std::vector<std::string> arguments) {
 }  // namespace
 
 const std::string kTextbookWarnings =
-    "Warnung: |p − q| ist kleiner als 2·n^0,25: Fermats Verfahren findet p und q im ersten Schritt.\n"
-    "Warnung: p − 1 oder q − 1 hat nur Primfaktoren unter 2^20: Pollards p − 1 findet den Faktor in Sekunden.\n"
-    "Warnung: ein Primfaktor ist kleiner als 2^32: Probedivision und Pollard-Rho finden ihn sofort.\n"
-    "Warnung: n ist kleiner als 2^64 und in Millisekunden faktorisiert.\n";
+    "Warnung: |p − q| < 2·n^0,25: Fermat findet p und q sofort.\n"
+    "Warnung: p − 1 oder q − 1 ist 2^20-glatt: p − 1 findet p.\n"
+    "Warnung: ein Primfaktor < 2^32: Probedivision findet ihn.\n"
+    "Warnung: n < 2^64 ist in Millisekunden faktorisiert.\n";
 
 TEST(CliLesson, TextbookKeyFromChosenPrimes) {
     const Textbook t = textbookKey();

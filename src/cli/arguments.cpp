@@ -49,7 +49,7 @@ constexpr KnownOption kKnownOptions[] = {
     {"--uebung", true}, {"--seed", true}, {"--anzahl", true}, {"--loesung", false},
     // The ladder of factoring methods and weak keys made for the lesson.
     {"--method", true},  {"--ordner", true}, {"--d-klein", false}, {"--gleiche-primzahl-wie", true},
-    {"--streng", false},
+    {"--streng", false}, {"--bild", true},
     // Textbook RSA: text as numbers, signatures, attacks.
     {"--text", false},   {"--sign", false},     {"--verify", false}, {"--attack", true},
 };
