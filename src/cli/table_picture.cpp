@@ -32,7 +32,7 @@ std::string findOnPath(const std::string& program) {
     std::istringstream folders(path ? path : "/usr/bin:/bin");
     for (std::string folder; std::getline(folders, folder, ':');) {
         if (folder.empty()) continue;
-        const std::string candidate = folder + "/" + program;
+        std::string candidate = folder + "/" + program;
         if (::access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return {};
@@ -59,8 +59,7 @@ std::string number(double x) {
 std::string script(const std::vector<MeasuredRow>& rows, unsigned threads) {
     // The law's constant by least squares on log t − ln L, a straight mean.
     double sum = 0;
-    for (const MeasuredRow& row : rows)
-        sum += std::log(std::max(row.seconds, 1e-4)) - attack::logSieveEffort(row.bits);
+    for (const MeasuredRow& row : rows) sum += std::log(std::max(row.seconds, 1e-4)) - attack::logSieveEffort(row.bits);
     const double logConstant = rows.empty() ? 0 : sum / static_cast<double>(rows.size());
     std::ostringstream out;
     out << "set terminal svg size 1000,640 font 'sans,13'\n"
@@ -89,8 +88,8 @@ std::string script(const std::vector<MeasuredRow>& rows, unsigned threads) {
         labels << "set label " << label++ << " '" << record.name << "' at " << record.bits << ", " << seconds << ' '
                << record.placement << '\n';
     }
-    out << "EOD\n" << labels.str()
-        << "plot [32:2100] c * L(x) with lines lw 2 title '" << texts::kPictureLaw << "', "
+    out << "EOD\n"
+        << labels.str() << "plot [32:2100] c * L(x) with lines lw 2 title '" << texts::kPictureLaw << "', "
         << "$measured using 1:2 with points pt 7 ps 1.2 title '" << texts::kPictureMeasured << "', "
         << "$records using 1:2 with points pt 5 ps 1.2 title '" << texts::kPictureRecords << "'\n";
     return out.str();

@@ -92,7 +92,8 @@ void FileCommit::removeJournal() {
     for (std::size_t k = 0; k < journalFolders_.size(); ++k)
         if (::unlinkat(journalFolders_[k]->fd(), journal_.folders[k].journal.c_str(), 0) != 0 && errno != ENOENT &&
             journalLeft_.ok())
-            journalLeft_ = IoResult::fail(Failure::journalLeft, joined(journalPaths_[k], journal_.folders[k].journal), errno);
+            journalLeft_ =
+                IoResult::fail(Failure::journalLeft, joined(journalPaths_[k], journal_.folders[k].journal), errno);
     journalFolders_.clear();
     journalPaths_.clear();
     journal_.folders.clear();
@@ -215,7 +216,8 @@ IoResult FileCommit::complete() {
     for (const Step& step : steps_)
         if (!step.backup.empty() && ::unlinkat(step.folder->fd(), step.backup.c_str(), 0) == 0)
             if (int error = syncFolder(*step.folder))
-                if (notice_.ok()) notice_ = IoResult::fail(Failure::notDurable, joined(step.folderPath, step.name), error);
+                if (notice_.ok())
+                    notice_ = IoResult::fail(Failure::notDurable, joined(step.folderPath, step.name), error);
     removeJournal();
     if (open_ && !steps_.empty()) leaveCommitPoint(true);
     steps_.clear();

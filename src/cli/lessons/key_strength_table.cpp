@@ -84,11 +84,10 @@ int runKeyStrengthTable(const Arguments& arguments) {
         const attack::Factorization factors = attack::factorModulus(n, threads, observer);
         progress.erase();
         measured.push_back({bits, factors.seconds});
-        write(lesson::Lesson().formula(lesson::Text(padLeft(std::to_string(bits), 6) +
-                                                    padLeft(std::to_string(n.get_str().size()), 9) +
-                                                    padLeft(secondsText(factors.seconds), 12) + "  " +
-                                                    timeBar(factors.seconds)),
-                                       0));
+        write(lesson::Lesson().formula(
+            lesson::Text(padLeft(std::to_string(bits), 6) + padLeft(std::to_string(n.get_str().size()), 9) +
+                         padLeft(secondsText(factors.seconds), 12) + "  " + timeBar(factors.seconds)),
+            0));
     }
     lesson::Lesson tail;
     tail.formula(lesson::Text(""), 0);

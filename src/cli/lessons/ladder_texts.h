@@ -68,8 +68,7 @@ inline const std::string kPictureXLabel = "Länge von n in Bit";
 inline const std::string kPictureYLabel = "Zeit in Sekunden (logarithmisch)";
 inline const std::string kPictureTitle = "Quadratisches Sieb auf ";
 inline const std::string kPictureTitleEnd = " Threads: gemessen, nach L(n) fortgesetzt, und die Rekorde";
-inline const std::string kPictureCaption =
-    "Rekorde: veröffentlichter Aufwand in Kern-Jahren, geteilt durch die ";
+inline const std::string kPictureCaption = "Rekorde: veröffentlichter Aufwand in Kern-Jahren, geteilt durch die ";
 inline const std::string kPictureCaptionEnd =
     " Threads dieses Rechners (RSA-129: 5000 MIPS-Jahre, ein Kern mit 10000 MIPS gerechnet: 0,5 Kern-Jahre).";
 inline const std::string kPictureNist = "NIST: ";
