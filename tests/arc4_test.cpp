@@ -98,19 +98,22 @@ TEST(Arc4Files, EveryWayGivesTheBytesOfOneCall) {
         const std::string expected = enciphered(plain);
         writeFile(folder.file("plain"), plain);
 
-        ASSERT_TRUE(testing_support::cipherFile(folder.file("plain"), folder.file("copy"), kKey.data(), kKey.size()).ok());
+        ASSERT_TRUE(
+            testing_support::cipherFile(folder.file("plain"), folder.file("copy"), kKey.data(), kKey.size()).ok());
         EXPECT_TRUE(readFile(folder.file("copy")) == expected) << "copy, size " << size;
         EXPECT_TRUE(readFile(folder.file("plain")) == plain) << "input untouched, size " << size;
 
         writeFile(folder.file("inplace"), plain);
-        ASSERT_TRUE(testing_support::cipherFile(folder.file("inplace"), folder.file("inplace"), kKey.data(), kKey.size()).ok());
+        ASSERT_TRUE(
+            testing_support::cipherFile(folder.file("inplace"), folder.file("inplace"), kKey.data(), kKey.size()).ok());
         EXPECT_TRUE(readFile(folder.file("inplace")) == expected) << "in place, size " << size;
 
         std::ostringstream out;
         ASSERT_TRUE(arc4CryptFileToStream(folder.file("plain"), out, kKey.data(), kKey.size()).ok());
         EXPECT_TRUE(out.str() == expected) << "stream, size " << size;
 
-        ASSERT_TRUE(testing_support::cipherFile(folder.file("inplace"), folder.file("inplace"), kKey.data(), kKey.size()).ok());
+        ASSERT_TRUE(
+            testing_support::cipherFile(folder.file("inplace"), folder.file("inplace"), kKey.data(), kKey.size()).ok());
         EXPECT_TRUE(readFile(folder.file("inplace")) == plain) << "twice, size " << size;
     }
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"copy", "inplace", "plain"}));

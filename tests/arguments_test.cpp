@@ -67,7 +67,8 @@ TEST(Arguments, NumberFromTheCommandLineOrTheConsole) {
         Line line(c.words);
         FedInput input(c.input);
         CapturedOutput output;
-        EXPECT_EQ(line.arguments().optionNumber("--size", "", c.min, c.max), c.value) << c.words.back() << " " << c.input;
+        EXPECT_EQ(line.arguments().optionNumber("--size", "", c.min, c.max), c.value)
+            << c.words.back() << " " << c.input;
         EXPECT_EQ(output.text(), c.output) << c.words.back() << " " << c.input;
     }
 }
@@ -115,8 +116,8 @@ TEST(Console, YesNoQuestionTakesOnlyAnExplicitYes) {
         std::string input;
         bool yes;
     } cases[] = {
-        {"j\n", true}, {"ja\n", true}, {"JA\n", true}, {"  J  ", true},
-        {"n\n", false}, {"nein\n", false}, {"jaja\n", false}, {"yes\n", false}, {"", false}, {"   \n", false},
+        {"j\n", true},     {"ja\n", true},    {"JA\n", true},   {"  J  ", true}, {"n\n", false},
+        {"nein\n", false}, {"jaja\n", false}, {"yes\n", false}, {"", false},     {"   \n", false},
     };
     for (const auto& c : cases) {
         FedInput input(c.input);

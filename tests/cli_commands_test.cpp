@@ -32,8 +32,11 @@ TEST(Cli, HelpPageAndDispatch) {
         {"--decrypt alone", {"--decrypt"}, "\n", help, 0},
         {"any other word", {"hallo"}, "\n", help, 0},
         {"two words without a command", {"foo", "bar"}, "", "", 0},
-        {"two words like options that are none", {"--foo", "--bar"}, "",
-         "Unbekannte Angabe: --foo\nWelche Angaben es gibt, zeigt: rsademo --help\n", 1},
+        {"two words like options that are none",
+         {"--foo", "--bar"},
+         "",
+         "Unbekannte Angabe: --foo\nWelche Angaben es gibt, zeigt: rsademo --help\n",
+         1},
         {"--encrypt wins over --decrypt", {"--encrypt", "--decrypt"}, "", kPublicPrompt + kInputEnded, 1},
         {"--new wins", {"--decrypt", "--new"}, "", kLengthPrompt + kInputEnded, 1},
         {"--help --new runs the key-pair command", {"--help", "--new"}, "", kLengthPrompt + kInputEnded, 1},
@@ -59,8 +62,11 @@ TEST(Cli, KeyPairRefusals) {
          nullptr,
          [](const Workspace& s) { EXPECT_FALSE(s.exists("pub")); }},
         {"end of input at the length prompt", {"--new"}, "", kLengthPrompt + kInputEnded, 1},
-        {"only wrong answers", {"--new", "--size", "8"}, "x 12 -5", kLengthPrompt + kLengthPrompt + kLengthPrompt +
-                                                                         kLengthPrompt + kInputEnded, 1},
+        {"only wrong answers",
+         {"--new", "--size", "8"},
+         "x 12 -5",
+         kLengthPrompt + kLengthPrompt + kLengthPrompt + kLengthPrompt + kInputEnded,
+         1},
     });
 }
 
@@ -73,25 +79,60 @@ TEST(Cli, KeyPairCommand) {
         std::string prefix, suffix;
         int status;
     } cases[] = {
-        {"all options", {"--new", "--size", "64", "--public", "pub", "--private", "priv"}, "",
-         "Schlüssellänge: 64\n\nGeneriere Zufall: ", "Public-Key-Dateiname: pub\nPrivate-Key-Dateiname: priv\n" + kDone, 0},
-        {"everything asked", {"--new"}, "64\npub\npriv\n", kLengthPrompt + "Schlüssellänge: 64\n\nGeneriere",
-         kPublicPrompt + "Public-Key-Dateiname: pub\n" + kPrivatePrompt + "Private-Key-Dateiname: priv\n" + kDone, 0},
-        {"a mix", {"--new", "--private", "priv"}, "  64 pub", kLengthPrompt + "Schlüssellänge: 64\n",
-         kPublicPrompt + "Public-Key-Dateiname: pub\nPrivate-Key-Dateiname: priv\n" + kDone, 0},
-        {"option as last word is asked", {"--new", "--size", "64", "--private", "priv", "--public"}, "pub",
-         "Schlüssellänge: 64\n", kPublicPrompt + "Public-Key-Dateiname: pub\nPrivate-Key-Dateiname: priv\n" + kDone, 0},
-        {"too short, asked until long enough", {"--new", "--size", "20", "--public", "pub", "--private", "priv"},
-         "16\n48\n", kLengthPrompt + kLengthPrompt + "Schlüssellänge: 48\n", kDone, 0},
-        {"answers that are no number are dropped", {"--new", "--size", "x", "--public", "pub", "--private", "priv"},
-         "abc 99999999999 64x 64", kLengthPrompt + kLengthPrompt + kLengthPrompt + kLengthPrompt +
-         "Schlüssellänge: 64\n", kDone, 0},
-        {"length corrected", {"--new", "--size", "1000", "--public", "pub", "--private", "priv"}, "",
-         "Schlüssellänge: 1000\nDie Bitlänge soll ein Vielfaches von 16 sein!\nNeue Schlüssellänge: 992\n", kDone, 0},
-        {"trailing text of the value word", {"--new", "--size", "64Bit", "--public", "pub", "--private", "priv"}, "",
-         "Schlüssellänge: 64\n", kDone, 0},
-        {"end of input at a name prompt", {"--new", "--size", "64", "--private", "priv"}, "",
-         "Schlüssellänge: 64\n", kPublicPrompt + kInputEnded, 1},
+        {"all options",
+         {"--new", "--size", "64", "--public", "pub", "--private", "priv"},
+         "",
+         "Schlüssellänge: 64\n\nGeneriere Zufall: ",
+         "Public-Key-Dateiname: pub\nPrivate-Key-Dateiname: priv\n" + kDone,
+         0},
+        {"everything asked",
+         {"--new"},
+         "64\npub\npriv\n",
+         kLengthPrompt + "Schlüssellänge: 64\n\nGeneriere",
+         kPublicPrompt + "Public-Key-Dateiname: pub\n" + kPrivatePrompt + "Private-Key-Dateiname: priv\n" + kDone,
+         0},
+        {"a mix",
+         {"--new", "--private", "priv"},
+         "  64 pub",
+         kLengthPrompt + "Schlüssellänge: 64\n",
+         kPublicPrompt + "Public-Key-Dateiname: pub\nPrivate-Key-Dateiname: priv\n" + kDone,
+         0},
+        {"option as last word is asked",
+         {"--new", "--size", "64", "--private", "priv", "--public"},
+         "pub",
+         "Schlüssellänge: 64\n",
+         kPublicPrompt + "Public-Key-Dateiname: pub\nPrivate-Key-Dateiname: priv\n" + kDone,
+         0},
+        {"too short, asked until long enough",
+         {"--new", "--size", "20", "--public", "pub", "--private", "priv"},
+         "16\n48\n",
+         kLengthPrompt + kLengthPrompt + "Schlüssellänge: 48\n",
+         kDone,
+         0},
+        {"answers that are no number are dropped",
+         {"--new", "--size", "x", "--public", "pub", "--private", "priv"},
+         "abc 99999999999 64x 64",
+         kLengthPrompt + kLengthPrompt + kLengthPrompt + kLengthPrompt + "Schlüssellänge: 64\n",
+         kDone,
+         0},
+        {"length corrected",
+         {"--new", "--size", "1000", "--public", "pub", "--private", "priv"},
+         "",
+         "Schlüssellänge: 1000\nDie Bitlänge soll ein Vielfaches von 16 sein!\nNeue Schlüssellänge: 992\n",
+         kDone,
+         0},
+        {"trailing text of the value word",
+         {"--new", "--size", "64Bit", "--public", "pub", "--private", "priv"},
+         "",
+         "Schlüssellänge: 64\n",
+         kDone,
+         0},
+        {"end of input at a name prompt",
+         {"--new", "--size", "64", "--private", "priv"},
+         "",
+         "Schlüssellänge: 64\n",
+         kPublicPrompt + kInputEnded,
+         1},
     };
     for (const Case& c : cases) {
         Workspace space;
@@ -111,15 +152,15 @@ TEST(Cli, KeyPairCommand) {
 
 TEST(Cli, KeyPairFilesThatCannotBeWritten) {
     Workspace space;
-    auto result = runProgram({"--new", "--size", "64", "--public", "nowhere/pub", "--private", "priv"}, "",
-                             space.folder.path());
+    auto result =
+        runProgram({"--new", "--size", "64", "--public", "nowhere/pub", "--private", "priv"}, "", space.folder.path());
     EXPECT_EQ(result.out,
               "Schlüssellänge: 64\nDie Datei nowhere/pub kann nicht angelegt werden! (Grund: nicht vorhanden)\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_FALSE(space.exists("priv"));
 
-    result = runProgram({"--new", "--size", "64", "--public", "pub", "--private", "nowhere/priv"}, "",
-                        space.folder.path());
+    result =
+        runProgram({"--new", "--size", "64", "--public", "pub", "--private", "nowhere/priv"}, "", space.folder.path());
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out.find("erfolgreich"), std::string::npos);
     EXPECT_FALSE(space.exists("pub")) << "a public key without its private half is taken back";
@@ -141,7 +182,8 @@ TEST(Cli, KeyPairNamesAreCheckedBeforeTheGeneration) {
     };
     const std::string cannot = " kann nicht angelegt werden! (Grund: ";
     std::vector<RunCase> cases = {
-        {"a missing folder", pair("/nonexist/x", "pz"), "", length + "Die Datei /nonexist/x" + cannot + "nicht vorhanden)\n", 1},
+        {"a missing folder", pair("/nonexist/x", "pz"), "",
+         length + "Die Datei /nonexist/x" + cannot + "nicht vorhanden)\n", 1},
         {"a missing folder, the private key", pair("pub", "nowhere/priv"), "",
          length + "Die Datei nowhere/priv" + cannot + "nicht vorhanden)\n", 1},
         {"an empty name", pair("", "priv"), "", length + "Kein Dateiname angegeben!\n", 1},
@@ -167,23 +209,39 @@ TEST(Cli, InteractiveMode) {
         {"numbers until the end of input", encrypt, "5\n\n7", kHeader + " 3086\n 2369\n", 0},
         {"prefixed forms", encrypt, "0x5 07 0X07", kHeader + " 3086\n 2369\n 2369\n", 0},
         {"too large", encrypt, "3233 3232 quit", kHeader + "Klartext zu groß! 0\n 3232\n", 0},
-        {"no number, and stop words are exact",
-         encrypt,
-         "abc END 5 exit",
-         kHeader + "Keine Zahl, wird übersprungen: abc\nKeine Zahl, wird übersprungen: END\n 3086\n",
-         0},
-        {"help never stops encryption", encrypt, "5 help 7", kHeader + " 3086\nKeine Zahl, wird übersprungen: help\n 2369\n", 0},
+        {"no number, and stop words are exact", encrypt, "abc END 5 exit",
+         kHeader + "Keine Zahl, wird übersprungen: abc\nKeine Zahl, wird übersprungen: END\n 3086\n", 0},
+        {"help never stops encryption", encrypt, "5 help 7",
+         kHeader + " 3086\nKeine Zahl, wird übersprungen: help\n 2369\n", 0},
         {"decryption", decrypt, "2369 3086 exit", kHeader + " 7\n 5\n", 0},
         {"help first is no stop word", decrypt, "help 2369", kHeader + "Keine Zahl, wird übersprungen: help\n 7\n", 0},
         {"help after a number stops", decrypt, "2369 help 3086", kHeader + " 7\n", 0},
         {"too large to decrypt", decrypt, "4000 1", kHeader + "Geheimtext zu groß! 0\n 1\n", 0},
-        {"encryption with --input alone", {"--encrypt", "--public", "small.pub", "--input", "plain.txt"}, "5",
-         kHeader + " 3086\n", 0, nullptr, unchanged},
-        {"encryption with --output alone", {"--encrypt", "--public", "small.pub", "--output", "plain.txt"}, "",
-         kHeader, 0, nullptr, unchanged},
-        {"decryption with --output alone", {"--decrypt", "--private", "small.priv", "--output", "x"}, "", kHeader, 0,
-         nullptr, [](const Workspace& s) { EXPECT_FALSE(s.exists("x")); }},
-        {"key asked on the console", {"--encrypt", "--input", "x"}, "small.pub 5", kPublicPrompt + kHeader + " 3086\n",
+        {"encryption with --input alone",
+         {"--encrypt", "--public", "small.pub", "--input", "plain.txt"},
+         "5",
+         kHeader + " 3086\n",
+         0,
+         nullptr,
+         unchanged},
+        {"encryption with --output alone",
+         {"--encrypt", "--public", "small.pub", "--output", "plain.txt"},
+         "",
+         kHeader,
+         0,
+         nullptr,
+         unchanged},
+        {"decryption with --output alone",
+         {"--decrypt", "--private", "small.priv", "--output", "x"},
+         "",
+         kHeader,
+         0,
+         nullptr,
+         [](const Workspace& s) { EXPECT_FALSE(s.exists("x")); }},
+        {"key asked on the console",
+         {"--encrypt", "--input", "x"},
+         "small.pub 5",
+         kPublicPrompt + kHeader + " 3086\n",
          0},
     });
 }
@@ -193,32 +251,70 @@ TEST(Cli, KeyFileRefusals) {
         return [name, content](Workspace& s) { writeFile(s.folder.file(name), content); };
     };
     expectRuns({
-        {"public key missing", {"--encrypt", "--public", "none", "--input", "plain.txt", "--output", "plain.txt"}, "",
-         "Öffentlicher Schlüssel nicht verfügbar\n", 1, nullptr, unchanged},
-        {"public key empty", {"--encrypt", "--public", "empty"}, "", "Öffentlicher Schlüssel nicht verfügbar\n", 1,
+        {"public key missing",
+         {"--encrypt", "--public", "none", "--input", "plain.txt", "--output", "plain.txt"},
+         "",
+         "Öffentlicher Schlüssel nicht verfügbar\n",
+         1,
+         nullptr,
+         unchanged},
+        {"public key empty",
+         {"--encrypt", "--public", "empty"},
+         "",
+         "Öffentlicher Schlüssel nicht verfügbar\n",
+         1,
          put("empty", "")},
         {"public key a folder", {"--encrypt", "--public", "."}, "", "Öffentlicher Schlüssel nicht verfügbar\n", 1},
-        {"public key asked, then missing", {"--encrypt", "--input", "a", "--output", "a"}, "none\nmore",
-         kPublicPrompt + "Öffentlicher Schlüssel nicht verfügbar\n", 1},
-        {"public key short", {"--encrypt", "--public", "bad"}, "", "Die Schlüsseldatei bad enthält zu wenige Angaben!\n", 1,
+        {"public key asked, then missing",
+         {"--encrypt", "--input", "a", "--output", "a"},
+         "none\nmore",
+         kPublicPrompt + "Öffentlicher Schlüssel nicht verfügbar\n",
+         1},
+        {"public key short",
+         {"--encrypt", "--public", "bad"},
+         "",
+         "Die Schlüsseldatei bad enthält zu wenige Angaben!\n",
+         1,
          put("bad", "e: 17\n")},
-        {"public key letters", {"--encrypt", "--public", "bad"}, "",
-         "Die Schlüsseldatei bad enthält einen Wert, der keine Zahl ist!\n", 1, put("bad", "e: 17\nn: zwei")},
-        {"public key n = 0", {"--encrypt", "--public", "bad"}, "",
-         "Die Schlüsseldatei bad enthält keinen brauchbaren Schlüssel!\n", 1, put("bad", "e: 17\nn: 0")},
-        {"private key missing", {"--decrypt", "--private", "none", "--input", "message.enc"}, "",
-         "Private Schlüssel nicht verfügbar\n", 1, nullptr, unchanged},
-        {"public key given as private key", {"--decrypt", "--private", "key512.pub", "--input", "message.enc"}, "",
-         "Die Schlüsseldatei key512.pub enthält zu wenige Angaben!\n", 1, nullptr, unchanged},
-        {"private key with p = 1", {"--decrypt", "--private", "bad", "--input", "message.enc", "--output", "message.enc"},
-         "", "Die Schlüsseldatei bad enthält keinen brauchbaren Schlüssel!\n", 1,
-         put("bad", "e:\n17\nn:\n3233\nd:\n2753\np:\n1\nq:\n61\nu:\n38"), unchanged},
+        {"public key letters",
+         {"--encrypt", "--public", "bad"},
+         "",
+         "Die Schlüsseldatei bad enthält einen Wert, der keine Zahl ist!\n",
+         1,
+         put("bad", "e: 17\nn: zwei")},
+        {"public key n = 0",
+         {"--encrypt", "--public", "bad"},
+         "",
+         "Die Schlüsseldatei bad enthält keinen brauchbaren Schlüssel!\n",
+         1,
+         put("bad", "e: 17\nn: 0")},
+        {"private key missing",
+         {"--decrypt", "--private", "none", "--input", "message.enc"},
+         "",
+         "Private Schlüssel nicht verfügbar\n",
+         1,
+         nullptr,
+         unchanged},
+        {"public key given as private key",
+         {"--decrypt", "--private", "key512.pub", "--input", "message.enc"},
+         "",
+         "Die Schlüsseldatei key512.pub enthält zu wenige Angaben!\n",
+         1,
+         nullptr,
+         unchanged},
+        {"private key with p = 1",
+         {"--decrypt", "--private", "bad", "--input", "message.enc", "--output", "message.enc"},
+         "",
+         "Die Schlüsseldatei bad enthält keinen brauchbaren Schlüssel!\n",
+         1,
+         put("bad", "e:\n17\nn:\n3233\nd:\n2753\np:\n1\nq:\n61\nu:\n38"),
+         unchanged},
     });
 }
 
 TEST(Cli, Encryption) {
-    const std::vector<std::string> inPlace = {"--encrypt", "--input", "plain.txt", "--output", "plain.txt", "--public",
-                                              "key512.pub"};
+    const std::vector<std::string> inPlace = {"--encrypt", "--input",  "plain.txt", "--output",
+                                              "plain.txt", "--public", "key512.pub"};
     expectRuns({
         {"in place", inPlace, "", kRandom512 + "Fertig!\n", 0, nullptr,
          [](const Workspace& s) {
@@ -242,59 +338,90 @@ TEST(Cli, Encryption) {
         {"an empty session-key file does not count", inPlace, "", kRandom512 + "Fertig!\n", 0,
          [](Workspace& s) { writeFile(s.folder.file("plain.txt.schluessel"), ""); },
          [](const Workspace& s) { EXPECT_FALSE(s.read("plain.txt.schluessel").empty()); }},
-        {"into a copy", {"--encrypt", "--input", "plain.txt", "--output", "copy", "--public", "key512.pub"}, "",
-         kRandom512 + "Fertig!\n", 0, [](Workspace& s) { writeFile(s.folder.file("copy.schluessel"), "old"); },
+        {"into a copy",
+         {"--encrypt", "--input", "plain.txt", "--output", "copy", "--public", "key512.pub"},
+         "",
+         kRandom512 + "Fertig!\n",
+         0,
+         [](Workspace& s) { writeFile(s.folder.file("copy.schluessel"), "old"); },
          [](const Workspace& s) {
              EXPECT_EQ(s.read("plain.txt"), "Ein kleiner Text.\n");
              EXPECT_EQ(s.read("copy").size(), 18u);
              EXPECT_NE(s.read("copy.schluessel"), "old");
              EXPECT_FALSE(s.exists("plain.txt.schluessel"));
          }},
-        {"two spellings of one file are in place", {"--encrypt", "--input", "./plain.txt", "--output", "plain.txt",
-                                                     "--public", "key512.pub"}, "", kRandom512 + "Fertig!\n", 0,
+        {"two spellings of one file are in place",
+         {"--encrypt", "--input", "./plain.txt", "--output", "plain.txt", "--public", "key512.pub"},
+         "",
+         kRandom512 + "Fertig!\n",
+         0,
          nullptr,
          [](const Workspace& s) {
              EXPECT_EQ(s.read("plain.txt").size(), 18u);
              EXPECT_NE(s.read("plain.txt"), "Ein kleiner Text.\n");
              EXPECT_TRUE(s.exists("plain.txt.schluessel"));
          }},
-        {"a link and its target", {"--encrypt", "--input", "link", "--output", "plain.txt", "--public", "key512.pub"},
-         "", kRandom512 + "Fertig!\n", 0,
+        {"a link and its target",
+         {"--encrypt", "--input", "link", "--output", "plain.txt", "--public", "key512.pub"},
+         "",
+         kRandom512 + "Fertig!\n",
+         0,
          [](Workspace& s) { ASSERT_EQ(::symlink("plain.txt", s.folder.file("link").c_str()), 0); },
          [](const Workspace& s) {
              EXPECT_NE(s.read("plain.txt"), "Ein kleiner Text.\n");
              EXPECT_EQ(s.read("plain.txt").size(), 18u);
          }},
-        {"in place with the other name's key file", {"--encrypt", "--input", "link", "--output", "plain.txt",
-                                                      "--public", "key512.pub"}, "",
-         "Ist bereits verschlüsselt, da plain.txt.schluessel existiert!\n", 1,
+        {"in place with the other name's key file",
+         {"--encrypt", "--input", "link", "--output", "plain.txt", "--public", "key512.pub"},
+         "",
+         "Ist bereits verschlüsselt, da plain.txt.schluessel existiert!\n",
+         1,
          [](Workspace& s) {
              ASSERT_EQ(::symlink("plain.txt", s.folder.file("link").c_str()), 0);
              writeFile(s.folder.file("plain.txt.schluessel"), "ab");
          },
          [](const Workspace& s) { EXPECT_EQ(s.read("plain.txt"), "Ein kleiner Text.\n"); }},
-        {"empty file", {"--encrypt", "--input", "empty", "--output", "empty", "--public", "key512.pub"}, "",
-         kRandom512 + "Fertig!\n", 0, [](Workspace& s) { writeFile(s.folder.file("empty"), ""); },
+        {"empty file",
+         {"--encrypt", "--input", "empty", "--output", "empty", "--public", "key512.pub"},
+         "",
+         kRandom512 + "Fertig!\n",
+         0,
+         [](Workspace& s) { writeFile(s.folder.file("empty"), ""); },
          [](const Workspace& s) {
              EXPECT_EQ(s.read("empty"), "");
              EXPECT_TRUE(s.exists("empty.schluessel"));
          }},
-        {"missing input", {"--encrypt", "--input", "none", "--output", "out", "--public", "key512.pub"}, "",
-         "Die Datei none ist nicht vorhanden oder keine lesbare Datei!\n", 1, nullptr,
+        {"missing input",
+         {"--encrypt", "--input", "none", "--output", "out", "--public", "key512.pub"},
+         "",
+         "Die Datei none ist nicht vorhanden oder keine lesbare Datei!\n",
+         1,
+         nullptr,
          [](const Workspace& s) {
              EXPECT_FALSE(s.exists("out"));
              EXPECT_FALSE(s.exists("out.schluessel"));
          }},
-        {"folder as input", {"--encrypt", "--input", ".", "--output", ".", "--public", "key512.pub"}, "",
-         "Die Datei . ist nicht vorhanden oder keine lesbare Datei!\n", 1, nullptr,
+        {"folder as input",
+         {"--encrypt", "--input", ".", "--output", ".", "--public", "key512.pub"},
+         "",
+         "Die Datei . ist nicht vorhanden oder keine lesbare Datei!\n",
+         1,
+         nullptr,
          [](const Workspace& s) { EXPECT_FALSE(s.exists("..schluessel")); }},
-        {"modulus too short for a session key", {"--encrypt", "--input", "plain.txt", "--output", "plain.txt",
-                                                  "--public", "small.pub"}, "",
-         "Der Modulus des öffentlichen Schlüssels ist zu kurz für einen Sitzungsschlüssel (mindestens 32 Bit)!\n", 1,
-         nullptr, unchanged},
-        {"output folder missing", {"--encrypt", "--input", "plain.txt", "--output", "nowhere/x", "--public",
-                                   "key512.pub"}, "",
-         kRandom512 + "Die Datei nowhere/x kann nicht angelegt werden! (Grund: nicht vorhanden)\n", 1, nullptr, unchanged},
+        {"modulus too short for a session key",
+         {"--encrypt", "--input", "plain.txt", "--output", "plain.txt", "--public", "small.pub"},
+         "",
+         "Der Modulus des öffentlichen Schlüssels ist zu kurz für einen Sitzungsschlüssel (mindestens 32 Bit)!\n",
+         1,
+         nullptr,
+         unchanged},
+        {"output folder missing",
+         {"--encrypt", "--input", "plain.txt", "--output", "nowhere/x", "--public", "key512.pub"},
+         "",
+         kRandom512 + "Die Datei nowhere/x kann nicht angelegt werden! (Grund: nicht vorhanden)\n",
+         1,
+         nullptr,
+         unchanged},
     });
 }
 
@@ -332,9 +459,13 @@ TEST(Cli, Decryption) {
          "Datei!\n",
          1, [](Workspace& s) { ::unlink(s.folder.file("message.enc.schluessel").c_str()); },
          [](const Workspace& s) { EXPECT_EQ(s.read("message.enc"), readFile(dataPath("message.enc"))); }},
-        {"wrong private key", {"--decrypt", "--private", "other512.priv", "--input", "message.enc", "--output",
-                               "message.enc"}, "", "Ungültiger Sitzungsschlüssel oder falscher Private-Key\n", 1,
-         nullptr, unchanged},
+        {"wrong private key",
+         {"--decrypt", "--private", "other512.priv", "--input", "message.enc", "--output", "message.enc"},
+         "",
+         "Ungültiger Sitzungsschlüssel oder falscher Private-Key\n",
+         1,
+         nullptr,
+         unchanged},
         {"session key not hexadecimal", with({"--output", "message.enc"}), "",
          "Die Datei message.enc.schluessel enthält keine Hexadezimalzahl!\n", 1,
          put("message.enc.schluessel", "Schlüssel"),
@@ -346,20 +477,30 @@ TEST(Cli, Decryption) {
         {"session key not below the modulus", base, "",
          "Geheimtext zu groß!Ungültiger Sitzungsschlüssel oder falscher Private-Key\n", 1,
          put("message.enc.schluessel", std::string(200, 'f'))},
-        {"empty enciphered file to standard output", {"--decrypt", "--private", "key512.priv", "--input", "e"}, "",
-         "\n", 0, [](Workspace& s) {
+        {"empty enciphered file to standard output",
+         {"--decrypt", "--private", "key512.priv", "--input", "e"},
+         "",
+         "\n",
+         0,
+         [](Workspace& s) {
              writeFile(s.folder.file("e"), "");
              // Its first word alone, as files before the check word: with the
              // check word, an empty file is refused as not the one enciphered.
              const std::string key = readFile(dataPath("message.enc.schluessel"));
              writeFile(s.folder.file("e.schluessel"), key.substr(0, key.find(' ')));
          }},
-        {"missing data file", {"--decrypt", "--private", "key512.priv", "--input", "gone", "--output", "gone"}, "",
-         "Die Datei gone ist nicht vorhanden oder keine lesbare Datei!\n", 1,
+        {"missing data file",
+         {"--decrypt", "--private", "key512.priv", "--input", "gone", "--output", "gone"},
+         "",
+         "Die Datei gone ist nicht vorhanden oder keine lesbare Datei!\n",
+         1,
          put("gone.schluessel", readFile(dataPath("message.enc.schluessel"))),
          [](const Workspace& s) { EXPECT_TRUE(s.exists("gone.schluessel")); }},
-        {"missing data file to standard output", {"--decrypt", "--private", "key512.priv", "--input", "gone"}, "",
-         "Die Datei gone ist nicht vorhanden oder keine lesbare Datei!\n", 1,
+        {"missing data file to standard output",
+         {"--decrypt", "--private", "key512.priv", "--input", "gone"},
+         "",
+         "Die Datei gone ist nicht vorhanden oder keine lesbare Datei!\n",
+         1,
          put("gone.schluessel", readFile(dataPath("message.enc.schluessel")))},
         {"output folder missing", with({"--output", "nowhere/x"}), "",
          "Die Datei nowhere/x kann nicht angelegt werden! (Grund: nicht vorhanden)\n", 1, nullptr, unchanged},
@@ -423,11 +564,12 @@ TEST(Cli, SessionKeyFilesWithoutCheckWordStillWork) {
 
     // A second word that is no check word is damage, not an older file.
     Workspace damaged;
-    writeFile(damaged.folder.file("message.enc.schluessel"), key.substr(0, key.find(' ')) + " " +
-                                                                 std::string(63, 'a') + "g");
+    writeFile(damaged.folder.file("message.enc.schluessel"),
+              key.substr(0, key.find(' ')) + " " + std::string(63, 'a') + "g");
     result = runProgram(decryptionRoads("message.enc")[2], "", damaged.folder.path());
-    EXPECT_EQ(result.out, "Die Datei message.enc.schluessel ist beschädigt: nach dem Sitzungsschlüssel steht etwas "
-                          "anderes als genau ein Prüfwort! Die Daten sind unverändert.\n");
+    EXPECT_EQ(result.out,
+              "Die Datei message.enc.schluessel ist beschädigt: nach dem Sitzungsschlüssel steht etwas "
+              "anderes als genau ein Prüfwort! Die Daten sind unverändert.\n");
     EXPECT_EQ(result.status, 1);
 }
 
@@ -437,23 +579,35 @@ TEST(Cli, EchoedWordsShowTheirControlBytes) {
     using namespace std::string_literals;
     const std::string skipped = "Keine Zahl, wird übersprungen: ";
     expectRuns({
-        {"typed words", {"--encrypt", "--public", "small.pub"},
+        {"typed words",
+         {"--encrypt", "--public", "small.pub"},
          "a\x1b]0;neu\x07z \x1b[2J \x7f \x01\x1f a\0b \xc2\x9b \xff\xfe \xc3 \xed\xa0\x80 Grüße→€𝄞 5 end"s,
          kHeader + skipped + "a\\x1B]0;neu\\x07z\n" + skipped + "\\x1B[2J\n" + skipped + "\\x7F\n" + skipped +
              "\\x01\\x1F\n" + skipped + "a\\x00b\n" + skipped + "\\xC2\\x9B\n" + skipped + "\\xFF\\xFE\n" + skipped +
              "\\xC3\n" + skipped + "\\xED\\xA0\\x80\n" + skipped + "Grüße→€𝄞\n 3086\n",
          0},
-        {"a data file name", {"--encrypt", "--public", "key512.pub", "--input", "x\x1b[2J\ty", "--output", "o"}, "",
-         "Die Datei x\\x1B[2J\\x09y ist nicht vorhanden oder keine lesbare Datei!\n", 1},
-        {"a key file name", {"--decrypt", "--private", "k\x1b]2;t\x07"}, "",
-         "Die Schlüsseldatei k\\x1B]2;t\\x07 enthält zu wenige Angaben!\n", 1,
+        {"a data file name",
+         {"--encrypt", "--public", "key512.pub", "--input", "x\x1b[2J\ty", "--output", "o"},
+         "",
+         "Die Datei x\\x1B[2J\\x09y ist nicht vorhanden oder keine lesbare Datei!\n",
+         1},
+        {"a key file name",
+         {"--decrypt", "--private", "k\x1b]2;t\x07"},
+         "",
+         "Die Schlüsseldatei k\\x1B]2;t\\x07 enthält zu wenige Angaben!\n",
+         1,
          [](Workspace& s) { writeFile(s.folder.file("k\x1b]2;t\x07"), "e: 17"); }},
-        {"a session-key file name", {"--decrypt", "--private", "key512.priv", "--input", "m\n\r"}, "",
+        {"a session-key file name",
+         {"--decrypt", "--private", "key512.priv", "--input", "m\n\r"},
+         "",
          "m\\x0A\\x0D.schluessel ist nicht vorhanden!\nDiese Datei enthält den verschlüsselten ARC4-Schlüssel der "
          "Datei!\n",
          1},
-        {"an enciphered file name", {"--encrypt", "--public", "key512.pub", "--input", "e\x1b", "--output", "e\x1b"}, "",
-         "Ist bereits verschlüsselt, da e\\x1B.schluessel existiert!\n", 1,
+        {"an enciphered file name",
+         {"--encrypt", "--public", "key512.pub", "--input", "e\x1b", "--output", "e\x1b"},
+         "",
+         "Ist bereits verschlüsselt, da e\\x1B.schluessel existiert!\n",
+         1,
          [](Workspace& s) {
              writeFile(s.folder.file("e\x1b"), "x");
              writeFile(s.folder.file("e\x1b.schluessel"), "ab");
@@ -463,7 +617,8 @@ TEST(Cli, EchoedWordsShowTheirControlBytes) {
     auto result = runProgram({}, "\n", space.folder.path(), "\x1b]0;x\x07rsa");
     EXPECT_NE(result.out.find(" Beispiele: \\x1B]0;x\\x07rsa --new --size 4096"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
-    result = runProgram({"--new", "--size", "64", "--public", "p\x1b[1m", "--private", "q\x9b"}, "", space.folder.path());
+    result =
+        runProgram({"--new", "--size", "64", "--public", "p\x1b[1m", "--private", "q\x9b"}, "", space.folder.path());
     EXPECT_NE(result.out.find("Public-Key-Dateiname: p\\x1B[1m\nPrivate-Key-Dateiname: q\\x9B\n"), std::string::npos)
         << result.out;
     EXPECT_EQ(result.status, 0);
@@ -475,16 +630,28 @@ TEST(Cli, EchoedWordsShowTheirControlBytes) {
 // still too long after rounding down to a multiple of 16.
 TEST(Cli, MessagesNameTheRightThing) {
     expectRuns({
-        {"empty output name, decryption", {"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", ""},
-         "", "Kein Dateiname angegeben!\n", 1, nullptr, unchanged},
-        {"empty output name, encryption", {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", ""},
-         "", kRandom512 + "Kein Dateiname angegeben!\n", 1, nullptr,
+        {"empty output name, decryption",
+         {"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", ""},
+         "",
+         "Kein Dateiname angegeben!\n",
+         1,
+         nullptr,
+         unchanged},
+        {"empty output name, encryption",
+         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", ""},
+         "",
+         kRandom512 + "Kein Dateiname angegeben!\n",
+         1,
+         nullptr,
          [](const Workspace& s) {
              unchanged(s);
              EXPECT_FALSE(s.exists(".schluessel"));
          }},
-        {"16400 is too long", {"--new", "--size", "16400", "--public", "pub", "--private", "priv"}, "",
-         "Schlüssellänge: 16400\nDie Schlüssellänge darf höchstens 16384 Bit betragen!\n", 1},
+        {"16400 is too long",
+         {"--new", "--size", "16400", "--public", "pub", "--private", "priv"},
+         "",
+         "Schlüssellänge: 16400\nDie Schlüssellänge darf höchstens 16384 Bit betragen!\n",
+         1},
     });
     Workspace space;
     for (const auto& [arguments, end] : std::vector<std::pair<std::vector<std::string>, std::string>>{
@@ -605,7 +772,9 @@ TEST(Cli, NoFileProgressLineAmongDataOnTheTerminal) {
     Workspace space;
     writeFile(space.folder.file("big"), std::string(16 << 20, 'x'));
     ASSERT_EQ(runProgram({"--encrypt", "--public", "key512.pub", "--input", "big", "--output", "big.enc"}, "",
-                         space.folder.path()).status, 0);
+                         space.folder.path())
+                  .status,
+              0);
     const std::vector<std::string> decrypt = {"--decrypt", "--private", "key512.priv", "--input", "big.enc"};
     const std::string data(16 << 20, 'x');
     const std::string progress = " MiB von ";
@@ -623,7 +792,8 @@ TEST(Cli, NoFileProgressLineAmongDataOnTheTerminal) {
     }
     {
         Terminal terminal;
-        SlowReader seen = runReadSlowly(decrypt, space, terminal.slave, terminal.master, terminal.slave, terminal.master);
+        SlowReader seen =
+            runReadSlowly(decrypt, space, terminal.slave, terminal.master, terminal.slave, terminal.master);
         terminal.slave = -1;
         EXPECT_EQ(seen.status, 0);
         EXPECT_EQ(seen.out.find(progress), std::string::npos) << "a progress line among the data";

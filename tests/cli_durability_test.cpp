@@ -27,8 +27,10 @@ TEST(Cli, TwoFilesBothOrNeither) {
     const std::string longName(250, 'c');  // its session-key file's name is too long
     expectRuns({
         {"encryption into a copy whose key cannot be installed",
-         {"--encrypt", "--input", "plain.txt", "--output", longName, "--public", "key512.pub"}, "",
-         kRandom512 + "Die Datei " + longName + ".schluessel kann nicht ersetzt werden! (Grund: Name zu lang)\n", 1,
+         {"--encrypt", "--input", "plain.txt", "--output", longName, "--public", "key512.pub"},
+         "",
+         kRandom512 + "Die Datei " + longName + ".schluessel kann nicht ersetzt werden! (Grund: Name zu lang)\n",
+         1,
          [&longName](Workspace& s) { writeFile(s.folder.file(longName), "old copy"); },
          [&longName](const Workspace& s) {
              unchanged(s);
@@ -48,7 +50,8 @@ TEST(Cli, TwoFilesBothOrNeither) {
                                  (existed ? "j\n" : "") + std::string("nowhere/priv\n"), space.folder.path());
         EXPECT_EQ(result.status, 1);
         const std::string suffix =
-            "Private-Key-Dateiname: nowhere/priv\nDie Datei nowhere/priv kann nicht angelegt werden! (Grund: nicht vorhanden)\n";
+            "Private-Key-Dateiname: nowhere/priv\nDie Datei nowhere/priv kann nicht angelegt werden! (Grund: nicht "
+            "vorhanden)\n";
         EXPECT_EQ(result.out.substr(result.out.size() - std::min(result.out.size(), suffix.size())), suffix);
         EXPECT_TRUE(snapshot(space) == before) << (existed ? "put back" : "removed");
     }
@@ -79,7 +82,9 @@ TEST(Cli, PermissionBitsAndOwners) {
         writeFile(space.folder.file(name), "old");
         ASSERT_EQ(::chown(space.folder.file(name).c_str(), 12345, 12345), 0);
     }
-    ASSERT_EQ(runProgram({"--new", "--size", "64", "--public", "pub", "--private", "priv"}, "j\n", space.folder.path()).status, 0);
+    ASSERT_EQ(runProgram({"--new", "--size", "64", "--public", "pub", "--private", "priv"}, "j\n", space.folder.path())
+                  .status,
+              0);
     EXPECT_EQ(ownerOf(space.folder.file("pub")), 12345u);
     EXPECT_EQ(ownerOf(space.folder.file("priv")), 12345u);
     EXPECT_EQ(testing_support::permissionBits(space.folder.file("priv")), 0600u);
@@ -103,12 +108,15 @@ TEST(Cli, WritePermissionAndTheStickyFolder) {
          [](Workspace& s) { ::chmod(s.folder.file("plain.txt").c_str(), 0444); }},
         {"encryption into another user's copy",
          {"--encrypt", "--input", "plain.txt", "--output", "copy", "--public", "key512.pub"},
-         "Die Datei copy ist schreibgeschützt!\n", [](Workspace& s) { writeFile(s.folder.file("copy"), "old"); }},
+         "Die Datei copy ist schreibgeschützt!\n",
+         [](Workspace& s) { writeFile(s.folder.file("copy"), "old"); }},
         {"decryption in place of a 0444 file", decryptionRoads("message.enc")[0],
          "Die Datei message.enc ist schreibgeschützt!\n",
          [](Workspace& s) { ::chmod(s.folder.file("message.enc").c_str(), 0444); }},
-        {"another user's public-key file", {"--new", "--size", "64", "--public", "key512.pub", "--private", "p"},
-         "Die Datei key512.pub ist schreibgeschützt!\n", [](Workspace&) {}},
+        {"another user's public-key file",
+         {"--new", "--size", "64", "--public", "key512.pub", "--private", "p"},
+         "Die Datei key512.pub ist schreibgeschützt!\n",
+         [](Workspace&) {}},
         {"a session-key file that cannot be removed (sticky folder)", decryptionRoads("message.enc")[0],
          "Die Datei message.enc.schluessel kann nicht gelöscht werden! (Grund: keine Berechtigung)\n",
          [](Workspace& s) { ASSERT_EQ(::chown(s.folder.file("message.enc").c_str(), 65534, 65534), 0); }, 01777},
@@ -118,7 +126,8 @@ TEST(Cli, WritePermissionAndTheStickyFolder) {
         c.prepare(space);
         ::chmod(space.folder.path().c_str(), c.folderMode);
         const Snapshot before = snapshot(space);
-        struct stat folderBefore {}, folderAfter {};
+        struct stat folderBefore {
+        }, folderAfter{};
         ::stat(space.folder.path().c_str(), &folderBefore);
         ::usleep(10000);
         auto result = runAsNobody(c.arguments, space.folder.path());
@@ -143,8 +152,9 @@ TEST(Cli, InterruptedRunsCleanUp) {
         writeFile(space.folder.file("big"), big);
         const Snapshot before = snapshot(space);
         ScratchFolder io;
-        Started run = start({RSADEMO_BINARY, "--encrypt", "--input", "big", "--output", "big", "--public", "key512.pub"},
-                            space.folder.path(), io);
+        Started run =
+            start({RSADEMO_BINARY, "--encrypt", "--input", "big", "--output", "big", "--public", "key512.pub"},
+                  space.folder.path(), io);
         const bool working = waitFor([&space] {
             for (const std::string& name : space.folder.names())
                 if (name.rfind(".big.", 0) == 0) return true;
@@ -191,8 +201,9 @@ TEST(Cli, RunsInOneFolderTakeTurns) {
     Started holder = start({RSADEMO_BINARY, "--new", "--size", "64", "--public", "pub"}, space.folder.path(), holderIo);
     ASSERT_TRUE(waitFor([&holder] { return readFile(holder.out).find(kPrivatePrompt) != std::string::npos; }));
 
-    Started waiter = start({RSADEMO_BINARY, "--encrypt", "--input", "plain.txt", "--output", "plain.txt", "--public",
-                            "key512.pub"}, space.folder.path(), waiterIo);
+    Started waiter =
+        start({RSADEMO_BINARY, "--encrypt", "--input", "plain.txt", "--output", "plain.txt", "--public", "key512.pub"},
+              space.folder.path(), waiterIo);
     ::usleep(300000);
     EXPECT_EQ(::waitpid(waiter.pid, nullptr, WNOHANG), 0) << "still waiting";
     EXPECT_EQ(space.read("plain.txt"), "Ein kleiner Text.\n");
@@ -211,9 +222,10 @@ TEST(Cli, RunsInOneFolderTakeTurns) {
     ASSERT_TRUE(waitFor([&longHolder] { return readFile(longHolder.out).find(kPrivatePrompt) != std::string::npos; }));
     const Snapshot before = snapshot(space);
     auto refused = runProgram(decryptionRoads("message.enc")[0], "", space.folder.path());
-    EXPECT_EQ(refused.out, "Die Datei message.enc wird gerade von einem anderen Aufruf bearbeitet; bitte später erneut "
-                           "versuchen! (Ordner ., gesperrt von Prozess " +
-                               std::to_string(longHolder.pid) + ")\n");
+    EXPECT_EQ(refused.out,
+              "Die Datei message.enc wird gerade von einem anderen Aufruf bearbeitet; bitte später erneut "
+              "versuchen! (Ordner ., gesperrt von Prozess " +
+                  std::to_string(longHolder.pid) + ")\n");
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(snapshot(space) == before);
     ::close(longHolder.input);  // the end of input ends the holder, which takes its public key back
@@ -224,9 +236,9 @@ TEST(Cli, RunsInOneFolderTakeTurns) {
 namespace {
 
 // The names a fresh workspace holds: a run that fails leaves no other.
-const std::vector<std::string> kWorkspaceNames = {"key512.priv", "key512.pub",   "message.enc", "message.enc.schluessel",
-                                                  "message.txt", "other512.priv", "plain.txt",   "small.priv",
-                                                  "small.pub"};
+const std::vector<std::string> kWorkspaceNames = {
+    "key512.priv", "key512.pub", "message.enc", "message.enc.schluessel", "message.txt", "other512.priv",
+    "plain.txt",   "small.priv", "small.pub"};
 
 std::string baseName(const std::string& path) {
     std::size_t slash = path.rfind('/');
@@ -255,8 +267,8 @@ struct SyncReport {
 
 SyncReport readSyncTrace(const std::string& trace, const std::string& folder) {
     SyncReport report;
-    std::set<std::string> synced;                 // base names of files synced so far
-    std::map<std::string, std::string> pending;   // pid -> file of an unfinished sync
+    std::set<std::string> synced;                // base names of files synced so far
+    std::map<std::string, std::string> pending;  // pid -> file of an unfinished sync
     std::vector<std::string> renamesAwaitingFolderSync;
     std::istringstream lines(trace);
     for (std::string line; std::getline(lines, line);) {
@@ -293,7 +305,8 @@ SyncReport readSyncTrace(const std::string& trace, const std::string& folder) {
         else
             synced.insert(baseName(syncedPath));
     }
-    for (const std::string& line : renamesAwaitingFolderSync) report.problems.push_back("folder not synced after: " + line);
+    for (const std::string& line : renamesAwaitingFolderSync)
+        report.problems.push_back("folder not synced after: " + line);
     return report;
 }
 
@@ -309,15 +322,18 @@ TEST(Cli, EveryFileIsOnTheDiskBeforeItTakesItsName) {
         std::vector<std::string> arguments;
         std::set<std::string> names;  // the files that take their names
     } cases[] = {
-        {"encryption in place", {"--encrypt", "--input", "plain.txt", "--output", "plain.txt", "--public", "key512.pub"},
+        {"encryption in place",
+         {"--encrypt", "--input", "plain.txt", "--output", "plain.txt", "--public", "key512.pub"},
          {"plain.txt", "plain.txt.schluessel"}},
-        {"encryption into a copy", {"--encrypt", "--input", "plain.txt", "--output", "copy", "--public", "key512.pub"},
+        {"encryption into a copy",
+         {"--encrypt", "--input", "plain.txt", "--output", "copy", "--public", "key512.pub"},
          {"copy", "copy.schluessel"}},
         {"decryption in place",
          {"--decrypt", "--input", "message.enc", "--output", "message.enc", "--private", "key512.priv"},
          {"message.enc"}},
         {"decryption into a copy",
-         {"--decrypt", "--input", "message.enc", "--output", "copy", "--private", "key512.priv"}, {"copy"}},
+         {"--decrypt", "--input", "message.enc", "--output", "copy", "--private", "key512.priv"},
+         {"copy"}},
         {"key pair", {"--new", "--size", "64", "--public", "pub", "--private", "priv"}, {"pub", "priv"}},
     };
     for (const Case& c : cases) {
@@ -341,10 +357,10 @@ TEST(Cli, EveryFileIsOnTheDiskBeforeItTakesItsName) {
 // leaves the data and the session-key file as they were, with no leftovers.
 TEST(Cli, FailuresOfTheSystemAreNamed) {
     if (!straceWorks()) GTEST_SKIP() << "strace is missing or may not inject faults here";
-    const std::vector<std::string> toCopy = {"--decrypt", "--private", "key512.priv", "--input", "message.enc",
-                                             "--output", "copy"};
-    const std::vector<std::string> inPlace = {"--decrypt", "--private", "key512.priv", "--input", "message.enc",
-                                              "--output", "message.enc"};
+    const std::vector<std::string> toCopy = {"--decrypt",   "--private", "key512.priv", "--input",
+                                             "message.enc", "--output",  "copy"};
+    const std::vector<std::string> inPlace = {"--decrypt",   "--private", "key512.priv", "--input",
+                                              "message.enc", "--output",  "message.enc"};
     const std::vector<std::string> toOutput = {"--decrypt", "--private", "key512.priv", "--input", "message.enc"};
     const std::string renames = "rename,renameat,renameat2";
     struct Case {
@@ -367,8 +383,8 @@ TEST(Cli, FailuresOfTheSystemAreNamed) {
     for (const Case& c : cases) {
         Workspace space;
         ScratchFolder output;
-        std::vector<std::string> strace = {"-o", "/dev/null", "-e", "trace=" + c.calls, "-e",
-                                           "inject=" + c.calls + ":" + c.fault};
+        std::vector<std::string> strace = {
+            "-o", "/dev/null", "-e", "trace=" + c.calls, "-e", "inject=" + c.calls + ":" + c.fault};
         if (c.onStandardOutput)
             strace.insert(strace.end(), {"-P", std::filesystem::canonical(output.path()).string() + "/out"});
         testing_support::RunOptions options;
@@ -474,8 +490,9 @@ TEST(Cli, ALeftOverSecondNameGoesOnlyWhereItNamesTheFile) {
     ASSERT_EQ(::link(space.folder.file("message.enc").c_str(), space.folder.file(redundant).c_str()), 0);
     writeFile(space.folder.file(other), "eine andere Datei");
     ASSERT_EQ(::symlink("message.enc", space.folder.file(link).c_str()), 0);
-    auto result = runProgram({"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "message.enc"},
-                             "", space.folder.path());
+    auto result =
+        runProgram({"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "message.enc"}, "",
+                   space.folder.path());
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(space.read("message.enc"), readFile(dataPath("message.txt")));
     EXPECT_FALSE(space.exists(redundant));

@@ -36,9 +36,9 @@ const std::string kNoSpace = "(Grund: kein Platz auf dem Datenträger)";
 void makeKeyPair(const ScratchFolder& folder, int bits) {
     RunOptions options;
     options.folder = folder.path();
-    ASSERT_EQ(runProgram({"--new", "--size", std::to_string(bits), "--public", "pub", "--private", "priv"}, options)
-                  .status,
-              0);
+    ASSERT_EQ(
+        runProgram({"--new", "--size", std::to_string(bits), "--public", "pub", "--private", "priv"}, options).status,
+        0);
 }
 
 std::string lastLine(const std::string& text) {

@@ -42,7 +42,8 @@ testing_support::RunResult run(const std::vector<std::string>& arguments, const 
 }
 
 void makeKeyPair(const ScratchFolder& folder, int bits, const std::string& pub, const std::string& priv) {
-    ASSERT_EQ(run({"--new", "--size", std::to_string(bits), "--public", pub, "--private", priv}, folder.path()).status, 0);
+    ASSERT_EQ(run({"--new", "--size", std::to_string(bits), "--public", pub, "--private", priv}, folder.path()).status,
+              0);
 }
 
 // Every file in the folder with its content (a FIFO by its name alone).
@@ -95,12 +96,12 @@ TEST(CliFactor, RecoveredKeyIsTheGeneratedOne) {
         const std::vector<unsigned char> bytes = testing_support::patternBytes(5000, static_cast<unsigned>(bits));
         const std::string plain(bytes.begin(), bytes.end());
         writeFile(folder.file("data"), plain);
-        ASSERT_EQ(run({"--encrypt", "--input", "data", "--output", "data.enc", "--public", "pub"}, folder.path()).status,
-                  0);
+        ASSERT_EQ(
+            run({"--encrypt", "--input", "data", "--output", "data.enc", "--public", "pub"}, folder.path()).status, 0);
         ASSERT_NE(readFile(folder.file("data.enc")), plain);
-        ASSERT_EQ(run({"--decrypt", "--input", "data.enc", "--output", "data.dec", "--private", "rec"}, folder.path())
-                      .status,
-                  0);
+        ASSERT_EQ(
+            run({"--decrypt", "--input", "data.enc", "--output", "data.dec", "--private", "rec"}, folder.path()).status,
+            0);
         EXPECT_EQ(readFile(folder.file("data.dec")), plain) << bits;
     }
 }
@@ -134,8 +135,7 @@ TEST(CliFactor, ModuliThatAreNoRsaModulus) {
              "\nn ist gerade: 2 ist ein Faktor. Ein RSA-Modulus ist das Produkt zweier ungerader Primzahlen.\n"},
         {"even, large", 2 * big, 1,
          "n ist gerade: 2 ist ein Faktor. Ein RSA-Modulus ist das Produkt zweier ungerader Primzahlen.\n"},
-        {"p = q", p61 * p61, 1,
-         "p: " + p61.get_str() + "\nq: " + p61.get_str() + "\n"},
+        {"p = q", p61 * p61, 1, "p: " + p61.get_str() + "\nq: " + p61.get_str() + "\n"},
         {"three primes", 3 * mersenne89 * p61, 1,
          "Primfaktoren: 3 · " + p61.get_str() + " · " + mersenne89.get_str() +
              "\nn hat mehr als zwei Primfaktoren; ein RSA-Modulus ist das Produkt genau zweier Primzahlen.\n"},
@@ -185,16 +185,18 @@ TEST(CliFactor, HopelessSizeRefusedAtOnce) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "");
     const std::string refusal = lineStartingWith(
-        result.out, "Das Faktorisieren eines Modulus von 2048 Bit dauert hier mit dem quadratischen Sieb geschätzt etwa ");
+        result.out,
+        "Das Faktorisieren eines Modulus von 2048 Bit dauert hier mit dem quadratischen Sieb geschätzt etwa ");
     EXPECT_NE(refusal, "") << result.out;
     EXPECT_NE(result.out.find("\nDie schnellen Verfahren fanden keinen Faktor; versucht wurden: Probedivision, Fermat, "
                               "Pollard-Rho, Pollard p − 1, Williams p + 1 und ECM.\nDas Faktorisieren"),
               std::string::npos)
         << result.out;
-    for (const char* rung : {"Probedivision (Primzahlen bis ", "Fermat (", "Pollard-Rho nach Brent (", "Pollard p − 1 (Schranke B = ",
-                             "Williams p + 1 (Schranke B = ", "ECM ("})
+    for (const char* rung : {"Probedivision (Primzahlen bis ", "Fermat (", "Pollard-Rho nach Brent (",
+                             "Pollard p − 1 (Schranke B = ", "Williams p + 1 (Schranke B = ", "ECM ("})
         EXPECT_NE(lineStartingWith(result.out, rung).find(", kein Faktor"), std::string::npos) << rung << result.out;
-    EXPECT_NE(refusal.find(" Jahre; versucht wird nur, was in etwa einer Stunde geht (bis "), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find(" Jahre; versucht wird nur, was in etwa einer Stunde geht (bis "), std::string::npos)
+        << refusal;
     EXPECT_EQ(contents(folder), before);
 
     // Longer moduli too: the search for small factors is shortened for them.
@@ -221,9 +223,10 @@ TEST(CliFactor, HopelessSizeRefusedAtOnce) {
         EXPECT_EQ(huge.status, 1) << huge.out;
         EXPECT_EQ(huge.err, "");
         EXPECT_EQ(huge.out.find("inf"), std::string::npos) << huge.out;
-        EXPECT_NE(huge.out.find(std::string("Bit dauert hier mit dem quadratischen Sieb geschätzt etwa ")), std::string::npos)
+        EXPECT_NE(huge.out.find(std::string("Bit dauert hier mit dem quadratischen Sieb geschätzt etwa ")),
+                  std::string::npos)
             << huge.out;
-        EXPECT_NE(huge.out.find(std::string(bits[0] == '1' ? "·10³⁶" : "·10⁷⁶⁹⁸") ), std::string::npos) << huge.out;
+        EXPECT_NE(huge.out.find(std::string(bits[0] == '1' ? "·10³⁶" : "·10⁷⁶⁹⁸")), std::string::npos) << huge.out;
     }
 }
 
@@ -277,10 +280,12 @@ TEST(CliFactor, TableOfKeyLengths) {
         EXPECT_TRUE(unit == "s" || unit == "ms") << rows[k];
         EXPECT_NE(bar, "") << rows[k];
     }
-    for (const char* reference : {"RSA-129 (129 Stellen, 426 Bit): faktorisiert 1994", "RSA-768 (232 Stellen, 768 Bit): faktorisiert 2009, etwa 2000 Kern-Jahre",
-                                  "RSA-250 (250 Stellen, 829 Bit): faktorisiert 2020, etwa 2700 Kern-Jahre",
-                                  "NIST SP 800-57 Part 1", "RSA 1024 Bit ≈ 80 Bit, 2048 Bit ≈ 112 Bit, 3072 Bit ≈ 128 Bit, 7680 Bit ≈ 192 Bit, 15360 Bit ≈ 256 Bit",
-                                  "Schätzung dieses Programms"})
+    for (const char* reference :
+         {"RSA-129 (129 Stellen, 426 Bit): faktorisiert 1994",
+          "RSA-768 (232 Stellen, 768 Bit): faktorisiert 2009, etwa 2000 Kern-Jahre",
+          "RSA-250 (250 Stellen, 829 Bit): faktorisiert 2020, etwa 2700 Kern-Jahre", "NIST SP 800-57 Part 1",
+          "RSA 1024 Bit ≈ 80 Bit, 2048 Bit ≈ 112 Bit, 3072 Bit ≈ 128 Bit, 7680 Bit ≈ 192 Bit, 15360 Bit ≈ 256 Bit",
+          "Schätzung dieses Programms"})
         EXPECT_NE(result.out.find(reference), std::string::npos) << reference;
     EXPECT_NE(lineStartingWith(result.out, "  Schätzung dieses Programms").find("2048 Bit etwa "), std::string::npos);
 }
@@ -296,8 +301,12 @@ TEST(CliFactor, AsksBeforeReplacingAKeyFile) {
         std::string old;
         bool replaced;
     };
-    for (const Case& c : std::vector<Case>{{"n\n", "old key", false}, {"", "old key", false}, {"nein\n", "old key", false},
-                                            {"j\n", "old key", true}, {"JA\n", "old key", true}, {"", "", true}}) {
+    for (const Case& c : std::vector<Case>{{"n\n", "old key", false},
+                                           {"", "old key", false},
+                                           {"nein\n", "old key", false},
+                                           {"j\n", "old key", true},
+                                           {"JA\n", "old key", true},
+                                           {"", "", true}}) {
         writeFile(folder.file("rec"), c.old);
         const auto result = run({"--factor", "--public", "pub", "--private", "rec"}, folder.path(), c.input);
         const bool asked = result.out.find("Die Schlüsseldatei rec" + kReplaceQuestion) != std::string::npos;
@@ -358,15 +367,17 @@ TEST(CliFactor, RefusedBeforeTheSieve) {
         std::string output;
     } cases[] = {
         {{"--public", "e0", "--private", "rec"},
-         "Public-Key-Dateiname: e0\nDie Schlüsseldatei e0" + hides + "mit e = 0 wird jede Zahl zu 1); n wird nicht "
-         "faktorisiert!\n"},
+         "Public-Key-Dateiname: e0\nDie Schlüsseldatei e0" + hides +
+             "mit e = 0 wird jede Zahl zu 1); n wird nicht "
+             "faktorisiert!\n"},
         {{"--public", "e1"},
-         "Public-Key-Dateiname: e1\nDie Schlüsseldatei e1" + hides + "mit e = 1 ist jede Zahl ihr eigener "
-         "Geheimtext); n wird nicht faktorisiert!\n"},
+         "Public-Key-Dateiname: e1\nDie Schlüsseldatei e1" + hides +
+             "mit e = 1 ist jede Zahl ihr eigener "
+             "Geheimtext); n wird nicht faktorisiert!\n"},
         // Asked about first and refused after the sieve, a single "j" ended in "Abgebrochen".
         {{"--public", "pub", "--private", "fifo"},
          echo + "fifo\nDie Datei fifo ist keine gewöhnliche Datei (eine FIFO oder ein Gerät); ein Schlüssel wird nur "
-         "in eine gewöhnliche Datei geschrieben!\n"},
+                "in eine gewöhnliche Datei geschrieben!\n"},
         {{"--public", "pub", "--private", "nowhere/rec"},
          echo + "nowhere/rec\nDie Datei nowhere/rec kann nicht angelegt werden! (Grund: nicht vorhanden)\n"},
     };

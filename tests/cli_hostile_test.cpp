@@ -32,7 +32,11 @@ TEST(Cli, MalformedKeyFilesInEveryCommand) {
         {"white space only", " \n\t\n ", false},
         {"too few words", "e: 65537", false},
         {"letters", privateWith(1, "zwölf"), false},
-        {"NUL byte", privateWith(1, std::string("12\0" "34", 5)), false},
+        {"NUL byte",
+         privateWith(1, std::string("12\0"
+                                    "34",
+                                    5)),
+         false},
         {"n = 0", privateWith(1, "0"), false},
         {"negative n", privateWith(1, "-3233"), false},
         {"p = 1", privateWith(3, "1"), true},
@@ -44,8 +48,8 @@ TEST(Cli, MalformedKeyFilesInEveryCommand) {
         {"e = n", privateWith(0, words(readFile(dataPath("key512.pub")))[3]), false},
         {"d = n", privateWith(2, words(readFile(dataPath("key512.pub")))[3]), true},
         {"u = n", privateWith(5, words(readFile(dataPath("key512.pub")))[3]), true},
-        {"p * q is not n", privateWith(1, mpz_class(mpz_class(words(readFile(dataPath("key512.pub")))[3]) + 2).get_str()),
-         true},
+        {"p * q is not n",
+         privateWith(1, mpz_class(mpz_class(words(readFile(dataPath("key512.pub")))[3]) + 2).get_str()), true},
         {"p = q", privateWith(4, words(readFile(dataPath("key512.priv")))[7]), true},
         {"over the size cap", readFile(dataPath("key512.priv")) + std::string(65537, ' '), false},
     };
@@ -58,7 +62,8 @@ TEST(Cli, MalformedKeyFilesInEveryCommand) {
         };
         const int publicStatus = c.validAsPublicKey ? 0 : 1;
         for (const auto& [run, status] : std::vector<std::pair<Invocation, int>>{
-                 {{{"--encrypt", "--public", "bad", "--input", "plain.txt", "--output", "plain.txt"}, ""}, publicStatus},
+                 {{{"--encrypt", "--public", "bad", "--input", "plain.txt", "--output", "plain.txt"}, ""},
+                  publicStatus},
                  {{{"--encrypt", "--public", "bad"}, "5 end"}, publicStatus},
                  {{{"--decrypt", "--private", "bad", "--input", "message.enc", "--output", "message.enc"}, ""}, 1},
                  {{{"--decrypt", "--private", "bad", "--input", "message.enc"}, ""}, 1},
@@ -88,8 +93,9 @@ TEST(Cli, MalformedSessionKeyFilesAndDataPaths) {
     const std::vector<std::string> base = {"--decrypt", "--private", "key512.priv", "--input", "message.enc"};
     for (const Case& c : cases) {
         auto prepare = [&c](Workspace& s) { writeFile(s.folder.file("message.enc.schluessel"), c.content); };
-        for (std::vector<std::string> more : {std::vector<std::string>{"--output", "message.enc"},
-                                              std::vector<std::string>{"--output", "copy"}, std::vector<std::string>{}}) {
+        for (std::vector<std::string> more :
+             {std::vector<std::string>{"--output", "message.enc"}, std::vector<std::string>{"--output", "copy"},
+              std::vector<std::string>{}}) {
             std::vector<std::string> arguments = base;
             arguments.insert(arguments.end(), more.begin(), more.end());
             expectRun({c.name, arguments, "", "", c.status, prepare, nullptr, Output::aMessage, true});
@@ -130,7 +136,8 @@ TEST(Cli, HostilePublicKeyFiles) {
                  {{"--encrypt", "--public", "bad", "--input", "plain.txt", "--output", "copy"}, ""},
                  {{"--encrypt", "--public", "bad"}, "5 end"},
              })
-            expectRun({c.name, run.arguments, run.input, c.message, 1, c.prepare, nullptr, Output::exact, true, kPromptly});
+            expectRun(
+                {c.name, run.arguments, run.input, c.message, 1, c.prepare, nullptr, Output::exact, true, kPromptly});
 }
 
 TEST(Cli, HostilePrivateKeyFiles) {
@@ -150,8 +157,9 @@ TEST(Cli, HostilePrivateKeyFiles) {
         {"a device", linkTo("bad", "/dev/zero"), unavailable},
         {"a sparse file of 1 GiB", sparseGigabyte("bad"), unusable},
         {"over the size cap", content("bad", padded(readFile(dataPath("key512.priv")), 65537)), unusable},
-        {"p = q of 20000 digits", content("bad", key(3, mpz_class(twentyThousand) * mpz_class(twentyThousand), 5,
-                                                     mpz_class(twentyThousand), mpz_class(twentyThousand), 1)),
+        {"p = q of 20000 digits",
+         content("bad", key(3, mpz_class(twentyThousand) * mpz_class(twentyThousand), 5, mpz_class(twentyThousand),
+                            mpz_class(twentyThousand), 1)),
          unusable},
         {"p = q of 8000 digits, n = p * q", content("bad", key(3, hugePrime * hugePrime, 5, hugePrime, hugePrime, 1)),
          unusable},
@@ -172,7 +180,8 @@ TEST(Cli, HostilePrivateKeyFiles) {
                  {{"--decrypt", "--private", "bad", "--input", "message.enc"}, ""},
                  {{"--decrypt", "--private", "bad"}, "5 end"},
              })
-            expectRun({c.name, run.arguments, run.input, c.message, 1, c.prepare, nullptr, Output::exact, true, kPromptly});
+            expectRun(
+                {c.name, run.arguments, run.input, c.message, 1, c.prepare, nullptr, Output::exact, true, kPromptly});
 }
 
 TEST(Cli, HostileSessionKeyFilesAndDataFiles) {
@@ -183,10 +192,12 @@ TEST(Cli, HostileSessionKeyFilesAndDataFiles) {
     const std::string sessionKey = readFile(dataPath("message.enc.schluessel"));
     const Hostile cases[] = {
         {"a FIFO", fifo("message.enc.schluessel"), missing},
-        {"a device", [](Workspace& s) {
+        {"a device",
+         [](Workspace& s) {
              ::unlink(s.folder.file("message.enc.schluessel").c_str());
              linkTo("message.enc.schluessel", "/dev/zero")(s);
-         }, missing},
+         },
+         missing},
         {"a sparse file of 1 GiB", sparseGigabyte("message.enc.schluessel"), notHex},
         {"over the size cap", content("message.enc.schluessel", padded(sessionKey, 65537)), notHex},
         {"a number of 60000 digits", content("message.enc.schluessel", std::string(60000, 'f')),
@@ -204,8 +215,8 @@ TEST(Cli, HostileSessionKeyFilesAndDataFiles) {
                  {{"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "copy"}, ""},
                  {{"--decrypt", "--private", "key512.priv", "--input", "message.enc"}, ""},
              })
-            expectRun({c.name, run.arguments, run.input, c.message, 1, replacing(c.prepare), nullptr, Output::exact, true,
-                       kPromptly});
+            expectRun({c.name, run.arguments, run.input, c.message, 1, replacing(c.prepare), nullptr, Output::exact,
+                       true, kPromptly});
 
     // Data files: a FIFO and a device named as the input are never opened for reading.
     const std::string noFile = " ist nicht vorhanden oder keine lesbare Datei!\n";
@@ -219,14 +230,23 @@ TEST(Cli, HostileSessionKeyFilesAndDataFiles) {
              {"fifo", fifo("fifo")}, {"dev", linkTo("dev", "/dev/zero")}}) {
         const std::string message = "Die Datei " + name + noFile;
         for (const std::string& output : {name, std::string("copy")})
-            expectRun({name, {"--encrypt", "--public", "key512.pub", "--input", name, "--output", output}, "", message, 1,
-                       prepare, nullptr, Output::exact, true, kPromptly});
-        for (const std::vector<std::string>& more : {std::vector<std::string>{"--output", name},
-                                                     std::vector<std::string>{"--output", "copy"},
-                                                     std::vector<std::string>{}}) {
+            expectRun({name,
+                       {"--encrypt", "--public", "key512.pub", "--input", name, "--output", output},
+                       "",
+                       message,
+                       1,
+                       prepare,
+                       nullptr,
+                       Output::exact,
+                       true,
+                       kPromptly});
+        for (const std::vector<std::string>& more :
+             {std::vector<std::string>{"--output", name}, std::vector<std::string>{"--output", "copy"},
+              std::vector<std::string>{}}) {
             std::vector<std::string> arguments = {"--decrypt", "--private", "key512.priv", "--input", name};
             arguments.insert(arguments.end(), more.begin(), more.end());
-            expectRun({name, arguments, "", message, 1, withKey(prepare, name), nullptr, Output::exact, true, kPromptly});
+            expectRun(
+                {name, arguments, "", message, 1, withKey(prepare, name), nullptr, Output::exact, true, kPromptly});
         }
     }
 }
@@ -255,11 +275,15 @@ TEST(Cli, FileEncryptionNeedsAKeyThatHides) {
                  {{"--encrypt", "--public", "bad", "--input", "plain.txt", "--output", "plain.txt"}, ""},
                  {{"--encrypt", "--public", "bad", "--input", "plain.txt", "--output", "copy"}, ""},
              })
-            expectRun({c.name, run.arguments, run.input, refused, 1, content("bad", c.key), nullptr, Output::exact, true,
-                       kPromptly});
+            expectRun({c.name, run.arguments, run.input, refused, 1, content("bad", c.key), nullptr, Output::exact,
+                       true, kPromptly});
         if (!c.interactive.empty())
-            expectRuns({{c.name, {"--encrypt", "--public", "bad"}, "5 end", kHeader + c.interactive, 0,
-                       content("bad", c.key)}});
+            expectRuns({{c.name,
+                         {"--encrypt", "--public", "bad"},
+                         "5 end",
+                         kHeader + c.interactive,
+                         0,
+                         content("bad", c.key)}});
     }
 }
 
@@ -292,8 +316,9 @@ TEST(Cli, FileEncryptionRefusesAKeyWhoseSessionKeyFallsToARoot) {
     };
     for (const Case& c : cases) {
         for (const char* output : {"plain.txt", "copy"}) {
-            RunCase run{c.name, {"--encrypt", "--public", "weak", "--input", "plain.txt", "--output", output}, "",
-                        refused, 1, content("weak", c.key)};
+            RunCase run{c.name, {"--encrypt", "--public", "weak", "--input", "plain.txt", "--output", output},
+                        "",     refused,
+                        1,      content("weak", c.key)};
             run.refusalChangesNothing = true;
             run.boundMilliseconds = kPromptly;
             if (!c.refusedForFiles) {
@@ -314,11 +339,19 @@ TEST(Cli, FileEncryptionRefusesAKeyWhoseSessionKeyFallsToARoot) {
             writeFile(s.folder.file(name), readFile(dataPath(name)));
     };
     expectRuns({
-        {"deciphered to standard output", {"--decrypt", "--private", "weak64.priv", "--input", "weak64.enc"}, "",
-         plain + "\n", 0, weakFiles},
+        {"deciphered to standard output",
+         {"--decrypt", "--private", "weak64.priv", "--input", "weak64.enc"},
+         "",
+         plain + "\n",
+         0,
+         weakFiles},
         {"deciphered into a copy",
-         {"--decrypt", "--private", "weak64.priv", "--input", "weak64.enc", "--output", "restored"}, "", "Fertig!\n", 0,
-         weakFiles, [plain](const Workspace& s) { EXPECT_EQ(s.read("restored"), plain); }},
+         {"--decrypt", "--private", "weak64.priv", "--input", "weak64.enc", "--output", "restored"},
+         "",
+         "Fertig!\n",
+         0,
+         weakFiles,
+         [plain](const Workspace& s) { EXPECT_EQ(s.read("restored"), plain); }},
     });
 }
 
@@ -365,7 +398,8 @@ TEST(Cli, NamesThatAreStreamsDevicesOrPathsThroughProc) {
         ::close(fds[1]);
         std::string out;
         char buffer[4096];
-        for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(got));
+        for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+            out.append(buffer, static_cast<std::size_t>(got));
         ::close(fds[0]);
         EXPECT_EQ(result.status, 1) << c.name;
         EXPECT_EQ(out, c.output) << c.name;
@@ -393,28 +427,38 @@ TEST(Cli, NamesThatAreStreamsDevicesOrPathsThroughProc) {
         struct stat st {};
         EXPECT_NE(::lstat("/dev/null.schluessel", &st), 0);
     };
-    RunCase empty{"an empty session-key file", with(decrypt, {"--output", "copy"}), "",
+    RunCase empty{"an empty session-key file",
+                  with(decrypt, {"--output", "copy"}),
+                  "",
                   "Die Datei message.enc.schluessel ist leer: der verschlüsselte ARC4-Schlüssel, den sie enthalten "
                   "müsste, fehlt! Die Daten sind unverändert.\n",
-                  1, content("message.enc.schluessel", "")};
+                  1,
+                  content("message.enc.schluessel", "")};
     empty.refusalChangesNothing = true;
     expectRuns({
         device,
         empty,
-        {"input through /proc/self/cwd", {"--encrypt", "--public", "key512.pub", "--input", "/proc/self/cwd/plain.txt",
-                                          "--output", "copy"},
-         "", kRandom512 + "Fertig!\n", 0, nullptr, deciphersTo("copy", "Ein kleiner Text.\n")},
+        {"input through /proc/self/cwd",
+         {"--encrypt", "--public", "key512.pub", "--input", "/proc/self/cwd/plain.txt", "--output", "copy"},
+         "",
+         kRandom512 + "Fertig!\n",
+         0,
+         nullptr,
+         deciphersTo("copy", "Ein kleiner Text.\n")},
         {"decrypted to standard output through /proc/self/cwd",
-         {"--decrypt", "--private", "key512.priv", "--input", "/proc/self/cwd/message.enc"}, "", plain + "\n", 0},
+         {"--decrypt", "--private", "key512.priv", "--input", "/proc/self/cwd/message.enc"},
+         "",
+         plain + "\n",
+         0},
         {"output through /proc/self/cwd", with(decrypt, {"--output", "/proc/self/cwd/copy"}), "", "Fertig!\n", 0,
          nullptr, [plain](const Workspace& s) { EXPECT_EQ(s.read("copy"), plain); }},
     });
     // The workspace's absolute path, below the root as /proc/self/root sees it.
     Workspace space;
     const std::string root = "/proc/self/root" + std::filesystem::absolute(space.folder.path()).string();
-    auto result = runProgram({"--decrypt", "--private", "key512.priv", "--input", root + "/message.enc", "--output",
-                              root + "/copy"},
-                             "", space.folder.path());
+    auto result = runProgram(
+        {"--decrypt", "--private", "key512.priv", "--input", root + "/message.enc", "--output", root + "/copy"}, "",
+        space.folder.path());
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(result.out, "Fertig!\n");
     EXPECT_EQ(space.read("copy"), plain);
@@ -436,7 +480,8 @@ TEST(Cli, CheckWordRefusalsOnEveryRoad) {
              for (unsigned char byte : testing_support::patternBytes(61, 7)) block = block * 256 + byte;
              const std::string text = s.read("d.schluessel");
              const std::string checkWord = text.substr(text.find(' ') + 1);
-             writeFile(s.folder.file("d.schluessel"), testing_support::powMod(block, e, n).get_str(16) + " " + checkWord);
+             writeFile(s.folder.file("d.schluessel"),
+                       testing_support::powMod(block, e, n).get_str(16) + " " + checkWord);
          }},
         {"a flipped byte",
          [](Workspace& s) {
@@ -444,8 +489,7 @@ TEST(Cli, CheckWordRefusalsOnEveryRoad) {
              data[1234] = static_cast<char>(data[1234] ^ 0x10);
              writeFile(s.folder.file("d"), data);
          }},
-        {"a truncated file",
-         [](Workspace& s) { writeFile(s.folder.file("d"), s.read("d").substr(0, 4999)); }},
+        {"a truncated file", [](Workspace& s) { writeFile(s.folder.file("d"), s.read("d").substr(0, 4999)); }},
         {"a plain file beside its key, as a run killed between its renames leaves it",
          [](Workspace& s) { writeFile(s.folder.file("d"), s.read("plain")); }},
     };
@@ -469,12 +513,18 @@ TEST(Cli, CheckWordRefusalsOnEveryRoad) {
 
 TEST(Cli, HardLinkedFilesAreNotWorkedOnInPlace) {
     auto linked = [](const std::string& name) {
-        return [name](Workspace& s) { ASSERT_EQ(::link(s.folder.file(name).c_str(), s.folder.file("other").c_str()), 0); };
+        return
+            [name](Workspace& s) { ASSERT_EQ(::link(s.folder.file(name).c_str(), s.folder.file("other").c_str()), 0); };
     };
-    const std::string hint = " hat weitere Namen (harte Verknüpfungen) und wird daher nicht an Ort und Stelle bearbeitet!\n";
+    const std::string hint =
+        " hat weitere Namen (harte Verknüpfungen) und wird daher nicht an Ort und Stelle bearbeitet!\n";
     expectRuns({
-        {"encryption in place", {"--encrypt", "--input", "plain.txt", "--output", "plain.txt", "--public", "key512.pub"},
-         "", "Die Datei plain.txt" + hint, 1, linked("plain.txt"),
+        {"encryption in place",
+         {"--encrypt", "--input", "plain.txt", "--output", "plain.txt", "--public", "key512.pub"},
+         "",
+         "Die Datei plain.txt" + hint,
+         1,
+         linked("plain.txt"),
          [](const Workspace& s) {
              unchanged(s);
              EXPECT_EQ(s.read("other"), "Ein kleiner Text.\n");
@@ -482,7 +532,8 @@ TEST(Cli, HardLinkedFilesAreNotWorkedOnInPlace) {
          }},
         {"decryption in place", decryptionRoads("message.enc")[0], "", "Die Datei message.enc" + hint, 1,
          linked("message.enc"), unchanged},
-        {"into a copy is fine", decryptionRoads("message.enc")[1], "", "Fertig!\n", 0, linked("message.enc"), unchanged},
+        {"into a copy is fine", decryptionRoads("message.enc")[1], "", "Fertig!\n", 0, linked("message.enc"),
+         unchanged},
     });
 }
 
@@ -515,14 +566,16 @@ TEST(Cli, LinksPlantedInSharedFolders) {
              plant(s, "shared/report.txt.schluessel", "../victim");
          },
          kRandom512 + plantedMessage("shared/report.txt.schluessel")},
-        {"enciphered copy", {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "shared/out"},
+        {"enciphered copy",
+         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "shared/out"},
          [](Workspace& s) {
              sharedFolder(s, "shared");
              writeFile(s.folder.file("victim"), "geheim");
              plant(s, "shared/out", "../victim");
          },
          kRandom512 + plantedMessage("shared/out")},
-        {"deciphered copy", {"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "shared/out"},
+        {"deciphered copy",
+         {"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "shared/out"},
          [](Workspace& s) {
              sharedFolder(s, "shared");
              writeFile(s.folder.file("victim"), "geheim");
@@ -554,7 +607,8 @@ TEST(Cli, LinksPlantedInSharedFolders) {
              plant(s, "shared/m.enc.schluessel", "../message.enc.schluessel");
          },
          plantedMessage("shared/m.enc.schluessel")},
-        {"public-key file", {"--new", "--size", "64", "--public", "shared/pub", "--private", "priv"},
+        {"public-key file",
+         {"--new", "--size", "64", "--public", "shared/pub", "--private", "priv"},
          [](Workspace& s) {
              sharedFolder(s, "shared");
              writeFile(s.folder.file("victim"), "geheim");
@@ -562,7 +616,8 @@ TEST(Cli, LinksPlantedInSharedFolders) {
          },
          // Refused before the generation, as every name given as an option.
          "Schlüssellänge: 64\n" + plantedMessage("shared/pub")},
-        {"private-key file", {"--new", "--size", "64", "--public", "pub", "--private", "shared/priv"},
+        {"private-key file",
+         {"--new", "--size", "64", "--public", "pub", "--private", "shared/priv"},
          [](Workspace& s) {
              sharedFolder(s, "shared");
              writeFile(s.folder.file("pub"), "alt");
@@ -588,8 +643,8 @@ TEST(Cli, LinksPlantedInSharedFolders) {
     // The links that the rule lets through: one of the user's own, one of the
     // folder's owner, and any link in a folder that is not sticky.
     const std::string plain = readFile(dataPath("message.txt"));
-    const std::vector<std::string> decrypt = {"--decrypt", "--private", "key512.priv", "--input", "message.enc",
-                                              "--output", "shared/out"};
+    const std::vector<std::string> decrypt = {"--decrypt",   "--private", "key512.priv", "--input",
+                                              "message.enc", "--output",  "shared/out"};
     const std::function<void(Workspace&)> followed[] = {
         [](Workspace& s) {
             sharedFolder(s, "shared");

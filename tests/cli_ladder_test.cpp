@@ -49,24 +49,31 @@ testing_support::RunResult run(const std::vector<std::string>& arguments, const 
 }
 
 const std::map<std::string, std::string> kWarningLines = {
-    {"close", "Warnung: |p − q| ist kleiner als 2·n^0,25: Fermats Verfahren findet p und q im ersten Schritt."},
-    {"smooth", "Warnung: p − 1 oder q − 1 hat nur Primfaktoren unter 2^20: Pollards p − 1 findet den Faktor in Sekunden."},
-    {"small-factor", "Warnung: ein Primfaktor ist kleiner als 2^32: Probedivision und Pollard-Rho finden ihn sofort."},
-    {"small-d", "Warnung: d ist kleiner als n^0,25 oder gleich e: Wiener findet d aus e und n allein."},
+    {"close", "Warnung: |p − q| < 2·n^0,25: Fermat findet p und q sofort."},
+    {"smooth", "Warnung: p − 1 oder q − 1 ist 2^20-glatt: p − 1 findet p."},
+    {"small-factor", "Warnung: ein Primfaktor < 2^32: Probedivision findet ihn."},
+    {"small-d", "Warnung: d < n^0,25 oder d = e: Wiener findet d sofort."},
 };
 
 // The start of each rung's line.
 const std::map<std::string, std::string> kRungs = {
-    {"wiener", "Wiener (Kettenbruch von e/n)"}, {"probe", "Probedivision ("}, {"fermat", "Fermat ("},
-    {"rho", "Pollard-Rho nach Brent ("},        {"p-1", "Pollard p − 1 ("},   {"p+1", "Williams p + 1 ("},
+    {"wiener", "Wiener (Kettenbruch von e/n)"},
+    {"probe", "Probedivision ("},
+    {"fermat", "Fermat ("},
+    {"rho", "Pollard-Rho nach Brent ("},
+    {"p-1", "Pollard p − 1 ("},
+    {"p+1", "Williams p + 1 ("},
     {"ecm", "ECM ("},
 };
 
 // What the line after the finding rung must hold (p ± 1 or q ± 1, whichever is smooth).
 const std::map<std::string, std::string> kTells = {
-    {"wiener", "  d ist klein: d = "},       {"probe", "  ein Faktor hat nur 18 Bit"},
-    {"fermat", "  p und q liegen nah beieinander: |p − q| = "}, {"rho", "  ein Faktor hat nur 30 Bit"},
-    {"p-1", " − 1 = 2 · "},                 {"p+1", " + 1 = 2 · "},
+    {"wiener", "  d ist klein: d = "},
+    {"probe", "  ein Faktor hat nur 18 Bit"},
+    {"fermat", "  p und q liegen nah beieinander: |p − q| = "},
+    {"rho", "  ein Faktor hat nur 30 Bit"},
+    {"p-1", " − 1 = 2 · "},
+    {"p+1", " + 1 = 2 · "},
     {"ecm", "  ein Faktor hat nur 40 Bit"},
 };
 
@@ -84,9 +91,8 @@ TEST(CliLadder, WeakKeysNamedBrokenByTheirRungAndRebuilt) {
     ASSERT_EQ(keys.size(), 8u);
     for (const WeakKey& key : keys) {
         ScratchFolder folder;
-        const auto made = run({"--new", "--p", key.p, "--q", key.q, "--e", key.e, "--public", "pub", "--private",
-                               "priv"},
-                              folder.path());
+        const auto made = run(
+            {"--new", "--p", key.p, "--q", key.q, "--e", key.e, "--public", "pub", "--private", "priv"}, folder.path());
         ASSERT_EQ(made.status, 0) << key.name << made.out;
         std::istringstream warnings(key.warning);
         std::size_t expectedWarnings = 0;
@@ -126,11 +132,13 @@ TEST(CliLadder, WeakKeysNamedBrokenByTheirRungAndRebuilt) {
         // The method alone finds it as well.
         if (key.method == "wiener") continue;
         std::filesystem::remove(folder.file("rec"));
-        const auto alone = run({"--factor", "--public", "pub", "--private", "rec", "--method", key.method}, folder.path());
+        const auto alone =
+            run({"--factor", "--public", "pub", "--private", "rec", "--method", key.method}, folder.path());
         EXPECT_EQ(alone.status, 0) << key.name << alone.out;
         EXPECT_EQ(readFile(folder.file("rec")), readFile(folder.file("priv"))) << key.name;
-        EXPECT_NE(alone.out.find("Nur ein Verfahren, bis es einen Faktor findet (Strg-C bricht ab): " + key.method + "\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            alone.out.find("Nur ein Verfahren, bis es einen Faktor findet (Strg-C bricht ab): " + key.method + "\n"),
+            std::string::npos)
             << alone.out;
     }
 }
@@ -188,8 +196,8 @@ TEST(CliLadder, MethodAloneEndsAtASignal) {
 // of their folder, which names the pair and leaves every file as it was.
 TEST(CliLadder, SmallDAndSharedPrimesMadeAndBroken) {
     ScratchFolder folder;
-    const auto small = run({"--new", "--size", "256", "--d-klein", "--public", "w.pub", "--private", "w.priv"},
-                           folder.path());
+    const auto small =
+        run({"--new", "--size", "256", "--d-klein", "--public", "w.pub", "--private", "w.priv"}, folder.path());
     ASSERT_EQ(small.status, 0) << small.out;
     EXPECT_NE(small.out.find(kWarningLines.at("small-d")), std::string::npos) << small.out;
     const auto wiener = run({"--factor", "--public", "w.pub", "--private", "w.rec"}, folder.path());
@@ -205,16 +213,17 @@ TEST(CliLadder, SmallDAndSharedPrimesMadeAndBroken) {
                       keys.path())
                       .status,
                   0);
-    const auto shared = run({"--new", "--size", "128", "--gleiche-primzahl-wie", "a.priv", "--public", "c.pub",
-                             "--private", "c.priv"},
-                            keys.path());
+    const auto shared =
+        run({"--new", "--size", "128", "--gleiche-primzahl-wie", "a.priv", "--public", "c.pub", "--private", "c.priv"},
+            keys.path());
     ASSERT_EQ(shared.status, 0) << shared.out;
     testing_support::writeFile(keys.file("notes.txt"), "kein Schlüssel");
     std::map<std::string, std::string> before;
     for (const std::string& name : keys.names()) before[name] = readFile(keys.file(name));
     const auto batch = run({"--factor", "--ordner", keys.path()}, folder.path());
     EXPECT_EQ(batch.status, 0) << batch.out;
-    EXPECT_NE(batch.out.find("Schlüssel: 3 verschiedene Moduli; Schlüsseldateien: 6; ohne lesbaren Schlüssel übergangen: 1\n"),
+    EXPECT_NE(batch.out.find(
+                  "Schlüssel: 3 verschiedene Moduli; Schlüsseldateien: 6; ohne lesbaren Schlüssel übergangen: 1\n"),
               std::string::npos)
         << batch.out;
     EXPECT_NE(batch.out.find("Gemeinsame Primzahl: a.priv, a.pub und c.priv, c.pub: "), std::string::npos) << batch.out;
@@ -250,8 +259,8 @@ TEST(CliLadder, ExplainShowsTheStepsOfTheRung) {
                         "  p = a − b = " + key.p + ", q = a + b = " + key.q + "\n"};
         } else if (key.name == "smooth-p-1") {
             expected = {"Pollard p − 1: glatte Gruppenordnung\n", "  B = 1048576\n",
-                        " · … · 1048573 (alle 82025 Primzahlen bis B)\n",
-                        "  ggT(a^M − 1, n) = " + key.p + "\n", "  Darum: "};
+                        " · … · 1048573 (alle 82025 Primzahlen bis B)\n", "  ggT(a^M − 1, n) = " + key.p + "\n",
+                        "  Darum: "};
         } else {
             mpz_class d;
             const mpz_class phi = (p - 1) * (q - 1);
@@ -277,12 +286,14 @@ TEST(CliLadder, ExplainShowsTheStepsOfTheRung) {
 // and why, and which e it took; with --streng it searches primes until e = 3
 // fits. Random keys, so a few of each.
 TEST(CliLadder, ExponentThatCannotBeKept) {
-    const std::string moved = "e = 3 ließ sich mit diesen Primzahlen nicht halten: ggT(3, φ(n)) = 3; e = 3 bräuchte "
-                              "p ≡ q ≡ 2 mod 3. Genommen wurde e = ";
+    const std::string moved =
+        "e = 3 ließ sich mit diesen Primzahlen nicht halten: ggT(3, φ(n)) = 3; e = 3 bräuchte "
+        "p ≡ q ≡ 2 mod 3. Genommen wurde e = ";
     for (int round = 0; round < 6; ++round) {
         ScratchFolder folder;
         const bool strict = round % 2 == 1;
-        std::vector<std::string> arguments = {"--new", "--size", "64", "--e", "3", "--public", "pub", "--private", "priv"};
+        std::vector<std::string> arguments = {"--new",    "--size", "64",        "--e", "3",
+                                              "--public", "pub",    "--private", "priv"};
         if (strict) arguments.push_back("--streng");
         const auto made = run(arguments, folder.path());
         ASSERT_EQ(made.status, 0) << made.out;
@@ -295,4 +306,50 @@ TEST(CliLadder, ExponentThatCannotBeKept) {
             EXPECT_EQ(made.out.find(moved) != std::string::npos, !kept) << made.out << pub;
         }
     }
+}
+
+namespace {
+
+// The standard output of a shell command, or nothing when it failed.
+std::string commandOutput(const std::string& command) {
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return output;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
+    return ::pclose(pipe) == 0 ? output : std::string();
+}
+
+bool onPath(const std::string& program) { return !commandOutput("command -v " + program).empty(); }
+
+}  // namespace
+
+// The table as a picture: an SVG that parses, with one point per measured
+// row (gnuplot draws each point of the measured series as one use of its
+// filled circle, one more in the key), rendered to PNG where a renderer is
+// there; without gnuplot a refusal that names it, and no file.
+TEST(CliLadder, TableAsPicture) {
+    ScratchFolder folder;
+    const auto result = run({"--factor", "--size", "96", "--bild", "f.svg"}, folder.path());
+    if (!onPath("gnuplot")) {
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.out.find("gnuplot wurde nicht gefunden"), std::string::npos) << result.out;
+        EXPECT_FALSE(std::filesystem::exists(folder.file("f.svg")));
+        GTEST_SKIP() << "gnuplot is not installed (scripts/install-deps.sh installs it)";
+    }
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(result.err, "");
+    ASSERT_TRUE(std::filesystem::exists(folder.file("f.svg"))) << result.out;
+    EXPECT_NE(result.out.find("Bild geschrieben: "), std::string::npos) << result.out;
+    if (!onPath("python3")) GTEST_SKIP() << "python3 is not installed";
+    const std::string count = commandOutput(
+        "python3 -c 'import sys, xml.etree.ElementTree as E\n"
+        "root = E.parse(sys.argv[1]).getroot()\n"
+        "href = \"{http://www.w3.org/1999/xlink}href\"\n"
+        "print(sum(1 for e in root.iter() if e.tag.endswith(\"use\") and e.attrib.get(href) == \"#gpPt6\"))' " +
+        folder.file("f.svg"));
+    EXPECT_EQ(count, "4\n") << "three rows (32, 64, 96 bits) and the key";
+    if (!onPath("rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
+    const std::string png = commandOutput("rsvg-convert " + folder.file("f.svg") + " | head -c 8 | od -An -tx1");
+    EXPECT_EQ(png, " 89 50 4e 47 0d 0a 1a 0a\n");
 }

@@ -96,16 +96,16 @@ std::vector<std::string> withExplain(std::vector<std::string> arguments) {
 }  // namespace
 
 const std::string kTextbookWarnings =
-    "Warnung: |p − q| ist kleiner als 2·n^0,25: Fermats Verfahren findet p und q im ersten Schritt.\n"
-    "Warnung: p − 1 oder q − 1 hat nur Primfaktoren unter 2^20: Pollards p − 1 findet den Faktor in Sekunden.\n"
-    "Warnung: ein Primfaktor ist kleiner als 2^32: Probedivision und Pollard-Rho finden ihn sofort.\n"
-    "Warnung: n ist kleiner als 2^64 und in Millisekunden faktorisiert.\n";
+    "Warnung: |p − q| < 2·n^0,25: Fermat findet p und q sofort.\n"
+    "Warnung: p − 1 oder q − 1 ist 2^20-glatt: p − 1 findet p.\n"
+    "Warnung: ein Primfaktor < 2^32: Probedivision findet ihn.\n"
+    "Warnung: n < 2^64 ist in Millisekunden faktorisiert.\n";
 
 TEST(CliLesson, TextbookKeyFromChosenPrimes) {
     const Textbook t = textbookKey();
     const std::string publicText = "e: " + t.e + "\nn: " + t.n;
-    const std::string privateText = "e:\n" + t.e + "\nn:\n" + t.n + "\nd:\n" + t.d + "\np:\n" + t.second + "\nq:\n" +
-                                    t.first + "\nu:\n" + t.u;
+    const std::string privateText =
+        "e:\n" + t.e + "\nn:\n" + t.n + "\nd:\n" + t.d + "\np:\n" + t.second + "\nq:\n" + t.first + "\nu:\n" + t.u;
     struct Case {
         const char* name;
         std::vector<std::string> primes;
@@ -144,9 +144,8 @@ TEST(CliLesson, TextbookKeyFromChosenPrimes) {
     EXPECT_EQ(space.run({"--encrypt", "--public", "pub"}, t.m + " end").out, kHeader + " " + t.c + "\n");
     EXPECT_EQ(space.run({"--decrypt", "--private", "priv"}, t.c + " end").out, kHeader + " " + t.m + "\n");
     // The question for e names it, as those for p and q do.
-    const auto asked = space.run({"--new", "--p", t.first, "--q", t.second, "--public", "pub17", "--private", "priv17",
-                                  "--e"},
-                                 t.e);
+    const auto asked =
+        space.run({"--new", "--p", t.first, "--q", t.second, "--public", "pub17", "--private", "priv17", "--e"}, t.e);
     EXPECT_EQ(asked.out.rfind("Geben Sie den öffentlichen Exponenten e ein: Schlüssellänge: 12\n", 0), 0u) << asked.out;
     EXPECT_EQ(space.read("pub17"), publicText);
     // Without --e, 65537 is above phi = 3120: the smallest odd e coprime to it is 7.
@@ -167,21 +166,25 @@ TEST(CliLesson, Refusals) {
         {"p negative", {"--p", "-61", "--q", "53"}, "Der Wert von --p ist keine Primzahl: -61\n"},
         {"q no number", {"--p", "61", "--q", "x1"}, "Der Wert von --q ist keine Zahl: x1\n"},
         {"no number, escaped", {"--p", "\x1b[2J", "--q", "53"}, "Der Wert von --p ist keine Zahl: \\x1B[2J\n"},
-        {"p of 2", {"--p", "2", "--q", "61"},
+        {"p of 2",
+         {"--p", "2", "--q", "61"},
          "Der Wert von --p ist 2: p und q müssen ungerade Primzahlen sein, sonst wäre n gerade und verbärge nichts!\n"},
         {"equal", {"--p", "61", "--q", "0x3d"}, "p und q müssen verschieden sein!\n"},
-        {"p too long", {"--p", "0x1" + std::string(4100, '0') + "1", "--q", "53"},
+        {"p too long",
+         {"--p", "0x1" + std::string(4100, '0') + "1", "--q", "53"},
          "Der Wert von --p hat mehr als 16384 Bit!\n"},
         {"e of 1", {"--p", "61", "--q", "53", "--e", "1"}, "e muss größer als 1 sein!\n"},
         {"e even", {"--p", "61", "--q", "53", "--e", "16"}, "e muss ungerade sein!\n"},
         {"e too large", {"--p", "61", "--q", "53", "--e", "3121"}, "e muss kleiner als φ(n) = 3120 sein!\n"},
-        {"e shares a factor", {"--p", "61", "--q", "53", "--e", "65"},
+        {"e shares a factor",
+         {"--p", "61", "--q", "53", "--e", "65"},
          "e hat mit φ(n) = 3120 den gemeinsamen Teiler 65: e muss teilerfremd zu φ(n) sein!\n"},
         {"e no number", {"--p", "61", "--q", "53", "--e", "17x"}, "Der Wert von --e ist keine Zahl: 17x\n"},
         {"generated, e even", {"--size", "64", "--e", "4"}, length64 + "e muss ungerade sein!\n"},
         {"generated, e of 1", {"--size", "64", "--e", "1"}, length64 + "e muss größer als 1 sein!\n"},
         {"generated, e no number", {"--size", "64", "--e", "zz"}, length64 + "Der Wert von --e ist keine Zahl: zz\n"},
-        {"generated, e too large", {"--size", "64", "--e", "0x4000000000000001"},
+        {"generated, e too large",
+         {"--size", "64", "--e", "0x4000000000000001"},
          length64 + "e ist zu groß für diese Schlüssellänge!\n"},
     };
     for (const Case& c : cases) {
@@ -219,14 +222,16 @@ TEST(CliLesson, TextbookLessonShowsTheNumbersWorkedOutElsewhere) {
           "Probe: u · p mod q = " + t.u + " · " + t.second + " mod " + t.first + " = 1",
           std::string("dp = d mod (p − 1) = 2753 mod 52 = 49"), std::string("dq = d mod (q − 1) = 2753 mod 60 = 53"),
           // x mod m is the non-negative remainder: -367 mod 3120 is 2753, never -367.
-          std::string("Der letzte Rest vor 0 ist der ggT: 1, sein x ist -367; x mod φ(n) = -367 + 3120 = 2753 (x ist negativ, daher + φ(n))"),
-          std::string("Der letzte Rest vor 0 ist der ggT: 1, sein x ist -23; x mod q = -23 + 61 = 38 (x ist negativ, daher + q)")})
+          std::string("Der letzte Rest vor 0 ist der ggT: 1, sein x ist -367; x mod φ(n) = -367 + 3120 = 2753 (x ist "
+                      "negativ, daher + φ(n))"),
+          std::string("Der letzte Rest vor 0 ist der ggT: 1, sein x ist -23; x mod q = -23 + 61 = 38 (x ist negativ, "
+                      "daher + q)")})
         EXPECT_TRUE(has(key.out, line)) << line << "\n" << key.out;
-    
+
     // The smallest key, 3 · 5 with e = 3: both coefficients come out positive, d = e.
     Space smallest;
-    const auto small = smallest.run({"--new", "--p", "5", "--q", "3", "--e", "3", "--public", "pub", "--private", "priv",
-                                     "--explain"});
+    const auto small = smallest.run(
+        {"--new", "--p", "5", "--q", "3", "--e", "3", "--public", "pub", "--private", "priv", "--explain"});
     for (const char* line : {"n = p · q = 15 (4 Bit)", "φ(n) = (p − 1)(q − 1) = 2 · 4 = 8",
                              "Der letzte Rest vor 0 ist der ggT: 1, sein x ist 3; x mod φ(n) = 3",
                              "Der letzte Rest vor 0 ist der ggT: 1, sein x ist 2; x mod q = 2",
@@ -235,10 +240,11 @@ TEST(CliLesson, TextbookLessonShowsTheNumbersWorkedOutElsewhere) {
 
     // Without --e, 3120 = 2⁴ · 3 · 5 · 13 turns 3 and 5 down; the note on the tries comes after all of them.
     Space searched;
-    const auto tries = searched.run({"--new", "--p", "61", "--q", "53", "--public", "pub", "--private", "priv", "--explain"});
+    const auto tries =
+        searched.run({"--new", "--p", "61", "--q", "53", "--public", "pub", "--private", "priv", "--explain"});
     EXPECT_NE(tries.out.find("  e │ ggT(e, φ(n))\n  3 │            3\n  5 │            5\n  7 │            1\n"
-                               "  → wo der ggT nicht 1 ist, sind e und φ(n) nicht teilerfremd: e + 2 wird versucht\n"
-                               "  → e = 7\n"),
+                             "  → wo der ggT nicht 1 ist, sind e und φ(n) nicht teilerfremd: e + 2 wird versucht\n"
+                             "  → e = 7\n"),
               std::string::npos)
         << tries.out;
 
@@ -252,11 +258,11 @@ TEST(CliLesson, TextbookLessonShowsTheNumbersWorkedOutElsewhere) {
         EXPECT_TRUE(has(encryption.out, row)) << row << "\n" << encryption.out;
 
     const auto decryption = space.run({"--decrypt", "--private", "priv", "--explain"}, t.c + " end");
-    for (const std::string& line : {std::string("  m₁ = c^dp mod p = 2790^49 mod 53 = 12"),
-                                    std::string("  m₂ = c^dq mod q = 2790^53 mod 61 = 4"),
-                                    std::string("  h = u · (m₂ − m₁) mod q = 38 · 53 mod 61 = 1"),
-                                    std::string("  m = m₁ + h · p = 12 + 1 · 53 = 65"),
-                                    std::string("  Probe: mᵉ mod n = 65^17 mod 3233 = 2790 = c")})
+    for (const std::string& line :
+         {std::string("  m₁ = c^dp mod p = 2790^49 mod 53 = 12"), std::string("  m₂ = c^dq mod q = 2790^53 mod 61 = 4"),
+          std::string("  h = u · (m₂ − m₁) mod q = 38 · 53 mod 61 = 1"),
+          std::string("  m = m₁ + h · p = 12 + 1 · 53 = 65"),
+          std::string("  Probe: mᵉ mod n = 65^17 mod 3233 = 2790 = c")})
         EXPECT_TRUE(has(decryption.out, line)) << line << "\n" << decryption.out;
 }
 
@@ -271,7 +277,8 @@ std::vector<std::vector<std::string>> tableRows(const std::string& output) {
             const std::size_t bar = line.find("│", from);
             std::string cell = line.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
             const std::size_t first = cell.find_first_not_of(' ');
-            cells.push_back(first == std::string::npos ? "" : cell.substr(first, cell.find_last_not_of(' ') - first + 1));
+            cells.push_back(first == std::string::npos ? ""
+                                                       : cell.substr(first, cell.find_last_not_of(' ') - first + 1));
             if (bar == std::string::npos) break;
             from = bar + std::string("│").size();
         }
@@ -285,8 +292,9 @@ std::vector<std::vector<std::string>> tableRows(const std::string& output) {
 TEST(CliLesson, TextbookLessonRowsAreThoseWorkedOutInPython) {
     const Textbook t = textbookKey();
     Space space;
-    std::string all = space.run({"--new", "--p", t.first, "--q", t.second, "--e", t.e, "--public", "pub", "--private",
-                                 "priv", "--explain"})
+    std::string all = space
+                          .run({"--new", "--p", t.first, "--q", t.second, "--e", t.e, "--public", "pub", "--private",
+                                "priv", "--explain"})
                           .out;
     all += space.run({"--encrypt", "--public", "pub", "--explain"}, t.m + " end").out;
     all += space.run({"--decrypt", "--private", "priv", "--explain"}, t.c + " end").out;
@@ -331,7 +339,9 @@ TEST(CliLesson, ExplainOnlyAddsLines) {
         std::vector<std::string> files;
     };
     const std::vector<Case> cases = {
-        {"chosen primes", {"--new", "--p", "1000003", "--q", "1000033", "--public", "pub", "--private", "priv"}, "",
+        {"chosen primes",
+         {"--new", "--p", "1000003", "--q", "1000033", "--public", "pub", "--private", "priv"},
+         "",
          {"pub", "priv"}},
         {"chosen primes, names asked", {"--new", "--p", "61", "--q", "53"}, "pub priv", {"pub", "priv"}},
         {"interactive encryption", {"--encrypt", "--public", "small.pub"}, "65 0 3232 3233 -1 x help 0x41 end", {}},
@@ -357,16 +367,18 @@ TEST(CliLesson, EncryptionCountsItsSteps) {
         std::string p, q, e, all, rest;
     };
     const std::vector<Case> cases = {
-        {"61", "53", "17", "5 Quadrierungen und 2 Multiplikationen. ", "es bleiben 4 Quadrierungen und 1 Multiplikation."},
+        {"61", "53", "17", "5 Quadrierungen und 2 Multiplikationen. ",
+         "es bleiben 4 Quadrierungen und 1 Multiplikation."},
         {"11", "17", "3", "2 Quadrierungen und 2 Multiplikationen. ", "es bleiben 1 Quadrierung und 1 Multiplikation."},
-        {"61", "53", "7", "3 Quadrierungen und 3 Multiplikationen. ", "es bleiben 2 Quadrierungen und 2 Multiplikationen."},
+        {"61", "53", "7", "3 Quadrierungen und 3 Multiplikationen. ",
+         "es bleiben 2 Quadrierungen und 2 Multiplikationen."},
         {"1009", "1013", "65537", "17 Quadrierungen und 2 Multiplikationen. ",
          "es bleiben 16 Quadrierungen und 1 Multiplikation."},
     };
     for (const Case& c : cases) {
         Space space;
-        ASSERT_EQ(space.run({"--new", "--p", c.p, "--q", c.q, "--e", c.e, "--public", "pub", "--private", "priv"}).status,
-                  0);
+        ASSERT_EQ(
+            space.run({"--new", "--p", c.p, "--q", c.q, "--e", c.e, "--public", "pub", "--private", "priv"}).status, 0);
         const auto lesson = space.run({"--encrypt", "--public", "pub", "--explain"}, "5 end");
         EXPECT_NE(lesson.out.find(c.all), std::string::npos) << c.e << "\n" << lesson.out;
         EXPECT_NE(lesson.out.find(c.rest), std::string::npos) << c.e << "\n" << lesson.out;
@@ -375,7 +387,8 @@ TEST(CliLesson, EncryptionCountsItsSteps) {
 
 TEST(CliLesson, GeneratedKeyWithSmallExponent) {
     Space space;
-    const auto result = space.run({"--new", "--size", "256", "--e", "3", "--public", "pub", "--private", "priv", "--explain"});
+    const auto result =
+        space.run({"--new", "--size", "256", "--e", "3", "--public", "pub", "--private", "priv", "--explain"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     std::istringstream words(space.read("pub"));
@@ -428,7 +441,8 @@ TEST(CliLesson, FileLessonsLeaveTheFilesAsTheyAre) {
     for (const std::string& line : linesOf(encryption.out)) checkWordLines += line.rfind("Prüfwort: ", 0) == 0;
     EXPECT_EQ(checkWordLines, 1u) << encryption.out;
     EXPECT_TRUE(has(encryption.out, "Die ersten Bytes vorher: " + hexOf(plain, 16))) << encryption.out;
-    EXPECT_TRUE(has(encryption.out, "Die ersten Bytes nachher (vorher ⊕ Schlüsselstrom): " + hexOf(space.read("enc"), 16)))
+    EXPECT_TRUE(
+        has(encryption.out, "Die ersten Bytes nachher (vorher ⊕ Schlüsselstrom): " + hexOf(space.read("enc"), 16)))
         << encryption.out;
     // The lesson follows the command's own lines.
     EXPECT_NE(encryption.out.find("Fertig!\n── Erklärung: so wird die Datei verschlüsselt ──\n"), std::string::npos);
@@ -452,8 +466,9 @@ TEST(CliLesson, FileLessonsLeaveTheFilesAsTheyAre) {
     // A fixture enciphered long ago, in place and into a copy.
     for (bool inPlace : {false, true}) {
         Space a, b;
-        const std::vector<std::string> run = {"--decrypt", "--input", "message.enc", "--output",
-                                              inPlace ? "message.enc" : "out", "--private", "key512.priv"};
+        const std::vector<std::string> run = {
+            "--decrypt", "--input",    "message.enc", "--output", inPlace ? "message.enc" : "out",
+            "--private", "key512.priv"};
         const auto without = a.run(run);
         const auto with = b.run(withExplain(run));
         EXPECT_EQ(without.status, 0);
@@ -466,15 +481,18 @@ TEST(CliLesson, FileLessonsLeaveTheFilesAsTheyAre) {
     }
 
     // In place both ways with the lesson: the plain text comes back.
-    ASSERT_EQ(space.run({"--encrypt", "--input", "plain", "--output", "plain", "--public", "pub", "--explain"}).status, 0);
+    ASSERT_EQ(space.run({"--encrypt", "--input", "plain", "--output", "plain", "--public", "pub", "--explain"}).status,
+              0);
     EXPECT_NE(space.read("plain"), plain);
-    ASSERT_EQ(space.run({"--decrypt", "--input", "plain", "--output", "plain", "--private", "priv", "--explain"}).status, 0);
+    ASSERT_EQ(
+        space.run({"--decrypt", "--input", "plain", "--output", "plain", "--private", "priv", "--explain"}).status, 0);
     EXPECT_EQ(space.read("plain"), plain);
     EXPECT_FALSE(space.exists("plain.schluessel"));
 
     // An empty file has no first bytes to show.
     writeFile(space.folder.file("empty"), "");
-    const auto empty = space.run({"--encrypt", "--input", "empty", "--output", "empty.enc", "--public", "pub", "--explain"});
+    const auto empty =
+        space.run({"--encrypt", "--input", "empty", "--output", "empty.enc", "--public", "pub", "--explain"});
     EXPECT_EQ(empty.status, 0);
     EXPECT_TRUE(has(empty.out, "Die ersten Bytes vorher: (die Datei ist leer)")) << empty.out;
 }
@@ -496,12 +514,12 @@ TEST(CliLesson, WrongKeyLessonShowsTheFailedMarkerTest) {
     };
     for (const Case& c : cases) {
         Space space;
-        ASSERT_EQ(space.run({"--new", "--size", std::to_string(c.bits), "--public", "other.pub", "--private",
-                             "other.priv"})
-                      .status,
-                  0);
-        const std::vector<std::string> run = {"--decrypt", "--input", "message.enc", "--output", "out",
-                                              "--private", "other.priv"};
+        ASSERT_EQ(
+            space.run({"--new", "--size", std::to_string(c.bits), "--public", "other.pub", "--private", "other.priv"})
+                .status,
+            0);
+        const std::vector<std::string> run = {"--decrypt", "--input",   "message.enc", "--output",
+                                              "out",       "--private", "other.priv"};
         const auto plain = space.run(run);
         const auto explained = space.run(withExplain(run));
         EXPECT_EQ(plain.status, 1) << c.name << plain.out;
@@ -529,8 +547,9 @@ TEST(CliLesson, WrongKeyLessonShowsTheFailedMarkerTest) {
         std::string changed = space.read("message.enc");
         changed[3] = static_cast<char>(changed[3] ^ 1);
         writeFile(space.folder.file("message.enc"), changed);
-        const std::vector<std::string> run = {"--decrypt", "--input", "message.enc", "--output",
-                                              inPlace ? "message.enc" : "out", "--private", "key512.priv"};
+        const std::vector<std::string> run = {
+            "--decrypt", "--input",    "message.enc", "--output", inPlace ? "message.enc" : "out",
+            "--private", "key512.priv"};
         const auto plain = space.run(run);
         const auto explained = space.run(withExplain(run));
         EXPECT_EQ(explained.status, 1) << explained.out;
@@ -573,8 +592,8 @@ TEST(CliLesson, LongKeyLessonStaysShort) {
         EXPECT_LT(lessonLines.size(), 80u) << run[0];
         for (const std::string& line : lessonLines) {
             // The interactive mode's own result lines stay whole.
-            const bool result = line.size() > 1 && line[0] == ' ' &&
-                                line.find_first_not_of("0123456789", 1) == std::string::npos;
+            const bool result =
+                line.size() > 1 && line[0] == ' ' && line.find_first_not_of("0123456789", 1) == std::string::npos;
             if (!result) {
                 EXPECT_LE(characters(line), 300u) << line.substr(0, 100);
             }
@@ -602,8 +621,8 @@ TEST(CliLesson, MarkdownHandoutOfTheTextbookKey) {
         std::string input;
         std::vector<std::size_t> columns;  // of each table, in order
     };
-    const std::vector<std::string> newKey = {"--new", "--p", t.first, "--q", t.second, "--e", t.e,
-                                             "--public", "pub", "--private", "priv", "--explain"};
+    const std::vector<std::string> newKey = {"--new", "--p",      t.first, "--q",       t.second, "--e",
+                                             t.e,     "--public", "pub",   "--private", "priv",   "--explain"};
     const std::vector<Case> cases = {
         {"key", newKey, "", {2, 4, 4}},
         {"encryption", {"--encrypt", "--public", "small.pub", "--explain"}, t.m + " end", {4}},
@@ -650,12 +669,12 @@ TEST(CliLesson, PandocReadsTheHandout) {
         GTEST_SKIP() << "pandoc is not installed (Debian package pandoc); the handout is not rendered.";
     const Textbook t = textbookKey();
     Space space;
-    const auto lesson = space.run({"--new", "--p", t.first, "--q", t.second, "--e", t.e, "--public", "pub",
-                                   "--private", "priv", "--explain", "--markdown"});
+    const auto lesson = space.run({"--new", "--p", t.first, "--q", t.second, "--e", t.e, "--public", "pub", "--private",
+                                   "priv", "--explain", "--markdown"});
     ASSERT_EQ(lesson.status, 0);
     writeFile(space.folder.file("lesson.md"), lesson.out);
-    const std::string command = "cd '" + space.folder.path() +
-                                "' && timeout 120 pandoc -f markdown lesson.md -o lesson.html > pandoc.out 2>&1";
+    const std::string command =
+        "cd '" + space.folder.path() + "' && timeout 120 pandoc -f markdown lesson.md -o lesson.html > pandoc.out 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << space.read("pandoc.out");
     const std::string html = space.read("lesson.html");
     std::size_t tables = 0;
@@ -678,9 +697,9 @@ TEST(CliLesson, GuideNamesOneCommandPerLesson) {
         if (line.rfind("    ", 0) == 0 && at != std::string::npos) commands.push_back(line.substr(4));
     }
     ASSERT_EQ(commands.size(), 11u) << guide.out;
-    for (const char* lesson : {"--new --p 61 --q 53 --e 17", "--new --size 512", "--encrypt --public", "--decrypt --private",
-                               "--encrypt --input", "--factor --public", "--factor --size", "--text --explain",
-                               "--sign --input", "--attack", "--uebung euklid --seed"}) {
+    for (const char* lesson : {"--new --p 61 --q 53 --e 17", "--new --size 512", "--encrypt --public",
+                               "--decrypt --private", "--encrypt --input", "--factor --public", "--factor --size",
+                               "--text --explain", "--sign --input", "--attack", "--uebung euklid --seed"}) {
         bool named = false;
         for (const std::string& command : commands) named = named || command.find(lesson) != std::string::npos;
         EXPECT_TRUE(named) << lesson << "\n" << guide.out;
@@ -737,8 +756,9 @@ TEST(CliLesson, FactoringLessonBeforeTheSieve) {
     // prime factor above 2^40 (Python's integers): none of the fast methods
     // breaks n, so the lesson's sieve always runs, as a random key of this
     // size would only now and then.
-    ASSERT_EQ(space.run({"--new", "--p", "18325755108367986361", "--q", "15734383875317473193", "--public", "pub",
-                         "--private", "priv"})
+    ASSERT_EQ(space
+                  .run({"--new", "--p", "18325755108367986361", "--q", "15734383875317473193", "--public", "pub",
+                        "--private", "priv"})
                   .status,
               0);
     const auto plain = space.run({"--factor", "--public", "pub"});

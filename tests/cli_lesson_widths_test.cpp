@@ -75,7 +75,8 @@ struct Space {
     }
     // What the run writes goes again before the next one, so that each run
     // finds the folder as the first did.
-    RunResult run(const std::vector<std::string>& arguments, unsigned short width, const std::string& input = "") const {
+    RunResult run(const std::vector<std::string>& arguments, unsigned short width,
+                  const std::string& input = "") const {
         RunResult result = testing_support::runOnTerminal(arguments, width, input, folder.path());
         for (const char* name : {"o.pub", "o.priv", "copy", "out", "out.schluessel"})
             std::remove(folder.file(name).c_str());
@@ -97,7 +98,8 @@ void expectFitsEveryWidth(const Space& space, const Case& c) {
         if (word != "--explain" && word != "--ganz") plain.push_back(word);
     const bool lesson = plain.size() < c.arguments.size() && !plain.empty();
     for (unsigned short width : kWidths) {
-        const std::set<std::string> own = lesson ? ownLines(space.run(plain, width, c.input).out) : std::set<std::string>();
+        const std::set<std::string> own =
+            lesson ? ownLines(space.run(plain, width, c.input).out) : std::set<std::string>();
         const RunResult result = space.run(c.arguments, width, c.input);
         EXPECT_EQ(result.status, 0) << c.name << " at " << width << "\n" << result.out;
         EXPECT_EQ(result.err, "") << c.name;
@@ -135,10 +137,15 @@ const char* const kSizes[] = {"64", "512", "2048", "4096"};
 TEST(CliLessonWidths, KeyLessons) {
     Space space;
     std::vector<Case> cases = {
-        {"textbook key", explained({"--new", "--p", "61", "--q", "53", "--e", "17", "--public", "o.pub", "--private", "o.priv"}), "", true},
-        {"generated key of 64 bits", explained({"--new", "--size", "64", "--public", "o.pub", "--private", "o.priv"}), "", false},
-        {"generated key of 512 bits", explained({"--new", "--size", "512", "--public", "o.pub", "--private", "o.priv"}), "", false},
-        {"generated key of 2048 bits", explained({"--new", "--size", "2048", "--public", "o.pub", "--private", "o.priv"}), "", false},
+        {"textbook key",
+         explained({"--new", "--p", "61", "--q", "53", "--e", "17", "--public", "o.pub", "--private", "o.priv"}), "",
+         true},
+        {"generated key of 64 bits", explained({"--new", "--size", "64", "--public", "o.pub", "--private", "o.priv"}),
+         "", false},
+        {"generated key of 512 bits", explained({"--new", "--size", "512", "--public", "o.pub", "--private", "o.priv"}),
+         "", false},
+        {"generated key of 2048 bits",
+         explained({"--new", "--size", "2048", "--public", "o.pub", "--private", "o.priv"}), "", false},
     };
     for (const char* bits : kSizes) {
         const Keys keys = primesOf(readFile(space.folder.file("key" + std::string(bits) + ".priv")));
@@ -155,8 +162,8 @@ TEST(CliLessonWidths, NumberAndFileLessons) {
     for (const char* bits : kSizes) {
         const std::string key = std::string("key") + bits;
         // Enciphered once, so that every width deciphers the same session key.
-        ASSERT_EQ(testing_support::runProgram({"--encrypt", "--input", "message.txt", "--output", "enc" + std::string(bits),
-                                               "--public", key + ".pub"},
+        ASSERT_EQ(testing_support::runProgram({"--encrypt", "--input", "message.txt", "--output",
+                                               "enc" + std::string(bits), "--public", key + ".pub"},
                                               "", space.folder.path())
                       .status,
                   0);
@@ -168,9 +175,10 @@ TEST(CliLessonWidths, NumberAndFileLessons) {
                          explained({"--decrypt", "--input", "enc" + std::string(bits), "--output", "copy", "--private",
                                     key + ".priv"}),
                          "", true});
-        cases.push_back({std::string("enciphering a file, ") + bits + " bits",
-                         explained({"--encrypt", "--input", "message.txt", "--output", "out", "--public", key + ".pub"}),
-                         "", false});
+        cases.push_back(
+            {std::string("enciphering a file, ") + bits + " bits",
+             explained({"--encrypt", "--input", "message.txt", "--output", "out", "--public", key + ".pub"}), "",
+             false});
     }
     for (const Case& c : cases) expectFitsEveryWidth(space, c);
 }
@@ -179,9 +187,11 @@ TEST(CliLessonWidths, WholeNumbersFactoringAndTheGuide) {
     Space space;
     const Keys keys = primesOf(readFile(space.folder.file("key512.priv")));
     const std::vector<Case> cases = {
-        {"every digit", explained({"--new", "--p", keys.p, "--q", keys.q, "--public", "o.pub", "--private", "o.priv", "--ganz"}),
-         "", true},
-        {"every digit, numbers", explained({"--decrypt", "--private", "key2048.priv", "--ganz"}), "123456789 end", true},
+        {"every digit",
+         explained({"--new", "--p", keys.p, "--q", keys.q, "--public", "o.pub", "--private", "o.priv", "--ganz"}), "",
+         true},
+        {"every digit, numbers", explained({"--decrypt", "--private", "key2048.priv", "--ganz"}), "123456789 end",
+         true},
         {"the guide", {"--explain"}, "", true},
         {"factoring", explained({"--factor", "--public", "key64.pub"}), "", false},
         {"the table of key lengths", {"--factor", "--size", "64"}, "", false},
@@ -189,7 +199,8 @@ TEST(CliLessonWidths, WholeNumbersFactoringAndTheGuide) {
     for (const Case& c : cases) expectFitsEveryWidth(space, c);
 
     // Whole means whole: every digit of n is there, in blocks under each other.
-    const std::string n = readFile(space.folder.file("key512.pub")).substr(readFile(space.folder.file("key512.pub")).find("n: ") + 3);
+    const std::string n =
+        readFile(space.folder.file("key512.pub")).substr(readFile(space.folder.file("key512.pub")).find("n: ") + 3);
     for (unsigned short width : kWidths) {
         const RunResult result = space.run(cases[0].arguments, width);
         EXPECT_NE(joined(result.out).find(n), std::string::npos) << width << "\n" << result.out;

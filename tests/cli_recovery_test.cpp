@@ -67,7 +67,8 @@ bool onePair(const Workspace& space, const std::string& publicKey, const std::st
     std::filesystem::remove(space.folder.file("probe.enc"));
     std::filesystem::remove(space.folder.file("probe.enc.schluessel"));
     std::filesystem::remove(space.folder.file("probe.out"));
-    if (runIn(space, ".", {"--encrypt", "--public", publicKey, "--input", "probe.txt", "--output", "probe.enc"}).status != 0)
+    if (runIn(space, ".", {"--encrypt", "--public", publicKey, "--input", "probe.txt", "--output", "probe.enc"})
+            .status != 0)
         return false;
     return runIn(space, ".", {"--decrypt", "--private", privateKey, "--input", "probe.enc", "--output", "probe.out"})
                    .status == 0 &&
@@ -87,7 +88,8 @@ TEST(StaleJournals, AFolderRenamedAndNamedBackKeepsTheNewerVersion) {
     Workspace space;
     ASSERT_EQ(::mkdir(space.folder.file("d").c_str(), 0755), 0);
     writeFile(space.folder.file("d/x"), "Version 1\n");
-    const std::vector<std::string> encrypt = {"--encrypt", "--public", "../key512.pub", "--input", "x", "--output", "x"};
+    const std::vector<std::string> encrypt = {"--encrypt", "--public", "../key512.pub", "--input", "x",
+                                              "--output",  "x"};
     // The renames: the journal, the session-key file, the journal at the
     // commit point, then the data, where the kill comes.
     killedAtRename(space, "d", encrypt, 4);
@@ -102,11 +104,12 @@ TEST(StaleJournals, AFolderRenamedAndNamedBackKeepsTheNewerVersion) {
     EXPECT_EQ(second.status, 0) << second.out;
 
     move(space, "d2", "d");
-    EXPECT_EQ(runIn(space, "d", {"--encrypt", "--public", "../key512.pub", "--input", "../plain.txt", "--output",
-                                  "other"})
-                  .status,
-              0);
-    const RunResult back = runIn(space, "d", {"--decrypt", "--private", "../key512.priv", "--input", "x", "--output", "x"});
+    EXPECT_EQ(
+        runIn(space, "d", {"--encrypt", "--public", "../key512.pub", "--input", "../plain.txt", "--output", "other"})
+            .status,
+        0);
+    const RunResult back =
+        runIn(space, "d", {"--decrypt", "--private", "../key512.priv", "--input", "x", "--output", "x"});
     EXPECT_EQ(back.status, 0) << back.out;
     EXPECT_EQ(space.read("d/x"), "Version 2\n") << "the newer version deciphers";
 }
@@ -148,24 +151,27 @@ TEST(StaleJournals, AFolderRecreatedOrGoneIsNeverActedOnAndSaid) {
         move(space, "b", "moved");
         if (recreated) {
             ASSERT_EQ(::mkdir(space.folder.file("b").c_str(), 0700), 0);
-            ASSERT_EQ(runIn(space, ".", {"--new", "--size", "64", "--public", "c/pub", "--private", "b/priv"}).status, 0);
+            ASSERT_EQ(runIn(space, ".", {"--new", "--size", "64", "--public", "c/pub", "--private", "b/priv"}).status,
+                      0);
         }
         const std::string otherPrivate = recreated ? space.read("b/priv") : "";
 
-        const RunResult meanwhile = runIn(space, ".", {"--new", "--size", "64", "--public", "a/other", "--private", "c/p"});
+        const RunResult meanwhile =
+            runIn(space, ".", {"--new", "--size", "64", "--public", "a/other", "--private", "c/p"});
         EXPECT_TRUE(contains(meanwhile.out, "betrifft auch den Ordner ")) << meanwhile.out;
         EXPECT_FALSE(contains(meanwhile.out, "rückgängig gemacht.")) << meanwhile.out;
         EXPECT_EQ(space.read("a/pub"), newPublic) << "nothing moved in a";
         if (recreated) {
             EXPECT_EQ(space.read("b/priv"), otherPrivate) << "the new folder's key stays";
         }
-        const RunResult reader = runIn(space, ".", {"--encrypt", "--public", "a/pub", "--input", "plain.txt", "--output",
-                                                    "copy"});
+        const RunResult reader =
+            runIn(space, ".", {"--encrypt", "--public", "a/pub", "--input", "plain.txt", "--output", "copy"});
         EXPECT_TRUE(contains(reader.out, "betrifft auch den Ordner ")) << "not silent: " << reader.out;
 
         if (recreated) move(space, "b", "recreated");
         move(space, "moved", "b");
-        const RunResult last = runIn(space, ".", {"--new", "--size", "64", "--public", "a/other", "--private", "c/p"}, "j\nj\n");
+        const RunResult last =
+            runIn(space, ".", {"--new", "--size", "64", "--public", "a/other", "--private", "c/p"}, "j\nj\n");
         EXPECT_TRUE(contains(last.out, "wurde zu Ende geführt.")) << last.out;
         EXPECT_TRUE(onePair(space, "a/pub", "b/priv")) << "the killed run's pair, whole";
     }
@@ -222,7 +228,8 @@ std::string hiddenNames(const Workspace& space) {
 }
 
 const std::vector<std::string> kInPlace = {"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "w"};
-const std::vector<std::string> kBackInPlace = {"--decrypt", "--private", "key512.priv", "--input", "w", "--output", "w"};
+const std::vector<std::string> kBackInPlace = {"--decrypt", "--private", "key512.priv", "--input", "w",
+                                               "--output",  "w"};
 
 }  // namespace
 
@@ -239,14 +246,15 @@ TEST(HonestEnds, ARollbackThatFailsLeavesItsJournalForTheNextRun) {
     // point (which fails), the old public key back (which fails too).
     const RunResult failed = underFaults(space, pair, {"renameat:error=ENOSPC:when=3+"}, "j\nj\n");
     EXPECT_EQ(failed.status, 1);
-    EXPECT_TRUE(contains(failed.out, "Die Datei kpub enthält schon den neuen Inhalt und konnte nicht zurückgesetzt "
-                                     "werden; der alte Inhalt liegt unter .kpub.alt-"))
+    EXPECT_TRUE(contains(failed.out,
+                         "Die Datei kpub enthält schon den neuen Inhalt und konnte nicht zurückgesetzt "
+                         "werden; der alte Inhalt liegt unter .kpub.alt-"))
         << failed.out;
     EXPECT_TRUE(contains(failed.out, "Der nächste Aufruf in diesem Ordner macht das rückgängig.\n")) << failed.out;
     EXPECT_TRUE(contains(hiddenNames(space), ".kpub.plan-")) << "the journal stays: " << hiddenNames(space);
 
-    const RunResult next = runIn(space, ".", {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output",
-                                              "copy"});
+    const RunResult next =
+        runIn(space, ".", {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"});
     EXPECT_TRUE(contains(next.out, "wurde rückgängig gemacht.\n")) << next.out;
     EXPECT_EQ(space.read("kpub"), oldPublic);
     EXPECT_EQ(space.read("kpriv"), oldPrivate);
@@ -265,9 +273,10 @@ TEST(HonestEnds, AJournalThatCannotBeRemovedIsSaidAndClearedByTheNextRun) {
         const RunResult run = underFaults(space, kInPlace, {"unlinkat:error=EIO:when=1"});
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(contains(run.out, "Das Journal .w.schluessel.plan-")) << run.out;
-        EXPECT_TRUE(contains(run.out, " konnte nicht entfernt werden, obwohl alle Dateien ihren neuen Inhalt haben "
-                                      "(Grund: Ein-/Ausgabefehler). Der nächste Aufruf in diesem Ordner entfernt es, "
-                                      "ohne etwas anderes anzurühren.\n"))
+        EXPECT_TRUE(contains(run.out,
+                             " konnte nicht entfernt werden, obwohl alle Dateien ihren neuen Inhalt haben "
+                             "(Grund: Ein-/Ausgabefehler). Der nächste Aufruf in diesem Ordner entfernt es, "
+                             "ohne etwas anderes anzurühren.\n"))
             << run.out;
         EXPECT_FALSE(contains(run.out, "Fertig!")) << run.out;
         if (changedSince) writeFile(space.folder.file("w"), "Neuer Text\n");
@@ -299,7 +308,10 @@ TEST(HonestEnds, ASecondNameThatCannotBeRemovedKeepsItsJournal) {
     const std::vector<Case> cases = {
         {"a decryption in place", kBackInPlace, 2, "Das Journal .w.plan-", "w"},
         {"an encryption over an older copy",
-         {"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "c"}, 1, "Das Journal .c.plan-", "c"},
+         {"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "c"},
+         1,
+         "Das Journal .c.plan-",
+         "c"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -312,11 +324,14 @@ TEST(HonestEnds, ASecondNameThatCannotBeRemovedKeepsItsJournal) {
         const RunResult run = underFaults(space, c.arguments, {"unlinkat:error=EIO:when=" + std::to_string(c.removal)});
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(contains(run.out, c.journal)) << run.out;
-        EXPECT_TRUE(contains(run.out, " konnte nicht entfernt werden, obwohl alle Dateien ihren neuen Inhalt haben "
-                                      "(Grund: Ein-/Ausgabefehler).")) << run.out;
+        EXPECT_TRUE(contains(run.out,
+                             " konnte nicht entfernt werden, obwohl alle Dateien ihren neuen Inhalt haben "
+                             "(Grund: Ein-/Ausgabefehler)."))
+            << run.out;
         EXPECT_FALSE(contains(run.out, "Fertig!")) << run.out;
         const std::string done = space.read(c.output);
-        const RunResult next = runIn(space, ".", {"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "n"});
+        const RunResult next =
+            runIn(space, ".", {"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "n"});
         EXPECT_TRUE(contains(next.out, "wurde zu Ende geführt.\n")) << next.out;
         EXPECT_EQ(space.read(c.output), done) << "the finished commit stays";
         EXPECT_EQ(hiddenNames(space), "") << "the old content is gone with its journal";
@@ -332,7 +347,9 @@ TEST(HonestEnds, BitsThatCannotBeSetAreTold) {
         std::vector<std::string> arguments;
         const char* file;  // whose bits the first fchmod sets
     } cases[] = {
-        {"an encryption over an older copy", {"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "c"}, "c"},
+        {"an encryption over an older copy",
+         {"--encrypt", "--public", "key512.pub", "--input", "w", "--output", "c"},
+         "c"},
         {"an encryption in place", kInPlace, "w.schluessel"},
     };
     for (const auto& c : cases) {
@@ -376,8 +393,9 @@ TEST(HonestEnds, EveryFailedSyncIsToldAndBeforeTheCommitPointUndone) {
         EXPECT_EQ(space.exists("w.schluessel"), enciphered) << sync;
         if (enciphered) {
             ++told;
-            EXPECT_TRUE(contains(run.out, "Die Datei w hat ihren neuen Inhalt, der aber womöglich noch nicht auf dem "
-                                          "Datenträger ist (Grund: kein Platz auf dem Datenträger).\n"))
+            EXPECT_TRUE(contains(run.out,
+                                 "Die Datei w hat ihren neuen Inhalt, der aber womöglich noch nicht auf dem "
+                                 "Datenträger ist (Grund: kein Platz auf dem Datenträger).\n"))
                 << sync << ": " << run.out;
         } else {
             ++undone;
@@ -409,9 +427,8 @@ TEST(HonestEnds, NamesMadeInAdvanceInASharedFolderBlockNothing) {
             ASSERT_EQ(::chown(space.folder.file(name).c_str(), 4242, 4242), 0);
         }
     }
-    const RunResult run = runAsNobody({"--encrypt", "--public", "key512.pub", "--input", "brief.txt", "--output",
-                                       "brief.txt"},
-                                      space.folder.path());
+    const RunResult run = runAsNobody(
+        {"--encrypt", "--public", "key512.pub", "--input", "brief.txt", "--output", "brief.txt"}, space.folder.path());
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_TRUE(contains(run.out, "Fertig!")) << run.out;
 }
@@ -426,8 +443,10 @@ TEST(LeftoverNames, ALongNamedFilesSecondNameIsClearedAfterAKill) {
         Workspace space;
         const std::string name(length, 'l');
         writeFile(space.folder.file(name), "Klartext\n");
-        ASSERT_EQ(runIn(space, ".", {"--encrypt", "--public", "key512.pub", "--input", name, "--output", name}).status, 0);
-        const std::vector<std::string> back = {"--decrypt", "--private", "key512.priv", "--input", name, "--output", name};
+        ASSERT_EQ(runIn(space, ".", {"--encrypt", "--public", "key512.pub", "--input", name, "--output", name}).status,
+                  0);
+        const std::vector<std::string> back = {"--decrypt", "--private", "key512.priv", "--input",
+                                               name,        "--output",  name};
         // The first rename is the journal's, after the data's second name.
         killedAtRename(space, ".", back, 1);
         EXPECT_TRUE(contains(hiddenNames(space), length > 200 ? ".rsademo.alt-" : ".alt-")) << hiddenNames(space);
@@ -458,17 +477,18 @@ TEST(SharedFolderLocks, AnotherUsersLockBlocksNothingTheUsersOwnRunsTakeTurns) {
     const std::string locked = ":" + std::to_string(folder.st_ino) + " ";
     ASSERT_TRUE(waitFor([&locked] { return readFile("/proc/locks").find(locked) != std::string::npos; }));
     const auto begin = std::chrono::steady_clock::now();
-    const RunResult run = runIn(space, ".", {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output",
-                                             "plain.txt"});
+    const RunResult run =
+        runIn(space, ".", {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "plain.txt"});
     EXPECT_EQ(run.out, kRandom512 + "Fertig!\n");
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5)) << "without waiting for the stranger";
 
     Started holder = start({RSADEMO_BINARY, "--new", "--size", "64", "--public", "pub"}, space.folder.path(), holderIo);
     ASSERT_TRUE(waitFor([&holder] { return readFile(holder.out).find(kPrivatePrompt) != std::string::npos; }));
     const RunResult refused = runIn(space, ".", decryptionRoads("message.enc")[0]);
-    EXPECT_EQ(refused.out, "Die Datei message.enc wird gerade von einem anderen Aufruf bearbeitet; bitte später erneut "
-                           "versuchen! (Ordner ., gesperrt von Prozess " +
-                               std::to_string(holder.pid) + ")\n");
+    EXPECT_EQ(refused.out,
+              "Die Datei message.enc wird gerade von einem anderen Aufruf bearbeitet; bitte später erneut "
+              "versuchen! (Ordner ., gesperrt von Prozess " +
+                  std::to_string(holder.pid) + ")\n");
     EXPECT_EQ(refused.status, 1);
     ::close(holder.input);
     EXPECT_EQ(finish(holder), 1);
@@ -488,9 +508,11 @@ TEST(Secrets, ANarrowedSecretNeverGoesToAMemberWhoCouldNotReadItsSource) {
         std::string replaced;  // the member's file the run writes over
     } cases[] = {
         {"a copy deciphered over the member's file",
-         {"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "g/out"}, "g/out"},
+         {"--decrypt", "--private", "key512.priv", "--input", "message.enc", "--output", "g/out"},
+         "g/out"},
         {"a session-key file enciphered over the member's",
-         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "g/out"}, "g/out.schluessel"},
+         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "g/out"},
+         "g/out.schluessel"},
     };
     for (const auto& c : cases) {
         Workspace space;
@@ -521,15 +543,15 @@ TEST(Recovery, AFinishedCommitGetsItsFinalMode) {
     RunOptions options;
     options.folder = space.folder.path();
     // The second fchmod: the data's, right after its rename.
-    options.wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fchmod", "-e",
-                       "inject=fchmod:signal=SIGKILL:when=2"};
+    options.wrapper = {
+        "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fchmod", "-e", "inject=fchmod:signal=SIGKILL:when=2"};
     const char* asan = std::getenv("ASAN_OPTIONS");
     options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
     runProgram(kInPlace, options);
     ASSERT_NE(space.read("w"), "Klartext\n") << "killed after the rename";
     ASSERT_EQ(testing_support::permissionBits(space.folder.file("w")), 0600u);
-    const RunResult next = runIn(space, ".", {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output",
-                                              "copy"});
+    const RunResult next =
+        runIn(space, ".", {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"});
     EXPECT_TRUE(contains(next.out, "wurde zu Ende geführt.\n")) << next.out;
     EXPECT_EQ(testing_support::permissionBits(space.folder.file("w")), 0644u);
     EXPECT_EQ(runIn(space, ".", kBackInPlace).status, 0);

@@ -139,13 +139,22 @@ TEST(CliRuns, UnknownOptionsAreRefused) {
     const std::string hint = "Welche Angaben es gibt, zeigt: rsademo --help\n";
     const std::string help = readFile(dataPath("help_page.txt"));
     expectRuns({
-        {"a command mistyped", {"--encrpyt", "--input", "plain.txt", "--output", "plain.txt", "--public", "key512.pub"},
-         "", "Unbekannte Angabe: --encrpyt\n" + hint, 1},
-        {"an option mistyped", {"--encrypt", "--inptu", "plain.txt", "--output", "plain.txt"}, "",
-         "Unbekannte Angabe: --inptu\n" + hint, 1},
+        {"a command mistyped",
+         {"--encrpyt", "--input", "plain.txt", "--output", "plain.txt", "--public", "key512.pub"},
+         "",
+         "Unbekannte Angabe: --encrpyt\n" + hint,
+         1},
+        {"an option mistyped",
+         {"--encrypt", "--inptu", "plain.txt", "--output", "plain.txt"},
+         "",
+         "Unbekannte Angabe: --inptu\n" + hint,
+         1},
         {"the first of two", {"--foo", "--bar"}, "", "Unbekannte Angabe: --foo\n" + hint, 1},
-        {"behind options of other runs", {"--explain", "--factor", "--p", "3", "--q", "5", "--e", "7", "--x"}, "",
-         "Unbekannte Angabe: --x\n" + hint, 1},
+        {"behind options of other runs",
+         {"--explain", "--factor", "--p", "3", "--q", "5", "--e", "7", "--x"},
+         "",
+         "Unbekannte Angabe: --x\n" + hint,
+         1},
         {"a value that starts with --", decrypt({"--output", "--copy"}), "", "Fertig!\n", 0, nullptr,
          [](const Workspace& s) { EXPECT_EQ(s.read("--copy"), kPlain); }},
         {"options of other runs alone do nothing", {"--explain", "--p", "3"}, "", "", 0},
@@ -169,12 +178,18 @@ TEST(CliRuns, KeyFilesAreReplacedOnlyWhenAsked) {
          old({"pub", "priv"})},
         {"the private one exists, no", pair, "n\n",
          "Schlüssellänge: 64\nDie Schlüsseldatei priv" + kReplaceAfter + kNothingChanged, 1, old({"priv"})},
-        {"asked once for one name twice", {"--new", "--size", "64", "--public", "k", "--private", "k"}, "nein",
-         "Schlüssellänge: 64\nDie Schlüsseldatei k" + kReplaceAfter + kNothingChanged, 1, old({"k"})},
+        {"asked once for one name twice",
+         {"--new", "--size", "64", "--public", "k", "--private", "k"},
+         "nein",
+         "Schlüssellänge: 64\nDie Schlüsseldatei k" + kReplaceAfter + kNothingChanged,
+         1,
+         old({"k"})},
     });
     // Agreed, or nothing there to lose: the pair is made.
     for (const auto& [input, prepare] : std::vector<std::pair<std::string, std::function<void(Workspace&)>>>{
-             {"j\n", old({"pub", "priv"})}, {"JA\n", old({"pub"})}, {"", [](Workspace& s) { writeFile(s.file("pub"), ""); }}}) {
+             {"j\n", old({"pub", "priv"})}, {"JA\n", old({"pub"})}, {"", [](Workspace& s) {
+                                                                         writeFile(s.file("pub"), "");
+                                                                     }}}) {
         Workspace space(kRunFiles);
         prepare(space);
         RunResult result = runProgram(pair, input, space.folder.path());
@@ -186,8 +201,10 @@ TEST(CliRuns, KeyFilesAreReplacedOnlyWhenAsked) {
     Workspace space(kRunFiles);
     old({"pub"})(space);
     RunResult result = runProgram({"--new", "--size", "64", "--private", "priv"}, "pub\n", space.folder.path());
-    const std::string end = "Geben sie den Namen für die öffentliche Schlüsseldatei an: Public-Key-Dateiname: pub\n"
-                            "Die Schlüsseldatei pub" + kReplaceAfter + "\n" + kNothingChanged;
+    const std::string end =
+        "Geben sie den Namen für die öffentliche Schlüsseldatei an: Public-Key-Dateiname: pub\n"
+        "Die Schlüsseldatei pub" +
+        kReplaceAfter + "\n" + kNothingChanged;
     ASSERT_GE(result.out.size(), end.size());
     EXPECT_EQ(result.out.substr(result.out.size() - end.size()), end);
     EXPECT_FALSE(space.exists("priv"));
@@ -258,12 +275,13 @@ TEST(CliRuns, SessionKeyFilesWithSomethingElseAfterTheKey) {
             cases.push_back({name, road, "j\n", kDamaged, 1,
                              [content = content](Workspace& s) { writeFile(s.file("m.enc.schluessel"), content); }});
     // White space around a check word is no damage.
-    cases.push_back({"white space around", kInPlace, "", "Fertig!\n", 0,
-                     [&](Workspace& s) { writeFile(s.file("m.enc.schluessel"), "\n " + wrapped + "\t\n" + word + " \n"); },
-                     [](const Workspace& s) {
-                         EXPECT_EQ(s.read("m.enc"), kPlain);
-                         EXPECT_FALSE(s.exists("m.enc.schluessel"));
-                     }});
+    cases.push_back(
+        {"white space around", kInPlace, "", "Fertig!\n", 0,
+         [&](Workspace& s) { writeFile(s.file("m.enc.schluessel"), "\n " + wrapped + "\t\n" + word + " \n"); },
+         [](const Workspace& s) {
+             EXPECT_EQ(s.read("m.enc"), kPlain);
+             EXPECT_FALSE(s.exists("m.enc.schluessel"));
+         }});
     expectRuns(cases);
 }
 
@@ -288,7 +306,8 @@ TEST(CliRuns, OneWordSessionKeyFilesAskBeforeInPlace) {
         // A refusal that needs no answer comes before the question.
         {"in place, a hard-linked file", kInPlace, "j\n",
          "Die Datei m.enc hat weitere Namen (harte Verknüpfungen) und wird daher nicht an Ort und Stelle bearbeitet!\n",
-         1, [&](Workspace& s) {
+         1,
+         [&](Workspace& s) {
              oneWord(s);
              ASSERT_EQ(::link(s.file("m.enc").c_str(), s.file("other").c_str()), 0);
          }},
@@ -303,22 +322,32 @@ TEST(CliRuns, SurprisesThatWouldLoseData) {
         "entschlüsseln!\n";
     expectRuns({
         {"the private key enciphered in place",
-         {"--encrypt", "--input", "key512.priv", "--output", "key512.priv", "--public", "key512.pub"}, "", ownKey, 1},
-        {"through another spelling", {"--encrypt", "--input", "./key512.priv", "--output", "key512.priv", "--public",
-                                      "key512.pub"}, "",
+         {"--encrypt", "--input", "key512.priv", "--output", "key512.priv", "--public", "key512.pub"},
+         "",
+         ownKey,
+         1},
+        {"through another spelling",
+         {"--encrypt", "--input", "./key512.priv", "--output", "key512.priv", "--public", "key512.pub"},
+         "",
          "Die Datei ./key512.priv ist der Private-Key zu diesem Public-Key; verschlüsselt ließe sie sich nie wieder "
-         "entschlüsseln!\n", 1},
+         "entschlüsseln!\n",
+         1},
         {"another key's private key may be enciphered",
-         {"--encrypt", "--input", "other512.priv", "--output", "other512.priv", "--public", "key512.pub"}, "",
-         kRandom512 + "Fertig!\n", 0, nullptr,
+         {"--encrypt", "--input", "other512.priv", "--output", "other512.priv", "--public", "key512.pub"},
+         "",
+         kRandom512 + "Fertig!\n",
+         0,
+         nullptr,
          [](const Workspace& s) { EXPECT_TRUE(s.exists("other512.priv.schluessel")); }},
         {"a copy enciphered over the private key of its public key",
-         {"--encrypt", "--input", "plain.txt", "--output", "key512.priv", "--public", "key512.pub"}, "",
+         {"--encrypt", "--input", "plain.txt", "--output", "key512.priv", "--public", "key512.pub"},
+         "",
          "Die Datei key512.priv ist der Private-Key zu diesem Public-Key; überschrieben ließe sich nichts mehr "
          "entschlüsseln, was für ihn verschlüsselt wurde! Es wurde nichts verändert.\n",
          1},
         {"a copy enciphered over the run's public key",
-         {"--encrypt", "--input", "plain.txt", "--output", "key512.pub", "--public", "key512.pub"}, "",
+         {"--encrypt", "--input", "plain.txt", "--output", "key512.pub", "--public", "key512.pub"},
+         "",
          "Die Datei key512.pub ist die Schlüsseldatei dieses Aufrufs; überschrieben wäre der Schlüssel verloren! Es "
          "wurde nichts verändert.\n",
          1},
@@ -327,8 +356,11 @@ TEST(CliRuns, SurprisesThatWouldLoseData) {
          "Es wurde nichts verändert.\n",
          1},
         {"a copy of the private key may be enciphered",
-         {"--encrypt", "--input", "key512.priv", "--output", "copy", "--public", "key512.pub"}, "",
-         kRandom512 + "Fertig!\n", 0, nullptr,
+         {"--encrypt", "--input", "key512.priv", "--output", "copy", "--public", "key512.pub"},
+         "",
+         kRandom512 + "Fertig!\n",
+         0,
+         nullptr,
          [](const Workspace& s) { EXPECT_EQ(s.read("key512.priv"), readFile(dataPath("key512.priv"))); }},
     });
 }
@@ -339,10 +371,14 @@ TEST(CliRuns, CopiesKeepTheirSourcesMode) {
         Workspace space(kRunFiles);
         ASSERT_EQ(::chmod(space.file("plain.txt").c_str(), mode), 0);
         ASSERT_EQ(runProgram({"--encrypt", "--input", "plain.txt", "--output", "c.enc", "--public", "key512.pub"}, "",
-                             space.folder.path()).status, 0);
+                             space.folder.path())
+                      .status,
+                  0);
         EXPECT_EQ(permissionBits(space.file("c.enc")), mode);
         ASSERT_EQ(runProgram({"--decrypt", "--input", "c.enc", "--output", "c.txt", "--private", "key512.priv"}, "",
-                             space.folder.path()).status, 0);
+                             space.folder.path())
+                      .status,
+                  0);
         EXPECT_EQ(permissionBits(space.file("c.txt")), mode);
         EXPECT_EQ(space.read("c.txt"), "Ein kleiner Text.\n");
     }
@@ -359,18 +395,24 @@ TEST(CliRuns, ACopyOverAnOpenFileIsAsPrivateAsItsSource) {
     for (const Case& c : cases) {
         Workspace space;
         ASSERT_EQ(runProgram({"--encrypt", "--input", "plain.txt", "--output", "c.enc", "--public", "key512.pub"}, "",
-                             space.folder.path()).status, 0);
+                             space.folder.path())
+                      .status,
+                  0);
         for (const char* file : {"c.enc", "plain.txt"}) ASSERT_EQ(::chmod(space.file(file).c_str(), c.source), 0);
         for (const char* file : {"c.txt", "d.enc"}) {
             writeFile(space.file(file), "alt");
             ASSERT_EQ(::chmod(space.file(file).c_str(), c.replaced), 0);
         }
         ASSERT_EQ(runProgram({"--decrypt", "--input", "c.enc", "--output", "c.txt", "--private", "key512.priv"}, "",
-                             space.folder.path()).status, 0);
+                             space.folder.path())
+                      .status,
+                  0);
         EXPECT_EQ(permissionBits(space.file("c.txt")), c.copy) << std::oct << c.source << " over " << c.replaced;
         EXPECT_EQ(space.read("c.txt"), "Ein kleiner Text.\n");
         ASSERT_EQ(runProgram({"--encrypt", "--input", "plain.txt", "--output", "d.enc", "--public", "key512.pub"}, "",
-                             space.folder.path()).status, 0);
+                             space.folder.path())
+                      .status,
+                  0);
         EXPECT_EQ(permissionBits(space.file("d.enc")), c.copy) << std::oct << c.source << " over " << c.replaced;
     }
 }
@@ -386,7 +428,9 @@ TEST(CliRuns, AChangeWhileStandardOutputWaitsOnAFullPipe) {
     for (std::size_t k = 0; k < kSize; ++k) data[k] = static_cast<char>((k * 2654435761u) >> 13);
     writeFile(space.file("big"), data);
     ASSERT_EQ(runProgram({"--encrypt", "--input", "big", "--output", "big", "--public", "key512.pub"}, "",
-                         space.folder.path()).status, 0);
+                         space.folder.path())
+                  .status,
+              0);
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
     const pid_t child = ::fork();
@@ -445,10 +489,12 @@ TEST(CliRuns, StandardOutputThatIsOneOfTheFiles) {
         {"decryption to standard output: its session-key file", kToOutput, "m.enc.schluessel"},
         {"decryption in place", kInPlace, "m.enc"},
         {"decryption into a copy: the copy", kIntoCopy, "copy"},
-        {"encryption in place", {"--encrypt", "--input", "plain.txt", "--output", "plain.txt", "--public", "key512.pub"},
+        {"encryption in place",
+         {"--encrypt", "--input", "plain.txt", "--output", "plain.txt", "--public", "key512.pub"},
          "plain.txt"},
-        {"encryption into a copy: the input", {"--encrypt", "--input", "plain.txt", "--output", "c", "--public",
-                                               "key512.pub"}, "plain.txt"},
+        {"encryption into a copy: the input",
+         {"--encrypt", "--input", "plain.txt", "--output", "c", "--public", "key512.pub"},
+         "plain.txt"},
         {"the private key file", kIntoCopy, "key512.priv"},
     };
     for (const Case& c : cases) {
@@ -601,8 +647,8 @@ TEST(CliRuns, NoThreadToBeHad) {
         options.folder = space.folder.path();
         options.input = input;
         options.binary = copy.binary;
-        options.wrapper = {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "prlimit",
-                           "--nproc=" + std::to_string(processes)};
+        options.wrapper = {"setpriv",        "--reuid=" + id, "--regid=" + id,
+                           "--clear-groups", "prlimit",       "--nproc=" + std::to_string(processes)};
         // The leak checker of a sanitizer build needs a thread of its own at the end.
         const char* asan = std::getenv("ASAN_OPTIONS");
         options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
@@ -612,7 +658,9 @@ TEST(CliRuns, NoThreadToBeHad) {
     const std::vector<std::vector<std::string>> roads = {
         {"--encrypt", "--input", "big", "--output", "big", "--public", "key512.pub"},
         {"--encrypt", "--input", "big", "--output", "c", "--public", "key512.pub"},
-        kInPlace, kIntoCopy, kToOutput,
+        kInPlace,
+        kIntoCopy,
+        kToOutput,
         {"--new", "--size", "256", "--public", "pub", "--private", "priv"},
     };
     for (const auto& road : roads) {
@@ -653,7 +701,8 @@ TEST(CliRuns, AFileSizeLimitIsAReasonNotADeath) {
     options.wrapper = {"prlimit", "--fsize=1000000"};
     RunResult result =
         runProgram({"--encrypt", "--input", "big", "--output", "big", "--public", "key512.pub"}, options);
-    EXPECT_EQ(result.out, kRandom512 + "Die Datei big konnte nicht vollständig geschrieben werden! (Grund: Datei zu groß)\n");
+    EXPECT_EQ(result.out,
+              kRandom512 + "Die Datei big konnte nicht vollständig geschrieben werden! (Grund: Datei zu groß)\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(snapshot(space) == before) << "a file changed, or a temporary stayed";

@@ -177,8 +177,8 @@ TEST(SharedFolders, PlantedFifosAndDevices) {
     };
     expectCases({
         {"a stranger's FIFO as the session-key file",
-         inSticky([](Workspace& s) { fifoOf(s, "S/brief.txt.schluessel", kStranger); }),
-         encryptInPlace("S/brief.txt"), file("S/brief.txt.schluessel", kForeign), 1},
+         inSticky([](Workspace& s) { fifoOf(s, "S/brief.txt.schluessel", kStranger); }), encryptInPlace("S/brief.txt"),
+         file("S/brief.txt.schluessel", kForeign), 1},
         {"the user's own FIFO as the session-key file",
          inSticky([](Workspace& s) { fifoOf(s, "S/brief.txt.schluessel", 0); }), encryptInPlace("S/brief.txt"),
          file("S/brief.txt.schluessel", kNotRegular), 1},
@@ -193,12 +193,12 @@ TEST(SharedFolders, PlantedFifosAndDevices) {
         {"a FIFO as the private key of --new",
          [](Workspace& s) { fifoOf(s, "priv", 0); },
          {"--new", "--size", "64", "--public", "pub", "--private", "priv"},
-         "Schlüssellänge: 64\n" + file("priv", kNotRegular), 1},
+         "Schlüssellänge: 64\n" + file("priv", kNotRegular),
+         1},
         {"a stranger's FIFO as a deciphered copy", inSticky([](Workspace& s) { fifoOf(s, "S/out", kStranger); }),
          decryptInto("S/out"), file("S/out", kForeign), 1},
-        {"the user's own FIFO in a folder others may write",
-         inSticky([](Workspace& s) { fifoOf(s, "S/out", 0); }), decryptInto("S/out"), file("S/out", kForeignDevice),
-         1},
+        {"the user's own FIFO in a folder others may write", inSticky([](Workspace& s) { fifoOf(s, "S/out", 0); }),
+         decryptInto("S/out"), file("S/out", kForeignDevice), 1},
         {"the user's own FIFO without a reader", [](Workspace& s) { fifoOf(s, "out", 0); }, decryptInto("out"),
          "Die Datei out kann nicht angelegt werden! (Grund: niemand liest an der FIFO, oder das Gerät fehlt)\n", 1},
         {"a device of the user's own", [](Workspace&) {}, decryptInto("/dev/null"), "Fertig!\n", 0},
@@ -225,11 +225,13 @@ TEST(SharedFolders, RegularFilesMadeInAdvance) {
         {"a deciphered copy, in 1777", in(01777, "S/out"), decryptInto("S/out"), file("S/out", kForeign), 1},
         {"a deciphered copy, in a sticky group folder", in(01770, "S/out"), decryptInto("S/out"),
          file("S/out", kForeign), 1},
-        {"a private key, in 1777", in(01777, "S/priv"),
+        {"a private key, in 1777",
+         in(01777, "S/priv"),
          {"--new", "--size", "64", "--public", "pub", "--private", "S/priv"},
-         "Schlüssellänge: 64\n" + file("S/priv", kForeign), 1},
-        {"a deciphered copy, in 2775: replaced, as closed as its 0600 source", in(02775, "S/out"),
-         decryptInto("S/out"), "Fertig!\n", 0, false,
+         "Schlüssellänge: 64\n" + file("S/priv", kForeign),
+         1},
+        {"a deciphered copy, in 2775: replaced, as closed as its 0600 source", in(02775, "S/out"), decryptInto("S/out"),
+         "Fertig!\n", 0, false,
          [](const Workspace& s) {
              EXPECT_EQ(s.read("S/out"), s.read("message.txt"));
              EXPECT_EQ(testing_support::permissionBits(s.file("S/out")), 0600u);
@@ -241,9 +243,12 @@ TEST(SharedFolders, RegularFilesMadeInAdvance) {
              ASSERT_EQ(::stat(s.file("S/out").c_str(), &st), 0);
              EXPECT_EQ(st.st_uid, 0u) << "the plaintext is not given to whoever made the name";
          }},
-        {"a private key, in 2775, over a name another member made: theirs no longer", in(02775, "S/priv"),
-         {"--new", "--size", "64", "--public", "pub", "--private", "S/priv"}, "Schlüsselpaar erfolgreich generiert!\n",
-         0, false,
+        {"a private key, in 2775, over a name another member made: theirs no longer",
+         in(02775, "S/priv"),
+         {"--new", "--size", "64", "--public", "pub", "--private", "S/priv"},
+         "Schlüsselpaar erfolgreich generiert!\n",
+         0,
+         false,
          [](const Workspace& s) {
              struct stat st {};
              ASSERT_EQ(::stat(s.file("S/priv").c_str(), &st), 0);
@@ -296,11 +301,16 @@ TEST(SharedFolders, LinksInAnyComponent) {
     };
     expectCases({
         {"a deciphered copy through a planted folder link", planted, decryptInto("S/d/out"), file("S/d", kPlanted), 1},
-        {"a public key read through a planted folder link", planted,
-         {"--encrypt", "--public", "S/d/pub.txt", "--input", "plain.txt", "--output", "copy"}, file("S/d", kPlanted),
+        {"a public key read through a planted folder link",
+         planted,
+         {"--encrypt", "--public", "S/d/pub.txt", "--input", "plain.txt", "--output", "copy"},
+         file("S/d", kPlanted),
          1},
-        {"the data read through a planted folder link", planted,
-         {"--decrypt", "--private", "key512.priv", "--input", "S/d/message.enc"}, file("S/d", kPlanted), 1},
+        {"the data read through a planted folder link",
+         planted,
+         {"--decrypt", "--private", "key512.priv", "--input", "S/d/message.enc"},
+         file("S/d", kPlanted),
+         1},
         {"the user's own folder link is followed",
          [](Workspace& s) {
              makeFolder(s, "S", 01777);
@@ -398,8 +408,8 @@ void journal(Workspace& s, pid_t pid, bool finish, const std::vector<std::vector
     for (const auto& step : steps) {
         const std::string content = !step[2].empty() && std::filesystem::exists(s.file(step[2])) ? step[2] : step[1];
         struct stat backup {};
-        const bool ownOld = !step[3].empty() && ::lstat(s.file(step[3]).c_str(), &backup) == 0 &&
-                            backup.st_uid == ::geteuid();
+        const bool ownOld =
+            !step[3].empty() && ::lstat(s.file(step[3]).c_str(), &backup) == 0 && backup.st_uid == ::geteuid();
         const std::string old = step.size() > 4 ? step[4] : ownOld ? step[3] : "";
         text += step[0] + " 0 " + hex(step[1]) + " " + hex(step[2]) + " " + hex(step[3]) + " " +
                 identity(s.file(content)) + (!old.empty() ? " old " + identity(s.file(old)) : " none 0 0 0 0 0") +
@@ -433,8 +443,10 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
              writeFile(s.file(".plain.txt.neu-" + gone + "-0"), "halb");
              writeFile(s.file(".plain.txt.neu-" + live + "-0"), "lebt");
          },
-         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, kRandom512 + "Fertig!\n",
-         0, false,
+         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"},
+         kRandom512 + "Fertig!\n",
+         0,
+         false,
          [live](const Workspace& s) {
              EXPECT_EQ(hiddenNames(s), ".plain.txt.neu-" + live + "-0 ") << "only the live process's stays";
          }},
@@ -444,14 +456,18 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
              ASSERT_EQ(::link(s.file("w").c_str(), s.file(".w.alt-" + gone + "-0").c_str()), 0);
              writeFile(s.file(".w.alt-" + gone + "-1"), "alter Inhalt");
          },
-         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, kRandom512 + "Fertig!\n",
-         0, false, [gone](const Workspace& s) { EXPECT_EQ(hiddenNames(s), ".w.alt-" + gone + "-1 "); }},
+         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"},
+         kRandom512 + "Fertig!\n",
+         0,
+         false,
+         [gone](const Workspace& s) { EXPECT_EQ(hiddenNames(s), ".w.alt-" + gone + "-1 "); }},
         {"an in-place encryption cut off after its first rename: undone",
          [gone](Workspace& s) {
              writeFile(s.file("w"), "Klartext");
              writeFile(s.file(".w.neu-" + gone + "-0"), "verschluesselt");
              writeFile(s.file("w.schluessel"), "neuer Schluessel");
-             journal(s, static_cast<pid_t>(std::stoi(gone)), false, {{"replace", "w.schluessel", ".w.schluessel.neu-" + gone + "-0", ""}});
+             journal(s, static_cast<pid_t>(std::stoi(gone)), false,
+                     {{"replace", "w.schluessel", ".w.schluessel.neu-" + gone + "-0", ""}});
          },
          encryptInPlace("w"),
          "Ein abgebrochener Aufruf (Prozess " + gone + ") im Ordner . wurde rückgängig gemacht.\n" + kRandom512 +
@@ -473,7 +489,8 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
          {"--decrypt", "--private", "key512.priv", "--input", "w", "--output", "w"},
          "Ein abgebrochener Aufruf (Prozess " + gone + ") im Ordner . wurde zu Ende geführt.\n" +
              "w.schluessel ist nicht vorhanden!\nDiese Datei enthält den verschlüsselten ARC4-Schlüssel der Datei!\n",
-         1, false,
+         1,
+         false,
          [plain](const Workspace& s) {
              EXPECT_EQ(hiddenNames(s), "");
              EXPECT_EQ(s.read("w"), plain) << "the deciphered file stays";
@@ -489,7 +506,10 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
              writeFile(s.file("plain.txt.tmp"), "");  // another inode takes the old one's place
              writeFile(s.file("w.schluessel"), sessionKey);
          },
-         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, "", 0, false,
+         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"},
+         "",
+         0,
+         false,
          [sessionKey](const Workspace& s) {
              EXPECT_EQ(s.read("w.schluessel"), sessionKey);
              EXPECT_EQ(hiddenNames(s), "");
@@ -504,16 +524,22 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
              journal(s, static_cast<pid_t>(std::stoi(gone)), false,
                      {{"replace", "w", ".w.neu-" + gone + "-0", ".w.alt-" + gone + "-0"}});
          },
-         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, kRandom512 + "Fertig!\n",
-         0, false, [](const Workspace& s) { EXPECT_EQ(s.read("w"), "Klartext"); }, true},
+         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"},
+         kRandom512 + "Fertig!\n",
+         0,
+         false,
+         [](const Workspace& s) { EXPECT_EQ(s.read("w"), "Klartext"); },
+         true},
         {"a journal of an earlier version, which named its run by the pid alone: set aside, nothing moved",
          [gone](Workspace& s) {
              writeFile(s.file("w.schluessel"), "neuer Schluessel");
              oldJournal(s, static_cast<pid_t>(std::stoi(gone)), false,
                         {{"replace", "w.schluessel", ".w.schluessel.neu-" + gone + "-0", ""}});
          },
-         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, kRandom512 + "Fertig!\n",
-         0, false,
+         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"},
+         kRandom512 + "Fertig!\n",
+         0,
+         false,
          [gone](const Workspace& s) {
              EXPECT_EQ(s.read("w.schluessel"), "neuer Schluessel");
              const std::string aside = ".w.schluessel.veraltet-" + gone + "-";
@@ -527,14 +553,17 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
              writeFile(s.file(".w.neu-" + gone + "-0"), "fremd");
              writeFile(s.file(".plain.txt.neu-" + gone + "-0"), "fremd");
              // Whole and fitting its files: only whose it is keeps it from being carried out.
-             journal(s, static_cast<pid_t>(std::stoi(gone)), true, {{"replace", "w", ".w.neu-" + gone + "-0", "", "w"}});
+             journal(s, static_cast<pid_t>(std::stoi(gone)), true,
+                     {{"replace", "w", ".w.neu-" + gone + "-0", "", "w"}});
              if (::geteuid() != 0) return;
              for (const std::string& name :
                   {".w.neu-" + gone + "-0", ".plain.txt.neu-" + gone + "-0", ".w.plan-" + gone})
                  ASSERT_EQ(::chown(s.file(name).c_str(), kStranger, kStranger), 0);
          },
-         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, kRandom512 + "Fertig!\n",
-         0, false,
+         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"},
+         kRandom512 + "Fertig!\n",
+         0,
+         false,
          [gone](const Workspace& s) {
              if (::geteuid() != 0) return;  // only root can plant as another user
              EXPECT_EQ(s.read("w"), "Klartext");
@@ -546,8 +575,10 @@ TEST(EndsOfRuns, WhatAKillLeavesAndTheNextRunMakesOfIt) {
              writeFile(s.file("w.schluessel"), "neuer Schluessel");
              journal(s, ::getpid(), false, {{"replace", "w.schluessel", ".w.schluessel.neu-" + live + "-0", ""}});
          },
-         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"}, kRandom512 + "Fertig!\n",
-         0, false,
+         {"--encrypt", "--public", "key512.pub", "--input", "plain.txt", "--output", "copy"},
+         kRandom512 + "Fertig!\n",
+         0,
+         false,
          [live](const Workspace& s) { EXPECT_EQ(hiddenNames(s), ".w.schluessel.plan-" + live + " "); }},
     });
 }
@@ -702,7 +733,14 @@ TEST(EndsOfRuns, AKeyPairKilledBetweenItsTwoFoldersJournals) {
     options.input = "j\n";
     // The renames: the journal in a, the public key, the journal in a again
     // (now past the point), then the journal in b, where the kill comes.
-    options.wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat", "-e",
+    options.wrapper = {"strace",
+                       "-f",
+                       "-qq",
+                       "-o",
+                       "/dev/null",
+                       "-e",
+                       "trace=renameat",
+                       "-e",
                        "inject=renameat:signal=SIGKILL:when=4"};
     const char* asan = std::getenv("ASAN_OPTIONS");
     options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
@@ -728,7 +766,14 @@ TEST(EndsOfRuns, ADecryptionToStandardOutputAfterAKillGivesOnlyTheData) {
     options.folder = space.folder.path();
     // The renames: the journal, the session-key file, the journal at its
     // commit point, then the data, where the kill comes.
-    options.wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat", "-e",
+    options.wrapper = {"strace",
+                       "-f",
+                       "-qq",
+                       "-o",
+                       "/dev/null",
+                       "-e",
+                       "trace=renameat",
+                       "-e",
                        "inject=renameat:signal=SIGKILL:when=4"};
     const char* asan = std::getenv("ASAN_OPTIONS");
     options.environment.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");

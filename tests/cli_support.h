@@ -202,8 +202,10 @@ inline std::vector<std::vector<std::string>> decryptionRoads(const std::string& 
 }
 
 inline void encipherInPlace(const Workspace& space, const std::string& name) {
-    ASSERT_EQ(runProgram({"--encrypt", "--input", name, "--output", name, "--public", "key512.pub"}, "",
-                         space.folder.path()).status, 0);
+    ASSERT_EQ(
+        runProgram({"--encrypt", "--input", name, "--output", name, "--public", "key512.pub"}, "", space.folder.path())
+            .status,
+        0);
 }
 
 // A program started in the background, with a standard input kept open.
@@ -400,9 +402,13 @@ inline std::function<void(Workspace&)> content(const std::string& name, const st
 }
 
 // `text` followed by blanks up to `size` bytes.
-inline std::string padded(const std::string& text, std::size_t size) { return text + std::string(size - text.size(), ' '); }
+inline std::string padded(const std::string& text, std::size_t size) {
+    return text + std::string(size - text.size(), ' ');
+}
 
-inline mpz_class key512(int index) { return mpz_class(words(readFile(dataPath("key512.priv")))[static_cast<std::size_t>(2 * index + 1)]); }
+inline mpz_class key512(int index) {
+    return mpz_class(words(readFile(dataPath("key512.priv")))[static_cast<std::size_t>(2 * index + 1)]);
+}
 
 // The lines of a program's output, without their line breaks.
 inline std::vector<std::string> linesOf(const std::string& text) {

@@ -11,16 +11,23 @@ TEST(FactorReport, DurationsInWords) {
     using rsademo::cli::durationInWords;
     const double year = 365.25 * 86400;
     const std::vector<std::pair<double, std::string>> cases = {
-        {0.2, "unter einer Sekunde"},     {40, "etwa 40 Sekunden"},     {150, "etwa 3 Minuten"},
-        {3 * 3600.0, "etwa 3 Stunden"},   {5 * 86400.0, "etwa 5 Tage"}, {2500 * year, "etwa 2500 Jahre"},
-        {1.6e15 * year, "etwa 1,6·10¹⁵ Jahre"}, {9.97e20 * year, "etwa 1,0·10²¹ Jahre"},
+        {0.2, "unter einer Sekunde"},
+        {40, "etwa 40 Sekunden"},
+        {150, "etwa 3 Minuten"},
+        {3 * 3600.0, "etwa 3 Stunden"},
+        {5 * 86400.0, "etwa 5 Tage"},
+        {2500 * year, "etwa 2500 Jahre"},
+        {1.6e15 * year, "etwa 1,6·10¹⁵ Jahre"},
+        {9.97e20 * year, "etwa 1,0·10²¹ Jahre"},
     };
     for (const auto& [seconds, words] : cases) EXPECT_EQ(durationInWords(seconds), words) << seconds;
     // From the log10 of the seconds, for times no double holds; below a million years the same words.
     const double log10Year = std::log10(year);
     const std::vector<std::pair<double, std::string>> logCases = {
-        {std::log10(40.0), "etwa 40 Sekunden"},      {std::log10(2500 * year), "etwa 2500 Jahre"},
-        {log10Year + 15.2041199827, "etwa 1,6·10¹⁵ Jahre"}, {log10Year + 362.2856, "etwa 1,9·10³⁶² Jahre"},
+        {std::log10(40.0), "etwa 40 Sekunden"},
+        {std::log10(2500 * year), "etwa 2500 Jahre"},
+        {log10Year + 15.2041199827, "etwa 1,6·10¹⁵ Jahre"},
+        {log10Year + 362.2856, "etwa 1,9·10³⁶² Jahre"},
         {log10Year + 76985.99999, "etwa 1,0·10⁷⁶⁹⁸⁶ Jahre"},
     };
     for (const auto& [log10Seconds, words] : logCases)

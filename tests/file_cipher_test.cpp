@@ -196,8 +196,8 @@ TEST(SameFile, SpellingsAndLinks) {
 }
 
 // Sizes around the piece boundaries, and more pieces than are held at once.
-const std::size_t kPieceSizes[] = {0, 1, kChunkSize - 1, kChunkSize, kChunkSize + 1, 2 * kChunkSize,
-                                   (kPiecesInMemory + 1) * kChunkSize + 3};
+const std::size_t kPieceSizes[] = {
+    0, 1, kChunkSize - 1, kChunkSize, kChunkSize + 1, 2 * kChunkSize, (kPiecesInMemory + 1) * kChunkSize + 3};
 
 TEST(FilePipeline, EveryRoadGivesTheBytesOfOneCall) {
     ScratchFolder folder;
@@ -220,7 +220,9 @@ TEST(FilePipeline, EveryRoadGivesTheBytesOfOneCall) {
             Seen enciphering;
             {
                 ReplacementFile output;
-                ASSERT_TRUE(output.open(folder.file("into"), rsademo::storage::Target::dataCopy, ModeChoice::keepOrDefault()).ok());
+                ASSERT_TRUE(
+                    output.open(folder.file("into"), rsademo::storage::Target::dataCopy, ModeChoice::keepOrDefault())
+                        .ok());
                 Arc4 cipher(kKey, sizeof kKey);
                 ASSERT_TRUE(arc4CryptInto(folder.file("plain"), output, cipher, enciphering.observers(false)).ok());
                 ASSERT_TRUE(output.finish().ok());
@@ -233,8 +235,8 @@ TEST(FilePipeline, EveryRoadGivesTheBytesOfOneCall) {
             // Deciphering: the observers see the input, before the cipher.
             Seen deciphering;
             std::ostringstream out;
-            ASSERT_TRUE(arc4CryptFileToStream(folder.file("copy"), out, kKey, sizeof kKey,
-                                              deciphering.observers(true)).ok());
+            ASSERT_TRUE(
+                arc4CryptFileToStream(folder.file("copy"), out, kKey, sizeof kKey, deciphering.observers(true)).ok());
             EXPECT_TRUE(out.str() == plain) << "stream, size " << size;
             EXPECT_TRUE(deciphering.cipherText == expected) << "input tap, size " << size;
             EXPECT_TRUE(deciphering.progressEndsAt(size)) << "stream progress, size " << size;
@@ -265,7 +267,8 @@ TEST(FilePipeline, AFailingWriteStopsThePassAtThatPiece) {
                 result = arc4CryptFileToStream(folder.file(deciphering ? "enciphered" : "plain"), out, kKey,
                                                sizeof kKey, seen.observers(deciphering));
             });
-            const std::string what = (deciphering ? "deciphering, piece " : "enciphering, piece ") + std::to_string(failing);
+            const std::string what =
+                (deciphering ? "deciphering, piece " : "enciphering, piece ") + std::to_string(failing);
             EXPECT_EQ(result.failure, Failure::writeOutput) << what;
             EXPECT_EQ(result.path, "") << what;
             // Exactly the pieces before the failing one went out.
@@ -329,7 +332,9 @@ TEST(FilePipeline, AFileThatChangesWhileReadIsRefused) {
         finishesInTime(c.what, [&] {
             if (c.road == Road::into) {
                 ReplacementFile output;
-                ASSERT_TRUE(output.open(folder.file("output"), rsademo::storage::Target::dataCopy, ModeChoice::keepOrDefault()).ok());
+                ASSERT_TRUE(
+                    output.open(folder.file("output"), rsademo::storage::Target::dataCopy, ModeChoice::keepOrDefault())
+                        .ok());
                 Arc4 cipher(kKey, sizeof kKey);
                 result = arc4CryptInto(input, output, cipher, observers);
             } else if (c.road == Road::stream) {
@@ -397,44 +402,45 @@ PipelineRun runTenPieces(std::size_t pieceCount, const StageFaults& faults) {
     std::atomic<bool> firstHolding{false};
     const std::size_t pieces = 10, pieceSize = 3;
     auto stage = [&](std::size_t k) -> PieceStage {
-        return [&run, &faults, &firstFailed, &lastFailed, &firstHolding, k, pieces, pieceSize, pieceCount](Piece& piece) {
-            run.seen[k].push_back(piece.index);
-            if (k == 0 && piece.index == pieces) return IoResult::success();  // the end
-            if (k == 0) {
-                piece.length = pieceSize;
-                for (std::size_t b = 0; b < pieceSize; ++b) piece.data[b] = static_cast<unsigned char>(piece.index);
-            }
-            if (k == 1) {
-                if (piece.index == faults.throwAt) throw std::runtime_error("stage");
-                for (std::size_t b = 0; b < piece.length; ++b) piece.data[b] ^= 0x40;
-            }
-            if (k == 2) run.lastBytes.append(reinterpret_cast<const char*>(piece.data), piece.length);
-            if (piece.index != faults.failAt[k]) return IoResult::success();
-            if (k == 0) firstFailed = true;
-            // The first stage can hold a piece that far ahead only with enough pieces held.
-            const bool firstHolds = faults.firstWaitsForLast && faults.failAt[0] < faults.failAt[2] + pieceCount;
-            if (k == 0 && firstHolds) {
-                firstHolding = true;
-                for (int wait = 0; wait < 10000 && !lastFailed; ++wait)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                EXPECT_TRUE(lastFailed);
-                // The last stage's failure is recorded once it has returned.
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            if (k == 2 && firstHolds) {
-                for (int wait = 0; wait < 10000 && !firstHolding; ++wait)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                EXPECT_TRUE(firstHolding);
-                lastFailed = true;
-            }
-            // The first stage can be that far ahead only with enough pieces held.
-            if (k == 2 && faults.lastWaitsForFirst && faults.failAt[0] < piece.index + pieceCount) {
-                for (int wait = 0; wait < 10000 && !firstFailed; ++wait)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                EXPECT_TRUE(firstFailed);
-            }
-            return IoResult::fail(Failure::writeOutput, "stage " + std::to_string(k));
-        };
+        return
+            [&run, &faults, &firstFailed, &lastFailed, &firstHolding, k, pieces, pieceSize, pieceCount](Piece& piece) {
+                run.seen[k].push_back(piece.index);
+                if (k == 0 && piece.index == pieces) return IoResult::success();  // the end
+                if (k == 0) {
+                    piece.length = pieceSize;
+                    for (std::size_t b = 0; b < pieceSize; ++b) piece.data[b] = static_cast<unsigned char>(piece.index);
+                }
+                if (k == 1) {
+                    if (piece.index == faults.throwAt) throw std::runtime_error("stage");
+                    for (std::size_t b = 0; b < piece.length; ++b) piece.data[b] ^= 0x40;
+                }
+                if (k == 2) run.lastBytes.append(reinterpret_cast<const char*>(piece.data), piece.length);
+                if (piece.index != faults.failAt[k]) return IoResult::success();
+                if (k == 0) firstFailed = true;
+                // The first stage can hold a piece that far ahead only with enough pieces held.
+                const bool firstHolds = faults.firstWaitsForLast && faults.failAt[0] < faults.failAt[2] + pieceCount;
+                if (k == 0 && firstHolds) {
+                    firstHolding = true;
+                    for (int wait = 0; wait < 10000 && !lastFailed; ++wait)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    EXPECT_TRUE(lastFailed);
+                    // The last stage's failure is recorded once it has returned.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+                if (k == 2 && firstHolds) {
+                    for (int wait = 0; wait < 10000 && !firstHolding; ++wait)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    EXPECT_TRUE(firstHolding);
+                    lastFailed = true;
+                }
+                // The first stage can be that far ahead only with enough pieces held.
+                if (k == 2 && faults.lastWaitsForFirst && faults.failAt[0] < piece.index + pieceCount) {
+                    for (int wait = 0; wait < 10000 && !firstFailed; ++wait)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    EXPECT_TRUE(firstFailed);
+                }
+                return IoResult::fail(Failure::writeOutput, "stage " + std::to_string(k));
+            };
     };
     try {
         run.result = runPipeline(pieceSize, pieceCount, {stage(0), stage(1), stage(2)});
@@ -450,8 +456,8 @@ TEST(PiecePipeline, TheFirstFailureInStreamOrderEndsTheStream) {
     struct Case {
         const char* what;
         StageFaults faults;
-        std::string result;      // the failing stage, "" for success
-        std::size_t lastGot;     // pieces the last stage got
+        std::string result;   // the failing stage, "" for success
+        std::size_t lastGot;  // pieces the last stage got
     } cases[] = {
         {"no failure", {}, "", 10},
         {"reader at 4", {{4, kNever, kNever}}, "stage 0", 4},

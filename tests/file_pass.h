@@ -17,8 +17,9 @@ inline rsademo::storage::IoResult cipherFile(const std::string& from, const std:
                                              const rsademo::cipher::PassObservers& observers = {}) {
     rsademo::cipher::Arc4 cipher(key, keyLength);
     rsademo::storage::ReplacementFile output;
-    rsademo::storage::IoResult result = output.open(to, from == to ? rsademo::storage::Target::dataInPlace : rsademo::storage::Target::dataCopy,
-                                                    rsademo::storage::ModeChoice::keepOrDefault());
+    rsademo::storage::IoResult result =
+        output.open(to, from == to ? rsademo::storage::Target::dataInPlace : rsademo::storage::Target::dataCopy,
+                    rsademo::storage::ModeChoice::keepOrDefault());
     if (result.ok()) result = rsademo::cipher::arc4CryptInto(from, output, cipher, observers);
     if (result.ok()) result = output.finish();
     if (result.ok()) result = output.install();

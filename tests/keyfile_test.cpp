@@ -64,14 +64,17 @@ TEST(ParseNumber, BaseFromPrefix) {
     struct Case {
         const char* text;
         long value;
-    } cases[] = {{"255", 255}, {"0xff", 255}, {"0XFF", 255}, {"0377", 255}, {"-12", -12},
-                 {"0", 0},     {"-0x10", -16}, {"007", 7}};
+    } cases[] = {{"255", 255}, {"0xff", 255}, {"0XFF", 255},  {"0377", 255},
+                 {"-12", -12}, {"0", 0},      {"-0x10", -16}, {"007", 7}};
     for (const Case& c : cases) EXPECT_EQ(parseNumber(c.text), c.value) << c.text;
     EXPECT_EQ(parseNumber("123456789012345678901234567890"), mpz_class("123456789012345678901234567890"));
 }
 
 TEST(ParseNumber, RejectsWhatIsNoNumber) {
-    for (const std::string& text : std::vector<std::string>{"", "abc", "12a", "-", "089", "0xfg", "1.5", "12\0" "3"s, "\0"s}) {
+    for (const std::string& text : std::vector<std::string>{"", "abc", "12a", "-", "089", "0xfg", "1.5",
+                                                            "12\0"
+                                                            "3"s,
+                                                            "\0"s}) {
         try {
             parseNumber(text);
             ADD_FAILURE() << "accepted: " << text;
@@ -163,7 +166,10 @@ TEST(KeyFiles, MalformedFilesAreRefusedWithTheirReason) {
         {"public key as private", "e: 17\nn: 3233", Kind::tooFewWords},
         {"label without value", "e:\n17\nn:\n3233\nd:\n2753\np:\n53\nq:\n61\nu:", Kind::tooFewWords},
         {"letters", "e:\n17\nn:\n3233\nd:\nzwei\np:\n53\nq:\n61\nu:\n38", Kind::notANumber},
-        {"NUL byte", "e:\n17\nn:\n32\0" "33\nd:\n2753\np:\n53\nq:\n61\nu:\n38"s, Kind::notANumber},
+        {"NUL byte",
+         "e:\n17\nn:\n32\0"
+         "33\nd:\n2753\np:\n53\nq:\n61\nu:\n38"s,
+         Kind::notANumber},
         {"n = 0", "e:\n17\nn:\n0\nd:\n2753\np:\n53\nq:\n61\nu:\n38", Kind::unusable},
         {"negative n", "e:\n17\nn:\n-3233\nd:\n2753\np:\n53\nq:\n61\nu:\n38", Kind::unusable},
         {"p = 1", "e:\n17\nn:\n3233\nd:\n2753\np:\n1\nq:\n61\nu:\n38", Kind::unusable},
@@ -180,8 +186,10 @@ TEST(KeyFiles, MalformedFilesAreRefusedWithTheirReason) {
     struct PublicCase {
         const char* text;
         Kind kind;
-    } publicCases[] = {{"e: 17", Kind::tooFewWords}, {"e: 17\nn: 0", Kind::unusable},
-                       {"e: -17\nn: 3233", Kind::unusable}, {"e: 17\nn: 3x", Kind::notANumber}};
+    } publicCases[] = {{"e: 17", Kind::tooFewWords},
+                       {"e: 17\nn: 0", Kind::unusable},
+                       {"e: -17\nn: 3233", Kind::unusable},
+                       {"e: 17\nn: 3x", Kind::notANumber}};
     for (const PublicCase& c : publicCases) {
         writeFile(folder.file("pub"), c.text);
         expectRefused([&] { readPublicKey(folder.file("pub")); }, c.kind, c.text);
@@ -198,8 +206,8 @@ mpz_class powerOfTwo(unsigned long exponent) {
 
 std::string privateText(const mpz_class& e, const mpz_class& n, const mpz_class& d, const mpz_class& p,
                         const mpz_class& q, const mpz_class& u) {
-    return "e:\n" + e.get_str() + "\nn:\n" + n.get_str() + "\nd:\n" + d.get_str() + "\np:\n" + p.get_str() +
-           "\nq:\n" + q.get_str() + "\nu:\n" + u.get_str();
+    return "e:\n" + e.get_str() + "\nn:\n" + n.get_str() + "\nd:\n" + d.get_str() + "\np:\n" + p.get_str() + "\nq:\n" +
+           q.get_str() + "\nu:\n" + u.get_str();
 }
 
 // A file of `size` bytes that holds `text` and then white space only.
@@ -239,8 +247,8 @@ TEST(KeyFiles, KeysAreBoundedAndConsistent) {
         {"p and q swapped still multiply to n", privateText(17, 3233, 2753, 61, 53, 20), true},
         {"p = q", privateText(3, 3481, 5, 59, 59, 1), false},
         {"p = q of 8000 digits", privateText(3, huge * huge, 5, huge, huge, 1), false},
-        {"p and q far above a small n", privateText(3, 3233, 5, mpz_class(std::string(9000, '9')),
-                                                    mpz_class(std::string(9000, '9')), 1), false},
+        {"p and q far above a small n",
+         privateText(3, 3233, 5, mpz_class(std::string(9000, '9')), mpz_class(std::string(9000, '9')), 1), false},
         {"exactly at the size cap", padded(kSmallPrivate, 65536), true},
         {"one byte above the size cap", padded(kSmallPrivate, 65537), false},
     };
@@ -291,10 +299,13 @@ TEST(KeyFiles, OnlySmallRegularFilesAreRead) {
     writeFile(folder.file("sparse"), "");
     ASSERT_EQ(::truncate(folder.file("sparse").c_str(), 1L << 30), 0);
     for (const std::string& path : {folder.file("fifo"), std::string("/dev/zero"), folder.path()}) {
-        testing_support::finishesInTime(path.c_str(), [&] {
-            expectRefused([&] { readPublicKey(path); }, Kind::unreadable, path);
-            expectRefused([&] { readPrivateKey(path); }, Kind::unreadable, path);
-        }, 10);
+        testing_support::finishesInTime(
+            path.c_str(),
+            [&] {
+                expectRefused([&] { readPublicKey(path); }, Kind::unreadable, path);
+                expectRefused([&] { readPrivateKey(path); }, Kind::unreadable, path);
+            },
+            10);
     }
     expectRefused([&] { readPublicKey(folder.file("sparse")); }, Kind::unusable, "sparse");
     expectRefused([&] { readPrivateKey(folder.file("sparse")); }, Kind::unusable, "sparse");

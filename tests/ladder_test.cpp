@@ -220,7 +220,8 @@ TEST(TracedMethods, FindWhatTheFastOnesFind) {
         for (unsigned long bound : {1000ul, 100000ul, 1ul << 20}) {
             const rsademo::attack::PMinus1Trace trace = rsademo::attack::tracePMinus1(n, bound, 4);
             EXPECT_EQ(trace.factor, rsademo::attack::pMinus1(n, bound)) << key.name << " " << bound;
-            EXPECT_EQ(trace.firstPowers.front(), (std::pair<unsigned long, unsigned long>(2, 1ul << (63 - __builtin_clzl(bound)))));
+            EXPECT_EQ(trace.firstPowers.front(),
+                      (std::pair<unsigned long, unsigned long>(2, 1ul << (63 - __builtin_clzl(bound)))));
         }
         if (key.method == "rho" || key.method == "probe") {
             const rsademo::attack::RhoTrace trace = rsademo::attack::traceRho(n, 1ul << 22, 5);

@@ -26,8 +26,10 @@ TEST(LeftoverNames, BuiltAndReadBackForEveryLength) {
     const struct {
         LeftoverKind kind;
         const char* marker;
-    } kinds[] = {{LeftoverKind::temporary, "neu-"}, {LeftoverKind::secondName, "alt-"},
-                 {LeftoverKind::journal, "plan-"}, {LeftoverKind::setAside, "veraltet-"}};
+    } kinds[] = {{LeftoverKind::temporary, "neu-"},
+                 {LeftoverKind::secondName, "alt-"},
+                 {LeftoverKind::journal, "plan-"},
+                 {LeftoverKind::setAside, "veraltet-"}};
     for (std::size_t length : {1u, 200u, 201u, 255u}) {
         const std::string name(length, 'n');
         for (const auto& kind : kinds) {

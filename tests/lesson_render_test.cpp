@@ -13,8 +13,9 @@ using namespace rsademo::cli::lesson;
 Lesson sample(const mpz_class& big) {
     Lesson lesson;
     lesson.heading(Text("Schlüssel aus p und q"));
-    lesson.paragraph(Text("Die Eulersche φ-Funktion zählt die Zahlen unter n, die zu n teilerfremd sind; "
-                          "für n = p · q ist sie (p − 1)(q − 1)."));
+    lesson.paragraph(
+        Text("Die Eulersche φ-Funktion zählt die Zahlen unter n, die zu n teilerfremd sind; "
+             "für n = p · q ist sie (p − 1)(q − 1)."));
     lesson.formula(Text("n = ") << big << " · " << mpz_class(53));
     TableBlock table;
     table.header = {Text("Rest"), Text("Quotient"), Text("x")};
@@ -74,8 +75,10 @@ TEST(LessonRender, NarrowTablesKeepTheirSeparatorsAndCutLongTables) {
     TableBlock table;
     table.header = {Text("Quotient"), Text("Rest"), Text("x"), Text("y")};
     for (int k = 0; k < 50; ++k) {
-        table.rows.push_back({Text() << mpz_class(k), Text() << big + k, Text() << mpz_class(-k), Text() << mpz_class(1)});
-        table.narrow.push_back(Text() << big << " = " << mpz_class(k) << " · 17 + 9   x = " << mpz_class(-k) << "   y = 1");
+        table.rows.push_back(
+            {Text() << mpz_class(k), Text() << big + k, Text() << mpz_class(-k), Text() << mpz_class(1)});
+        table.narrow.push_back(Text() << big << " = " << mpz_class(k) << " · 17 + 9   x = " << mpz_class(-k)
+                                      << "   y = 1");
     }
     Lesson lesson;
     lesson.table(table);
@@ -131,8 +134,9 @@ TEST(LessonRender, MarkdownKeepsFormulasOneALineAndEscapesMarkup) {
     lesson.formula(Text("m₁ = c^dp mod p = ") << mpz_class(12));
     lesson.formula(Text("x_1 * y"));
     lesson.paragraph(Text("Danach."));
-    const std::vector<std::string> expected = {"", "## Erklärung: so entsteht das Schlüsselpaar", "",
-                                               "m₁ = c\\^dp mod p = 12\\", "x\\_1 \\* y", "", "Danach.", ""};
+    const std::vector<std::string> expected = {
+        "", "## Erklärung: so entsteht das Schlüsselpaar", "", "m₁ = c\\^dp mod p = 12\\", "x\\_1 \\* y", "", "Danach.",
+        ""};
     EXPECT_EQ(render(lesson, Layout{80, true, Form::Markdown}), expected);
 }
 

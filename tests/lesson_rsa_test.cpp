@@ -105,8 +105,9 @@ TEST(Textbook, ChosenPrimesGiveTheKeyWorkedOutElsewhere) {
 // 17 and 3120 by hand: 3120 = 183 * 17 + 9, 17 = 9 + 8, 9 = 8 + 1, 8 = 8 * 1.
 TEST(Textbook, EuclidTableForDByHand) {
     const rsa::EuclidTrace trace = rsa::traceExtendedGcd(17, 3120);
-    const std::vector<std::vector<long>> expected = {
-        {0, 17, 1, 0}, {0, 3120, 0, 1}, {0, 17, 1, 0}, {183, 9, -183, 1}, {1, 8, 184, -1}, {1, 1, -367, 2}, {8, 0, 3120, -17}};
+    const std::vector<std::vector<long>> expected = {{0, 17, 1, 0},     {0, 3120, 0, 1}, {0, 17, 1, 0},
+                                                     {183, 9, -183, 1}, {1, 8, 184, -1}, {1, 1, -367, 2},
+                                                     {8, 0, 3120, -17}};
     ASSERT_EQ(trace.rows.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k) {
         EXPECT_EQ(trace.rows[k].quotient, expected[k][0]) << k;
@@ -269,7 +270,8 @@ TEST(KeyGeneration, RecordAndExponentStartLeaveTheKeyAsItWas) {
         EXPECT_EQ(generated(bits, options), plain) << bits;
         EXPECT_GE(record.freshStarts, 1u);
         // Searching on from each recorded start finds the prime again.
-        for (const auto& [start, prime] : {std::make_pair(record.pStart, plain.p()), std::make_pair(record.qStart, plain.q())}) {
+        for (const auto& [start, prime] :
+             {std::make_pair(record.pStart, plain.p()), std::make_pair(record.qStart, plain.q())}) {
             mpz_class candidate = start;
             rsa::searchPrimePlainForTesting(candidate);
             EXPECT_EQ(candidate, prime) << bits;

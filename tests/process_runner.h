@@ -93,8 +93,8 @@ inline RunResult runProgram(const std::vector<std::string>& arguments, const Run
         // A group of its own, so that a kill reaches a wrapper's children too.
         ::setpgid(0, 0);
         int in = ::open(io.file("in").c_str(), O_RDONLY);
-        int out = options.outputFd >= 0 ? options.outputFd
-                                        : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int out =
+            options.outputFd >= 0 ? options.outputFd : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = ::open(io.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0) ::_exit(125);
         ::dup2(in, 0);
@@ -115,7 +115,8 @@ inline RunResult runProgram(const std::vector<std::string>& arguments, const Run
     }
     ::setpgid(child, child);
     result.status = waitBounded(child, options.timeoutSeconds, &result.timedOut);
-    if (result.timedOut && !options.stopAtBound) ADD_FAILURE() << words[0] << " did not end within " << options.timeoutSeconds << " s; killed";
+    if (result.timedOut && !options.stopAtBound)
+        ADD_FAILURE() << words[0] << " did not end within " << options.timeoutSeconds << " s; killed";
     if (options.outputPath.empty() && options.outputFd < 0) result.out = readFile(io.file("out"));
     result.err = readFile(io.file("err"));
     return result;

@@ -121,7 +121,7 @@ const std::vector<std::string> kSameCandidateTwice128 = {"74fb69dee1194c4f", "74
 // 256 bits: the first candidate is the prime 337184640110735259500220841674308659889,
 // which is 1 modulo 65537, so 65537 divides phi.
 const std::vector<std::string> kPrimeOneAbove65537Multiple256 = {"b12af546b5512e01602d3eca4666abfd",
-                                                                  "74fb69dee1194c4fa7a07cce93e05e86"};
+                                                                 "74fb69dee1194c4fa7a07cce93e05e86"};
 
 // Key generation's notices in the console's words, on standard output as
 // the program shows them, so that what a run tells can be read off as text.
@@ -262,8 +262,8 @@ TEST(RsaOperations, RecombinationHoldsForKeysWithPAboveQ) {
         mpz_class d = inverse(e, phi);
         PrivateKey key(e, n, d, p, q, inverse(p, q) + c.uShift * q);
         for (long m = 0; m < 3233; m += 7) {
-            ASSERT_EQ(key.decrypt(m), powMod(m, d, n)) << "p " << c.p << " q " << c.q << " u + " << c.uShift << "q, c "
-                                                       << m;
+            ASSERT_EQ(key.decrypt(m), powMod(m, d, n))
+                << "p " << c.p << " q " << c.q << " u + " << c.uShift << "q, c " << m;
         }
     }
     // The same at a size where the numbers are many limbs long.
@@ -292,8 +292,8 @@ TEST(RsaOperations, DerivedExponentsAndUsability) {
     // p = 1 would divide by zero when deriving dp; it is refused instead.
     struct Case {
         long n, d, p, q;
-    } unusable[] = {{0, 5, 53, 61}, {-3233, 5, 53, 61}, {3233, 0, 53, 61}, {3233, 5, 1, 61},
-                    {3233, 5, 53, 1},  {3233, 5, 52, 61},  {3233, 5, 53, 62}, {3233, 52, 53, 61}};
+    } unusable[] = {{0, 5, 53, 61},   {-3233, 5, 53, 61}, {3233, 0, 53, 61}, {3233, 5, 1, 61},
+                    {3233, 5, 53, 1}, {3233, 5, 52, 61},  {3233, 5, 53, 62}, {3233, 52, 53, 61}};
     for (const Case& c : unusable)
         EXPECT_FALSE(PrivateKey(17, c.n, c.d, c.p, c.q, 1).isUsable()) << c.n << " " << c.d << " " << c.p << " " << c.q;
 }
@@ -347,8 +347,8 @@ TEST(KeyGeneration, LengthIsCorrectedToAMultipleOf16) {
         FixedSource source;
         CapturedOutput output;
         PrivateKey key = generateKeyPair(c.requested, std::ref(source), printing());
-        std::string expected = "Die Bitlänge soll ein Vielfaches von 16 sein!\nNeue Schlüssellänge: " +
-                               std::to_string(c.used) + "\n";
+        std::string expected =
+            "Die Bitlänge soll ein Vielfaches von 16 sein!\nNeue Schlüssellänge: " + std::to_string(c.used) + "\n";
         EXPECT_EQ(output.text().substr(0, expected.size()), expected) << c.requested;
         EXPECT_EQ(source.counts.front(), static_cast<int>(c.used / 16));
         expectSoundKey(key, c.used);
@@ -434,7 +434,8 @@ TEST(PrimeSearch, PoolFindsThePlainSearchesPrimes) {
                 pool.search(candidates);
             }
             for (std::size_t i = 0; i < starts.size(); ++i)
-                EXPECT_EQ(found[i], expected[i]) << "start " << starts[i] << ", " << threads << " threads, groups of " << group;
+                EXPECT_EQ(found[i], expected[i])
+                    << "start " << starts[i] << ", " << threads << " threads, groups of " << group;
         }
     }
 }
@@ -471,11 +472,12 @@ TEST(KeyGeneration, SameKeyAndLinesWithOneThreadAndMany) {
 
 TEST(KeyGeneration, LengthRetrySearchesOnlyTheChangedCandidate) {
     const Generated plain = generate(256, kFourRetries256, withSearch(recordingSearch));
-    EXPECT_EQ(plain.output, "255 ist die falsche Länge, erneuter Durchlauf\n"
-                            "255 ist die falsche Länge, erneuter Durchlauf\n"
-                            "255 ist die falsche Länge, erneuter Durchlauf\n"
-                            "255 ist die falsche Länge, erneuter Durchlauf\n"
-                            "\nGröße von N: 256 Bit\n");
+    EXPECT_EQ(plain.output,
+              "255 ist die falsche Länge, erneuter Durchlauf\n"
+              "255 ist die falsche Länge, erneuter Durchlauf\n"
+              "255 ist die falsche Länge, erneuter Durchlauf\n"
+              "255 ist die falsche Länge, erneuter Durchlauf\n"
+              "\nGröße von N: 256 Bit\n");
     expectSoundKey(plain.key, 256);
     // Two retries set a bit that was not set yet, and only that candidate is
     // searched again; after the other two, nothing is searched at all.
@@ -548,9 +550,10 @@ TEST(KeyGeneration, ObserverHearsProgressAndComesBeforeEveryLine) {
             return source(count);
         },
         options);
-    EXPECT_EQ(output.text(), "|Die Bitlänge soll ein Vielfaches von 16 sein!\n|Neue Schlüssellänge: 128\n|Q\n|Q\n"
-                             "|127 ist die falsche Länge, erneuter Durchlauf\n"
-                             "|127 ist die falsche Länge, erneuter Durchlauf\n|\nGröße von N: 128 Bit\n");
+    EXPECT_EQ(output.text(),
+              "|Die Bitlänge soll ein Vielfaches von 16 sein!\n|Neue Schlüssellänge: 128\n|Q\n|Q\n"
+              "|127 ist die falsche Länge, erneuter Durchlauf\n"
+              "|127 ist die falsche Länge, erneuter Durchlauf\n|\nGröße von N: 128 Bit\n");
     expectSoundKey(key, 128);
     ASSERT_FALSE(counts.empty());
     for (std::size_t k = 0; k < counts.size(); ++k) {
@@ -569,7 +572,8 @@ TEST(FixedPoints, FormulaCountsWhatTrialFinds) {
     struct Case {
         int p, q, e;
     };
-    for (const Case& c : {Case{61, 53, 17}, Case{61, 53, 3119}, Case{11, 13, 7}, Case{101, 113, 3}, Case{251, 241, 101}}) {
+    for (const Case& c :
+         {Case{61, 53, 17}, Case{61, 53, 3119}, Case{11, 13, 7}, Case{101, 113, 3}, Case{251, 241, 101}}) {
         const rsademo::rsa::ChosenKey chosen = rsademo::rsa::keyFromPrimes(c.p, c.q, mpz_class(c.e));
         ASSERT_TRUE(chosen.key) << c.p << " " << c.q << " " << c.e;
         const std::vector<mpz_class> all = rsademo::rsa::fixedPointsByTrial(*chosen.key, 1ul << 20);
@@ -579,6 +583,7 @@ TEST(FixedPoints, FormulaCountsWhatTrialFinds) {
         EXPECT_EQ(all[1], 1);
         EXPECT_EQ(all.back(), chosen.key->publicKey().n() - 1);
     }
-    const rsademo::rsa::ChosenKey big = rsademo::rsa::keyFromPrimes(mpz_class(1000003), mpz_class(1000033), std::nullopt);
+    const rsademo::rsa::ChosenKey big =
+        rsademo::rsa::keyFromPrimes(mpz_class(1000003), mpz_class(1000033), std::nullopt);
     EXPECT_TRUE(rsademo::rsa::fixedPointsByTrial(*big.key, 1ul << 16).empty());
 }

@@ -30,7 +30,7 @@ pid_t deadProcess() {
 }  // namespace
 
 TEST(RunIdentity, OnlyThatVeryRunCountsAsAlive) {
-    const RunIdentity self = thisRun();
+    const RunIdentity& self = thisRun();
     if (self.boot.empty() || self.start == 0) GTEST_SKIP() << "/proc cannot tell start times here";
     EXPECT_TRUE(runAlive(self));
     RunIdentity later = self;

@@ -45,8 +45,8 @@ TEST(SessionKey, LengthFollowsTheModulus) {
     struct Case {
         std::size_t bits;
         int length;
-    } cases[] = {{24, 0}, {31, 0}, {32, 1}, {39, 1}, {40, 2}, {512, 61}, {1024, 125}, {2048, 253}, {2071, 255},
-                 {2072, 256}, {4096, 256}, {16384, 256}};
+    } cases[] = {{24, 0},     {31, 0},     {32, 1},     {39, 1},     {40, 2},     {512, 61},
+                 {1024, 125}, {2048, 253}, {2071, 255}, {2072, 256}, {4096, 256}, {16384, 256}};
     for (const Case& c : cases) EXPECT_EQ(sessionKeyLength(c.bits), c.length) << c.bits;
 }
 

@@ -173,7 +173,8 @@ TEST(FolderLocks, AFolderThatCannotBeReadIsRefusedUnlessItCannotBeWrittenEither)
     EXPECT_EQ(asOrdinaryUser([&file] {
                   FolderLocks locks;
                   IoResult result = locks.add({file}, 0ms);
-                  return result.failure == Failure::cannotLock && result.path == file.substr(0, file.size() - 2) ? 0 : 1;
+                  return result.failure == Failure::cannotLock && result.path == file.substr(0, file.size() - 2) ? 0
+                                                                                                                 : 1;
               }),
               0);
     // A key file in a folder that may only be passed through is still read.
@@ -211,7 +212,8 @@ TEST(FileCommit, TheOldContentKeepsASecondNameUntilComplete) {
     ASSERT_TRUE(commit.install(a).ok());
     EXPECT_EQ(readFile(folder.file("a")), "new a") << "the name never went missing";
     std::vector<std::string> second = hidden(folder);
-    second.erase(std::remove_if(second.begin(), second.end(), [](const std::string& n) { return n.find(".alt-") == std::string::npos; }),
+    second.erase(std::remove_if(second.begin(), second.end(),
+                                [](const std::string& n) { return n.find(".alt-") == std::string::npos; }),
                  second.end());
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(readFile(folder.file(second[0])), "old a") << "reachable after a kill at this moment";
@@ -306,7 +308,9 @@ TEST(FileChecks, HardLinksWritePermissionAndRemoval) {
     ::chmod(folder.file("readonly").c_str(), 0444);
     ASSERT_EQ(::chown(folder.file("readonly").c_str(), 65534, 65534), 0);
     const std::string readonly = folder.file("readonly"), one = folder.file("one");
-    EXPECT_EQ(asOrdinaryUser([&] { return checkReplaceable(readonly, Target::dataCopy).failure == Failure::notWritable ? 0 : 1; }), 0);
+    EXPECT_EQ(asOrdinaryUser(
+                  [&] { return checkReplaceable(readonly, Target::dataCopy).failure == Failure::notWritable ? 0 : 1; }),
+              0);
     EXPECT_EQ(asOrdinaryUser([&] { return checkRemovable(one).ok() ? 0 : 1; }), 0) << "a folder open to all";
 
     ::chmod(folder.path().c_str(), 01777);  // sticky: only the owners may remove
@@ -346,7 +350,8 @@ TEST(FolderLocks, TakenInOneOrderWhateverTheOrderGiven) {
     std::string earlier = folder.file("a"), later = folder.file("b");
     ASSERT_EQ(::mkdir(earlier.c_str(), 0700), 0);
     ASSERT_EQ(::mkdir(later.c_str(), 0700), 0);
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     ASSERT_EQ(::stat(earlier.c_str(), &a), 0);
     ASSERT_EQ(::stat(later.c_str(), &b), 0);
     if (std::tie(b.st_dev, b.st_ino) < std::tie(a.st_dev, a.st_ino)) std::swap(earlier, later);
@@ -466,7 +471,8 @@ TEST(Walk, ComponentsLinksAndLastNames) {
         }
         EXPECT_EQ(place.name, c.name) << c.path;
         EXPECT_EQ(place.exists, c.exists) << c.path;
-        struct stat expected {}, got {};
+        struct stat expected {
+        }, got{};
         ASSERT_EQ(::stat((folder.path() + c.folderEnd).c_str(), &expected), 0);
         ASSERT_EQ(::fstat(place.folderFd(), &got), 0);
         EXPECT_EQ(got.st_ino, expected.st_ino) << c.path << ": the folder held open is the one named";
@@ -484,9 +490,9 @@ TEST(Walk, APlantedLinkInAnyComponentIsRefusedByName) {
         ASSERT_EQ(::symlink(target.c_str(), folder.file(name).c_str()), 0);
         ASSERT_EQ(::lchown(folder.file(name).c_str(), owner, owner), 0);
     };
-    plant("shared/d", "../victim", 4242);       // a stranger's, as a folder
-    plant("shared/mine", "../victim", 0);       // the user's own
-    plant("shared/pub.txt", "d/pub.txt", 0);    // the user's own, leading through the stranger's
+    plant("shared/d", "../victim", 4242);     // a stranger's, as a folder
+    plant("shared/mine", "../victim", 0);     // the user's own
+    plant("shared/pub.txt", "d/pub.txt", 0);  // the user's own, leading through the stranger's
     const struct {
         const char* path;
         const char* refused;  // empty: followed
@@ -569,7 +575,8 @@ TEST(ReplacementFile, ForeignNamesInStickyFoldersAndNarrowedModes) {
         for (Target target : {Target::keyFile, Target::dataCopy}) {
             EXPECT_EQ(checkReplaceable(sub + "/x", target).failure, c.failure) << c.name;
             ReplacementFile file;
-            EXPECT_EQ(prepared(file, sub + "/x", "secret", ModeChoice::keepOr(0600).narrowedTo(0600)).failure, c.failure)
+            EXPECT_EQ(prepared(file, sub + "/x", "secret", ModeChoice::keepOr(0600).narrowedTo(0600)).failure,
+                      c.failure)
                 << c.name;
             if (c.failure != Failure::none) continue;
             ASSERT_TRUE(file.install().ok()) << c.name;
@@ -625,8 +632,8 @@ TEST(CommitJournal, ReadBackAsWrittenAndNothingElse) {
     const std::string slash = "x2e2e2f6574632f706173737764";  // "../etc/passwd"
     std::string escaping = good;
     escaping.replace(escaping.find("x782e7363686c75657373656c"), 25, slash);
-    for (const std::string& bad : {escaping, good.substr(0, good.size() - 4), std::string("rsademo-commit 1\nfinish\n0\n0\nend\n"),
-                                   std::string("junk")})
+    for (const std::string& bad : {escaping, good.substr(0, good.size() - 4),
+                                   std::string("rsademo-commit 1\nfinish\n0\n0\nend\n"), std::string("junk")})
         EXPECT_FALSE(rsademo::storage::parseJournal(bad, back)) << bad;
 }
 
@@ -637,9 +644,9 @@ TEST(CommitJournal, LeftoverNamesTellTheirProcess) {
         const char* kind;
         pid_t process;
     } cases[] = {
-        {".w.neu-123-0", "neu-", 123},   {".w.alt-77-12", "alt-", 77},     {".w.plan-9", "plan-", 9},
+        {".w.neu-123-0", "neu-", 123},    {".w.alt-77-12", "alt-", 77},      {".w.plan-9", "plan-", 9},
         {".w.plan-9.neu-9-0", "neu-", 9}, {".w.plan-9.neu-9-0", "plan-", 0}, {"w.neu-1-0", "neu-", 0},
-        {".w.neu-x-0", "neu-", 0},       {".w.neu-12", "neu-", 0},          {".w.alt-5-1a", "alt-", 0},
+        {".w.neu-x-0", "neu-", 0},        {".w.neu-12", "neu-", 0},          {".w.alt-5-1a", "alt-", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(leftoverProcess(c.name, c.kind), c.process) << c.name << " " << c.kind;
 }

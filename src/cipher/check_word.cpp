@@ -22,14 +22,15 @@ struct CheckWord::State {
 };
 
 std::vector<unsigned char> checkWordKey(const SessionKey& key) {
-    std::vector<unsigned char> material(kCheckWordLabel, kCheckWordLabel + std::char_traits<char>::length(kCheckWordLabel));
+    std::vector<unsigned char> material(kCheckWordLabel,
+                                        kCheckWordLabel + std::char_traits<char>::length(kCheckWordLabel));
     material.insert(material.end(), key.data(), key.data() + key.size());
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     const bool derived = EVP_Digest(material.data(), material.size(), digest, &length, EVP_sha256(), nullptr) == 1;
     OPENSSL_cleanse(material.data(), material.size());
-    std::vector<unsigned char> macKey = derived ? std::vector<unsigned char>(digest, digest + length)
-                                                : std::vector<unsigned char>();
+    std::vector<unsigned char> macKey =
+        derived ? std::vector<unsigned char>(digest, digest + length) : std::vector<unsigned char>();
     OPENSSL_cleanse(digest, sizeof digest);
     return macKey;
 }
@@ -50,7 +51,8 @@ CheckWord::CheckWord(const SessionKey& key) : state_(new State) {
     state_->mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
     state_->context = state_->mac ? EVP_MAC_CTX_new(state_->mac) : nullptr;
     char digest[] = "SHA256";
-    OSSL_PARAM parameters[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
+    OSSL_PARAM parameters[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                               OSSL_PARAM_construct_end()};
     state_->usable = !macKey.empty() && state_->context &&
                      EVP_MAC_init(state_->context, macKey.data(), macKey.size(), parameters) == 1;
     if (!macKey.empty()) OPENSSL_cleanse(macKey.data(), macKey.size());
@@ -81,7 +83,8 @@ bool isCheckWord(const std::string& word) {
 bool sameCheckWord(const std::string& a, const std::string& b) {
     if (a.size() != b.size() || a.empty()) return false;
     for (std::size_t k = 0; k < a.size(); ++k)
-        if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k])))
+            return false;
     return true;
 }
 

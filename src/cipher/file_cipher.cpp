@@ -141,7 +141,7 @@ storage::IoResult readPass(const std::string& inputPath, const PassObservers& ob
 }
 
 storage::IoResult arc4CryptFileToStream(const std::string& inputPath, std::ostream& out, const unsigned char* key,
-                               std::size_t keyLength, const PassObservers& observers) {
+                                        std::size_t keyLength, const PassObservers& observers) {
     Arc4 cipher(key, keyLength);
     return cryptPieces(inputPath, &cipher, observers, [&out](const unsigned char* data, std::size_t length) {
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length));

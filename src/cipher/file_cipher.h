@@ -56,6 +56,6 @@ storage::IoResult readPass(const std::string& inputPath, const PassObservers& ob
 // The enciphered content of `inputPath` written to `out`, one piece at a time.
 // A failure of `out` is reported with an empty path.
 storage::IoResult arc4CryptFileToStream(const std::string& inputPath, std::ostream& out, const unsigned char* key,
-                               std::size_t keyLength, const PassObservers& observers = {});
+                                        std::size_t keyLength, const PassObservers& observers = {});
 
 }  // namespace rsademo::cipher

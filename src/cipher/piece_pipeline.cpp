@@ -167,7 +167,7 @@ private:
     std::condition_variable changed_;
     std::vector<std::size_t> done_;  // pieces that each stage has passed on
     bool released_ = false;
-    std::size_t end_ = kNoEnd;       // the first piece that no stage may take
+    std::size_t end_ = kNoEnd;  // the first piece that no stage may take
     Stop stop_;
 };
 

@@ -79,10 +79,10 @@ SessionKeyText parseSessionKeyText(const std::string& content) {
 }
 
 storage::IoResult writeSessionKeyFile(storage::ReplacementFile& file, const std::string& dataFileName,
-                                      const std::string& hexText, const std::string& checkWord, storage::ModeChoice mode) {
+                                      const std::string& hexText, const std::string& checkWord,
+                                      storage::ModeChoice mode) {
     const std::string text = sessionKeyText(hexText, checkWord);
-    storage::IoResult result =
-        file.open(sessionKeyFileName(dataFileName), storage::Target::keyFile, mode);
+    storage::IoResult result = file.open(sessionKeyFileName(dataFileName), storage::Target::keyFile, mode);
     if (result.ok()) result = file.write(text.data(), text.size());
     if (result.ok()) result = file.finish();
     return result;

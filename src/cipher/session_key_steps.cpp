@@ -21,8 +21,7 @@ WrapSteps wrapSteps(const rsa::PublicKey& publicKey, const SessionKey& key) {
     steps.keyBytes = key.bytes();
     steps.block = sessionKeyBlock(steps.keyBytes);
     steps.blockBits = mpz_sizeinbase(steps.block.get_mpz_t(), 2);
-    mpz_powm(steps.wrapped.get_mpz_t(), steps.block.get_mpz_t(), publicKey.e().get_mpz_t(),
-             publicKey.n().get_mpz_t());
+    mpz_powm(steps.wrapped.get_mpz_t(), steps.block.get_mpz_t(), publicKey.e().get_mpz_t(), publicKey.n().get_mpz_t());
     steps.hexText = steps.wrapped.get_str(16);
     return steps;
 }

@@ -40,7 +40,7 @@ struct UnwrapSteps {
     unsigned topByte = 0;
     bool markerFits = false;
     int expectedLength = 0;
-    int length = 0;  // blockBits / 8 - 1
+    int length = 0;                       // blockBits / 8 - 1
     std::vector<unsigned char> keyBytes;  // empty when the block is refused
 };
 // `hexText` must be a hexadecimal number; the key must be usable.

@@ -40,18 +40,40 @@ struct KnownOption {
     bool takesValue;
 };
 constexpr KnownOption kKnownOptions[] = {
-    {"--new", false},    {"--size", true},      {"--public", true},  {"--private", true}, {"--encrypt", false},
-    {"--decrypt", false}, {"--input", true},     {"--output", true},  {"--help", false},   {"--p", true},
-    {"--q", true},       {"--e", true},         {"--explain", false}, {"--factor", false},
+    {"--new", false},
+    {"--size", true},
+    {"--public", true},
+    {"--private", true},
+    {"--encrypt", false},
+    {"--decrypt", false},
+    {"--input", true},
+    {"--output", true},
+    {"--help", false},
+    {"--p", true},
+    {"--q", true},
+    {"--e", true},
+    {"--explain", false},
+    {"--factor", false},
     // How a lesson is written: every digit, or Markdown.
-    {"--ganz", false},   {"--markdown", false},
+    {"--ganz", false},
+    {"--markdown", false},
     // The practice mode, and the handout form of its sheet.
-    {"--uebung", true}, {"--seed", true}, {"--anzahl", true}, {"--loesung", false},
+    {"--uebung", true},
+    {"--seed", true},
+    {"--anzahl", true},
+    {"--loesung", false},
     // The ladder of factoring methods and weak keys made for the lesson.
-    {"--method", true},  {"--ordner", true}, {"--d-klein", false}, {"--gleiche-primzahl-wie", true},
+    {"--method", true},
+    {"--ordner", true},
+    {"--d-klein", false},
+    {"--gleiche-primzahl-wie", true},
     {"--streng", false},
+    {"--bild", true},
     // Textbook RSA: text as numbers, signatures, attacks.
-    {"--text", false},   {"--sign", false},     {"--verify", false}, {"--attack", true},
+    {"--text", false},
+    {"--sign", false},
+    {"--verify", false},
+    {"--attack", true},
 };
 
 const KnownOption* knownOption(const std::string& word) {

@@ -28,8 +28,8 @@ rsa::PrivateKey makeKeyKeepingExponent(const Arguments& arguments, const KeyPlan
     while (key.publicKey().e() != plan.firstExponent) {
         const std::string reason = reasonText(plan.firstExponent, key);
         if (!strict) {
-            writeLine(texts::kExponentMovedBefore + plan.firstExponent.get_str() + texts::kExponentMovedMiddle + reason +
-                      texts::kExponentMovedTaken + key.publicKey().e().get_str() + texts::kExponentMovedEnd);
+            writeLine(texts::kExponentMovedBefore + plan.firstExponent.get_str() + texts::kExponentMovedMiddle +
+                      reason + texts::kExponentMovedTaken + key.publicKey().e().get_str() + texts::kExponentMovedEnd);
             return key;
         }
         writeLine(texts::kExponentStrictBefore + reason + texts::kExponentStrictEnd);

@@ -49,9 +49,8 @@ void runInteractiveEncryption(const rsa::PublicKey& publicKey, const lesson::Les
             if (!publicKey.fitsBelowModulus(m)) writePlaintextTooLarge();
             return publicKey.encrypt(m);
         },
-        false, hook,
-            [&publicKey] { return encryptionHeaderLesson(publicKey); },
-            [&publicKey](const mpz_class& m) { return encryptionLesson(publicKey, m); });
+        false, hook, [&publicKey] { return encryptionHeaderLesson(publicKey); },
+        [&publicKey](const mpz_class& m) { return encryptionLesson(publicKey, m); });
 }
 
 void runInteractiveDecryption(const rsa::PrivateKey& privateKey, const lesson::LessonHook& hook) {
@@ -60,9 +59,8 @@ void runInteractiveDecryption(const rsa::PrivateKey& privateKey, const lesson::L
             if (!privateKey.publicKey().fitsBelowModulus(c)) writeCiphertextTooLarge();
             return privateKey.decrypt(c);
         },
-        true, hook,
-            [&privateKey] { return decryptionHeaderLesson(privateKey); },
-            [&privateKey](const mpz_class& c) { return decryptionLesson(privateKey, c); });
+        true, hook, [&privateKey] { return decryptionHeaderLesson(privateKey); },
+        [&privateKey](const mpz_class& c) { return decryptionLesson(privateKey, c); });
 }
 
 }  // namespace rsademo::cli

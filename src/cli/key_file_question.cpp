@@ -46,7 +46,8 @@ bool mayReplaceKeyFiles(const std::vector<std::string>& paths) {
         if (holdsSomething(path) && std::find(existing.begin(), existing.end(), path) == existing.end())
             existing.push_back(path);
     if (existing.empty()) return true;
-    if (existing.size() == 1) return askYesNo(texts::kReplaceKeyFileBefore + shown(existing[0]) + texts::kReplaceKeyFileAfter);
+    if (existing.size() == 1)
+        return askYesNo(texts::kReplaceKeyFileBefore + shown(existing[0]) + texts::kReplaceKeyFileAfter);
     std::string names;
     for (std::size_t k = 0; k < existing.size(); ++k)
         names += (k == 0 ? "" : k + 1 == existing.size() ? " und " : ", ") + shown(existing[k]);

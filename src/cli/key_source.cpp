@@ -42,7 +42,8 @@ std::string faultMessage(rsa::ChosenKeyFault fault, const mpz_class& p, const mp
     switch (fault) {
         case ChosenKeyFault::firstTooLong: return lesson::kValueOf + "--p" + lesson::kPrimeTooLong;
         case ChosenKeyFault::secondTooLong: return lesson::kValueOf + "--q" + lesson::kPrimeTooLong;
-        case ChosenKeyFault::firstNotPrime: return lesson::kValueOf + "--p" + lesson::kNotPrime + lesson::shortNumber(p);
+        case ChosenKeyFault::firstNotPrime:
+            return lesson::kValueOf + "--p" + lesson::kNotPrime + lesson::shortNumber(p);
         case ChosenKeyFault::secondNotPrime:
             return lesson::kValueOf + "--q" + lesson::kNotPrime + lesson::shortNumber(q);
         case ChosenKeyFault::firstIsTwo: return lesson::kValueOf + "--p" + lesson::kIsTwo;
@@ -114,9 +115,8 @@ std::optional<KeyPlan> planGenerated(const Arguments& arguments) {
 }  // namespace
 
 std::optional<KeyPlan> planNewKey(const Arguments& arguments) {
-    std::optional<KeyPlan> plan = arguments.hasOption("--p") || arguments.hasOption("--q")
-                                      ? planChosenPrimes(arguments)
-                                      : planGenerated(arguments);
+    std::optional<KeyPlan> plan = arguments.hasOption("--p") || arguments.hasOption("--q") ? planChosenPrimes(arguments)
+                                                                                           : planGenerated(arguments);
     if (plan) plan->lesson = lesson::LessonHook(arguments);
     return plan;
 }

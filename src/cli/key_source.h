@@ -17,7 +17,7 @@ struct KeyPlan {
     int bits = 0;
     mpz_class firstExponent = mpz_class("65537", 10);
     std::optional<rsa::PrivateKey> chosen;
-    mpz_class exponentStart;  // where the search for a chosen key's e began
+    mpz_class exponentStart;    // where the search for a chosen key's e began
     lesson::LessonHook lesson;  // --explain: the key's lesson after it is made
 };
 

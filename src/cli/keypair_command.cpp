@@ -59,7 +59,8 @@ int runKeyPairCommand(const Arguments& arguments) {
     if (privateGiven) given.push_back(arguments.optionText("--private", texts::kPrivateKeyFilePrompt));
     if (int status = prepareKeyFiles(locks, given)) return status;
 
-    const rsa::PrivateKey key = weak ? makeWeakVariant(*weak, makeNewKey(*plan)) : makeKeyKeepingExponent(arguments, *plan);
+    const rsa::PrivateKey key =
+        weak ? makeWeakVariant(*weak, makeNewKey(*plan)) : makeKeyKeepingExponent(arguments, *plan);
     // Named before the files, so that the run's last line stays the one it was.
     warnOfWeakKey(key);
 

@@ -20,17 +20,19 @@ std::size_t printableSequence(const std::string& text, std::size_t at) {
     const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(at);
     if (lead >= 0x20 && lead < 0x7F) return 1;
-    std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                       : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
     if (length == 0 || at + length > text.size()) return 0;
     for (std::size_t k = 1; k < length; ++k)
         if ((byte(at + k) & 0xC0) != 0x80) return 0;
     const unsigned char second = byte(at + 1);
-    if (lead == 0xC2 && second < 0xA0) return 0;                 // U+0080..U+009F
-    if (lead == 0xE0 && second < 0xA0) return 0;                 // overlong
-    if (lead == 0xED && second >= 0xA0) return 0;                // surrogates
-    if (lead == 0xF0 && second < 0x90) return 0;                 // overlong
-    if (lead == 0xF4 && second >= 0x90) return 0;                // above U+10FFFF
+    if (lead == 0xC2 && second < 0xA0) return 0;   // U+0080..U+009F
+    if (lead == 0xE0 && second < 0xA0) return 0;   // overlong
+    if (lead == 0xED && second >= 0xA0) return 0;  // surrogates
+    if (lead == 0xF0 && second < 0x90) return 0;   // overlong
+    if (lead == 0xF4 && second >= 0x90) return 0;  // above U+10FFFF
     return length;
 }
 

@@ -175,13 +175,11 @@ inline const std::string kCutOffRunFolderMissing =
 inline const std::string kCutOffRunJournalLeft =
     "Das Journal {} des abgebrochenen Aufrufs (Prozess {}) im Ordner {} konnte nicht entfernt werden{}; der "
     "nächste Aufruf in diesem Ordner entfernt es, ohne etwas anderes anzurühren.";
-inline const std::string kJournalLeft =
-    " konnte nicht entfernt werden, obwohl alle Dateien ihren neuen Inhalt haben";
+inline const std::string kJournalLeft = " konnte nicht entfernt werden, obwohl alle Dateien ihren neuen Inhalt haben";
 inline const std::string kJournalLeftNextRun =
     ". Der nächste Aufruf in diesem Ordner entfernt es, ohne etwas anderes anzurühren.";
 inline const std::string kJournalFile = "Das Journal ";
-inline const std::string kNotDurable =
-    " hat ihren neuen Inhalt, der aber womöglich noch nicht auf dem Datenträger ist";
+inline const std::string kNotDurable = " hat ihren neuen Inhalt, der aber womöglich noch nicht auf dem Datenträger ist";
 inline const std::string kModeNotSet =
     " hat ihren neuen Inhalt, ist aber nur für ihren Eigentümer zugänglich, da ihre Zugriffsrechte nicht gesetzt "
     "werden konnten";

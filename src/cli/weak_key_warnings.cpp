@@ -11,12 +11,12 @@ namespace {
 
 const std::string& lineFor(attack::Weakness weakness) {
     switch (weakness) {
-    case attack::Weakness::smallPrivateExponent: return texts::kWeakSmallD;
-    case attack::Weakness::closePrimes: return texts::kWeakClose;
-    case attack::Weakness::smoothPMinus1: return texts::kWeakSmooth;
-    case attack::Weakness::smallFactor: return texts::kWeakSmallFactor;
-    case attack::Weakness::sessionKeyRoot: return texts::kWeakSessionKey;
-    case attack::Weakness::tinyModulus: break;
+        case attack::Weakness::smallPrivateExponent: return texts::kWeakSmallD;
+        case attack::Weakness::closePrimes: return texts::kWeakClose;
+        case attack::Weakness::smoothPMinus1: return texts::kWeakSmooth;
+        case attack::Weakness::smallFactor: return texts::kWeakSmallFactor;
+        case attack::Weakness::sessionKeyRoot: return texts::kWeakSessionKey;
+        case attack::Weakness::tinyModulus: break;
     }
     return texts::kWeakTiny;
 }

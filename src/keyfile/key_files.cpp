@@ -58,8 +58,13 @@ std::string publicKeyFileText(const rsa::PublicKey& key) {
 
 std::string privateKeyFileText(const rsa::PrivateKey& key) {
     std::ostringstream text;
-    text << "e:\n" << key.publicKey().e() << "\nn:\n" << key.publicKey().n() << "\nd:\n" << key.d() << "\np:\n"
-         << key.p() << "\nq:\n" << key.q() << "\nu:\n" << key.u();
+    text << "e:\n"
+         << key.publicKey().e() << "\nn:\n"
+         << key.publicKey().n() << "\nd:\n"
+         << key.d() << "\np:\n"
+         << key.p() << "\nq:\n"
+         << key.q() << "\nu:\n"
+         << key.u();
     return text.str();
 }
 
@@ -83,9 +88,7 @@ bool withinLengthLimit(const rsa::PublicKey& key) {
 
 bool isUsablePublicKey(const rsa::PublicKey& key) { return withinLengthLimit(key) && key.isUsable(); }
 
-bool isUsablePrivateKey(const rsa::PrivateKey& key) {
-    return withinLengthLimit(key.publicKey()) && key.isUsable();
-}
+bool isUsablePrivateKey(const rsa::PrivateKey& key) { return withinLengthLimit(key.publicKey()) && key.isUsable(); }
 
 rsa::PublicKey readPublicKey(const std::string& path) {
     std::vector<mpz_class> v = readValues(path, 2);

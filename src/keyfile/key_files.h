@@ -31,7 +31,7 @@ std::string privateKeyFileText(const rsa::PrivateKey& key);
 class KeyFileError : public std::runtime_error {
 public:
     enum class Kind {
-        unreadable,  // the file cannot be opened
+        unreadable,   // the file cannot be opened
         tooFewWords,  // fewer words than values to take
         notANumber,   // a value word that does not parse
         unusable,     // numbers that cannot form a usable key

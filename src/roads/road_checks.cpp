@@ -79,7 +79,8 @@ Outcome runCheck(const Check& check, const Road& road, const RoadContext& contex
             // a message of its own.
             if (!context.publicKey->hidesPlaintext())
                 return Outcome::refused(Refusal::keyHidesNothing, context.keyFile);
-            if (cipher::sessionKeyFallsToRoot(*context.publicKey)) return Outcome::refused(Refusal::exponentTooSmall, context.keyFile);
+            if (cipher::sessionKeyFallsToRoot(*context.publicKey))
+                return Outcome::refused(Refusal::exponentTooSmall, context.keyFile);
             return Outcome::done();
         case Check::Kind::modulusLongEnough:
             if (cipher::sessionKeyLength(mpz_sizeinbase(context.publicKey->n().get_mpz_t(), 2)) >= 1)

@@ -47,8 +47,8 @@ ChosenKeyFault checkExponent(const mpz_class& e, const mpz_class& phi) {
 
 ChosenKey keyFromPrimes(const mpz_class& first, const mpz_class& second, const std::optional<mpz_class>& e) {
     ChosenKey result;
-    result.fault = primeFault(first, ChosenKeyFault::firstTooLong, ChosenKeyFault::firstNotPrime,
-                              ChosenKeyFault::firstIsTwo);
+    result.fault =
+        primeFault(first, ChosenKeyFault::firstTooLong, ChosenKeyFault::firstNotPrime, ChosenKeyFault::firstIsTwo);
     if (result.fault == ChosenKeyFault::none)
         result.fault = primeFault(second, ChosenKeyFault::secondTooLong, ChosenKeyFault::secondNotPrime,
                                   ChosenKeyFault::secondIsTwo);

@@ -11,15 +11,15 @@ namespace rsademo::rsa {
 // What is wrong with the numbers a student chose for a key pair.
 enum class ChosenKeyFault {
     none,
-    firstTooLong,        // the first prime has more bits than any key of this program
+    firstTooLong,  // the first prime has more bits than any key of this program
     secondTooLong,
-    firstNotPrime,       // not a prime by the test key generation uses (numbers below 2 included)
+    firstNotPrime,  // not a prime by the test key generation uses (numbers below 2 included)
     secondNotPrime,
-    firstIsTwo,          // 2 is prime, but an even n hides nothing and no key file takes it
+    firstIsTwo,  // 2 is prime, but an even n hides nothing and no key file takes it
     secondIsTwo,
     equalPrimes,
-    modulusTooLong,      // n longer than the longest key this program reads
-    exponentTooSmall,    // e of 1 or less
+    modulusTooLong,    // n longer than the longest key this program reads
+    exponentTooSmall,  // e of 1 or less
     exponentEven,
     exponentTooLarge,    // e not below phi
     exponentNotCoprime,  // gcd(e, phi) is not 1

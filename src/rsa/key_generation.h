@@ -43,7 +43,7 @@ struct KeyGenerationObserver {
 struct KeyGenerationRecord {
     mpz_class pStart;
     mpz_class qStart;
-    unsigned freshStarts = 0;   // 1 plus one for each pair that was too close
+    unsigned freshStarts = 0;    // 1 plus one for each pair that was too close
     unsigned lengthRetries = 0;  // moduli that came out too short
 };
 

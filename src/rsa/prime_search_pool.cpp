@@ -41,9 +41,7 @@ struct PrimeSearchPool::Search {
     std::uint64_t lowestWaiting() const {
         return handedBack.empty() ? nextFromSieve : std::min(*handedBack.begin(), nextFromSieve);
     }
-    bool hasWork() const {
-        return sieve && (nearlyPrime.empty() || lowestWaiting() < *nearlyPrime.begin());
-    }
+    bool hasWork() const { return sieve && (nearlyPrime.empty() || lowestWaiting() < *nearlyPrime.begin()); }
     std::uint64_t handOut() {
         if (!handedBack.empty() && *handedBack.begin() < nextFromSieve) {
             const std::uint64_t offset = *handedBack.begin();

@@ -30,7 +30,7 @@ private:
     std::vector<bool> struck_;
     std::uint64_t windowStart_ = 0;  // the offset of the current window's first index
     bool windowSieved_ = false;
-    std::uint32_t position_;         // the next index of the current window to look at
+    std::uint32_t position_;  // the next index of the current window to look at
     std::uint64_t nextUnsieved_ = 0;
 };
 

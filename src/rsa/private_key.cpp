@@ -23,8 +23,8 @@ PrivateKey::PrivateKey(const mpz_class& e, const mpz_class& n, const mpz_class& 
 
 bool PrivateKey::isUsable() const {
     const mpz_class& n = publicKey_.n();
-    return publicKey_.isUsable() && isOddAtLeastThree(p_) && isOddAtLeastThree(q_) && p_ < n && q_ < n &&
-           d_ >= 1 && d_ < n && u_ < n && dp_ >= 1 && dq_ >= 1 && p_ != q_ && p_ * q_ == n;
+    return publicKey_.isUsable() && isOddAtLeastThree(p_) && isOddAtLeastThree(q_) && p_ < n && q_ < n && d_ >= 1 &&
+           d_ < n && u_ < n && dp_ >= 1 && dq_ >= 1 && p_ != q_ && p_ * q_ == n;
 }
 
 mpz_class PrivateKey::decrypt(const mpz_class& c) const {

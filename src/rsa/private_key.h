@@ -13,8 +13,8 @@ public:
     // Derives dp = d rem (p - 1) and dq = d rem (q - 1) (truncating remainder).
     // A key with p or q of 1 gets dp or dq of 0 instead of a division by zero;
     // isUsable() tells whether decrypt() may be called.
-    PrivateKey(const mpz_class& e, const mpz_class& n, const mpz_class& d, const mpz_class& p,
-               const mpz_class& q, const mpz_class& u);
+    PrivateKey(const mpz_class& e, const mpz_class& n, const mpz_class& d, const mpz_class& p, const mpz_class& q,
+               const mpz_class& u);
 
     const PublicKey& publicKey() const { return publicKey_; }
     const mpz_class& d() const { return d_; }
@@ -38,8 +38,7 @@ public:
     mpz_class decrypt(const mpz_class& c) const;
 
     bool operator==(const PrivateKey& other) const {
-        return publicKey_ == other.publicKey_ && d_ == other.d_ && p_ == other.p_ && q_ == other.q_ &&
-               u_ == other.u_;
+        return publicKey_ == other.publicKey_ && d_ == other.d_ && p_ == other.p_ && q_ == other.q_ && u_ == other.u_;
     }
 
 private:

@@ -34,10 +34,10 @@ EuclidTrace traceExtendedGcd(const mpz_class& a, const mpz_class& b);
 // and the check a*inverse mod modulus.
 struct InverseTrace {
     EuclidTrace euclid;
-    mpz_class reduced;    // x rem modulus
+    mpz_class reduced;  // x rem modulus
     bool corrected = false;
     mpz_class inverse;
-    mpz_class check;      // a*inverse mod modulus: 1 for a true inverse
+    mpz_class check;  // a*inverse mod modulus: 1 for a true inverse
 };
 InverseTrace traceInverse(const mpz_class& a, const mpz_class& modulus);
 

@@ -11,7 +11,7 @@ namespace rsademo::rsa {
 // the running value is squared, and multiplied by the base when the bit is 1,
 // everything mod n. The running value starts at 1.
 struct PowerRow {
-    std::size_t bit;    // its position, counted from 0 at the lowest bit
+    std::size_t bit;  // its position, counted from 0 at the lowest bit
     bool set;
     mpz_class squared;  // value^2 mod n
     mpz_class value;    // squared, times the base mod n when the bit is set

@@ -22,7 +22,9 @@ std::atomic<bool> signalPending{false};
 
 }  // namespace
 
-std::unique_lock<std::recursive_mutex> holdCleanupLock() { return std::unique_lock<std::recursive_mutex>(cleanupMutex); }
+std::unique_lock<std::recursive_mutex> holdCleanupLock() {
+    return std::unique_lock<std::recursive_mutex>(cleanupMutex);
+}
 
 std::uint64_t trackUndo(UndoStep undo) {
     auto lock = holdCleanupLock();

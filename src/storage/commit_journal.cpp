@@ -53,9 +53,7 @@ bool get(std::istream& in, ContentIdentity& id) {
 }
 
 // Only a plain name in its folder: never a path elsewhere.
-bool plainName(const std::string& name) {
-    return name.find('/') == std::string::npos && name != "." && name != "..";
-}
+bool plainName(const std::string& name) { return name.find('/') == std::string::npos && name != "." && name != ".."; }
 
 // The form an earlier version wrote: read whole to know it, never to act on
 // it (it names its run by the pid alone and its folders by their paths).
@@ -128,8 +126,8 @@ bool parseJournal(const std::string& text, CommitJournal& journal) {
     if (line == kFirstLineOld) return parseOld(in, journal);
     if (line != kFirstLine) return false;
     long long pid = 0;
-    if (!(in >> word) || word != "run" || !(in >> pid >> journal.run.start >> word) || pid <= 0 ||
-        pid >= (1LL << 31) || !unhex(word, journal.run.boot))
+    if (!(in >> word) || word != "run" || !(in >> pid >> journal.run.start >> word) || pid <= 0 || pid >= (1LL << 31) ||
+        !unhex(word, journal.run.boot))
         return false;
     journal.run.pid = static_cast<pid_t>(pid);
     if (!(in >> word) || (word != "finish" && word != "undo")) return false;
@@ -214,8 +212,10 @@ int writeWholeFile(const OpenFolder& folder, const std::string& name, const std:
     while (done < text.size() && error == 0) {
         ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
         if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) error = wrote < 0 ? errno : ENOSPC;
-        else done += static_cast<std::size_t>(wrote);
+        if (wrote <= 0)
+            error = wrote < 0 ? errno : ENOSPC;
+        else
+            done += static_cast<std::size_t>(wrote);
     }
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;

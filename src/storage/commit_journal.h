@@ -46,15 +46,15 @@ struct CommitJournal {
         bool removal = false;    // the last step removes `name` instead
         std::size_t folder = 0;  // an index into `folders`
         std::string name;
-        std::string temporary;   // the new content, until it has its name
-        std::string backup;      // the old content's second name; empty for none
+        std::string temporary;  // the new content, until it has its name
+        std::string backup;     // the old content's second name; empty for none
         // The new content (for a removal: the file that goes), as it was
         // when the journal was written.
         ContentIdentity content;
         // What the name held before the step; for a new file, nothing.
         bool hadOld = false;
         ContentIdentity old;
-        mode_t mode = 0;         // the new content's final bits
+        mode_t mode = 0;  // the new content's final bits
     };
     // 2 for this form; 1 for a journal of an earlier version, which named
     // its run by the pid alone and its folders by their paths. Such a journal

@@ -60,8 +60,7 @@ IoResult checkRemovable(const std::string& path) {
 mode_t permissionBitsOf(const std::string& path) {
     Place place;
     struct stat st;
-    if (!walkTo(path, place).ok() || !place.exists ||
-        ::fstatat(place.folderFd(), place.name.c_str(), &st, 0) != 0)
+    if (!walkTo(path, place).ok() || !place.exists || ::fstatat(place.folderFd(), place.name.c_str(), &st, 0) != 0)
         return S_IRUSR | S_IWUSR;
     return st.st_mode & 0777;
 }

@@ -92,7 +92,8 @@ void FileCommit::removeJournal() {
     for (std::size_t k = 0; k < journalFolders_.size(); ++k)
         if (::unlinkat(journalFolders_[k]->fd(), journal_.folders[k].journal.c_str(), 0) != 0 && errno != ENOENT &&
             journalLeft_.ok())
-            journalLeft_ = IoResult::fail(Failure::journalLeft, joined(journalPaths_[k], journal_.folders[k].journal), errno);
+            journalLeft_ =
+                IoResult::fail(Failure::journalLeft, joined(journalPaths_[k], journal_.folders[k].journal), errno);
     journalFolders_.clear();
     journalPaths_.clear();
     journal_.folders.clear();
@@ -234,11 +235,13 @@ IoResult FileCommit::complete() {
         if (step.backup.empty()) continue;
         if (::unlinkat(step.folder->fd(), step.backup.c_str(), 0) == 0) {
             if (int error = syncFolder(*step.folder))
-                if (notice_.ok()) notice_ = IoResult::fail(Failure::notDurable, joined(step.folderPath, step.name), error);
+                if (notice_.ok())
+                    notice_ = IoResult::fail(Failure::notDurable, joined(step.folderPath, step.name), error);
         } else if (errno != ENOENT && backupLeft.ok() && !journalFolders_.empty()) {
             std::size_t k = 0;
             while (k + 1 < journalFolders_.size() && journalFolders_[k] != step.folder) ++k;
-            backupLeft = IoResult::fail(Failure::journalLeft, joined(journalPaths_[k], journal_.folders[k].journal), errno);
+            backupLeft =
+                IoResult::fail(Failure::journalLeft, joined(journalPaths_[k], journal_.folders[k].journal), errno);
         }
     }
     if (backupLeft.ok()) {

@@ -64,7 +64,7 @@ private:
         std::shared_ptr<OpenFolder> folder;
         std::string folderPath;  // as text, for messages
         std::string name;
-        std::string backup;      // the old content's second name; empty for a new file
+        std::string backup;  // the old content's second name; empty for a new file
         bool removal = false;
     };
     // These run with the cleanup lock held; rollbackLocked is also the step

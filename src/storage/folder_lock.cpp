@@ -175,8 +175,8 @@ FolderLocks::~FolderLocks() { release(); }
 void FolderLocks::release() { held_.clear(); }
 
 void FolderLocks::clear(const std::shared_ptr<OpenFolder>& folder, const std::string& folderPath) {
-    for (const Recovered& done :
-         clearLeftovers(folder, shownFolder(folderPath), [this](const std::string& path) { return lockForRecovery(path); }))
+    for (const Recovered& done : clearLeftovers(folder, shownFolder(folderPath),
+                                                [this](const std::string& path) { return lockForRecovery(path); }))
         if (observer_.recovered) observer_.recovered(done);
 }
 
@@ -194,8 +194,8 @@ std::shared_ptr<OpenFolder> FolderLocks::lockForRecovery(const std::string& abso
             if (lockUntil(held.lock->fd(), LOCK_EX, std::chrono::steady_clock::now() + std::chrono::seconds(2),
                           nullptr) != 0) {
                 // The failed conversion dropped the shared lock: taken again.
-                (void)lockUntil(held.lock->fd(), LOCK_SH,
-                                std::chrono::steady_clock::now() + std::chrono::seconds(2), nullptr);
+                (void)lockUntil(held.lock->fd(), LOCK_SH, std::chrono::steady_clock::now() + std::chrono::seconds(2),
+                                nullptr);
                 return nullptr;
             }
             held.exclusive = true;
@@ -256,7 +256,8 @@ IoResult FolderLocks::take(const Wanted& w, std::chrono::steady_clock::time_poin
         if (lockUntil(lockFd, LOCK_EX, deadline, nullptr) == 0) {
             clear(folder, w.folderPath);
             (void)::flock(lockFd, LOCK_SH);
-        } else if (lockUntil(lockFd, LOCK_SH, std::chrono::steady_clock::now() + std::chrono::seconds(2), nullptr) != 0) {
+        } else if (lockUntil(lockFd, LOCK_SH, std::chrono::steady_clock::now() + std::chrono::seconds(2), nullptr) !=
+                   0) {
             // A conversion that fails has dropped the shared lock already:
             // without it again, nothing here may be read.
             held_.pop_back();
@@ -299,8 +300,9 @@ IoResult FolderLocks::add(const std::vector<std::string>& changed, const std::ve
     // that needs it, and the key is the file named first.
     for (const std::string& path : read) wantBoth(path, false);
     for (const std::string& path : changed) wantBoth(path, true);
-    std::sort(wanted.begin(), wanted.end(),
-              [](const Wanted& a, const Wanted& b) { return std::tie(a.device, a.inode) < std::tie(b.device, b.inode); });
+    std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) {
+        return std::tie(a.device, a.inode) < std::tie(b.device, b.inode);
+    });
 
     const auto deadline = std::chrono::steady_clock::now() + wait;
     const std::size_t before = held_.size();

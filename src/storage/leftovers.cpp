@@ -76,8 +76,10 @@ Found examine(int folder, const std::string& name, pid_t pid) {
     Found found;
     std::string text;
     const bool read = readJournalText(folder, name, text);
-    if (read && text.empty()) found.kind = Found::Kind::reserved;
-    else if (read && parseJournal(text, found.journal)) found.kind = Found::Kind::journal;
+    if (read && text.empty())
+        found.kind = Found::Kind::reserved;
+    else if (read && parseJournal(text, found.journal))
+        found.kind = Found::Kind::journal;
     if (found.kind == Found::Kind::journal && found.journal.version >= 2)
         found.alive = found.journal.run == thisRun() || runAlive(found.journal.run);
     else if (struct stat st; ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
@@ -178,8 +180,10 @@ bool undo(const CommitJournal& journal, const Folders& folders, bool act, std::v
                 continue;
             }
             if (act) {
-                if (back) (void)::renameat(dir, step.backup.c_str(), dir, step.name.c_str());
-                else (void)::unlinkat(dir, step.name.c_str(), 0);
+                if (back)
+                    (void)::renameat(dir, step.backup.c_str(), dir, step.name.c_str());
+                else
+                    (void)::unlinkat(dir, step.name.c_str(), 0);
             }
         } else if (step.hadOld ? holds(dir, step.name, step.old, false) : absent(dir, step.name)) {
             // Not renamed yet, or put back already: only what is left beside it goes.
@@ -283,7 +287,8 @@ void recoverJournal(Context& c, const std::string& name, pid_t pid) {
     }
     std::vector<std::size_t> changed;
     const bool finishing = journal.finish && ownFolder && !cutOffBeforeThePoint(journal, folders);
-    const bool fits = ownFolder && (finishing ? finish(journal, folders, false, changed) : undo(journal, folders, false, changed));
+    const bool fits =
+        ownFolder && (finishing ? finish(journal, folders, false, changed) : undo(journal, folders, false, changed));
     if (!fits) {
         // A journal that does not fit its files any more (or lies where it
         // was never written) moves nothing at all: every copy is set aside.
@@ -304,14 +309,16 @@ void recoverJournal(Context& c, const std::string& name, pid_t pid) {
         c.done.push_back(stale);
         return;
     }
-    if (finishing) finish(journal, folders, true, changed);
-    else undo(journal, folders, true, changed);
+    if (finishing)
+        finish(journal, folders, true, changed);
+    else
+        undo(journal, folders, true, changed);
     // The journal goes last, from every folder that holds it.
     Recovered result{finishing ? Recovered::Outcome::finished : Recovered::Outcome::undone, c.folderPath, pid};
     Recovered left{Recovered::Outcome::journalLeft, c.folderPath, pid};
     for (std::size_t k = 0; k < journal.folders.size(); ++k) {
-        const std::string& copy = folders[k] == c.folder && journal.folders[k].journal != name ? name
-                                                                                               : journal.folders[k].journal;
+        const std::string& copy =
+            folders[k] == c.folder && journal.folders[k].journal != name ? name : journal.folders[k].journal;
         if (::unlinkat(folders[k]->fd(), copy.c_str(), 0) != 0 && errno != ENOENT && left.journal.empty()) {
             left.error = errno;
             left.journal = folders[k] == c.folder ? copy : joined(journal.folders[k].path, copy);
@@ -375,8 +382,8 @@ std::vector<Recovered> clearLeftovers(const std::shared_ptr<OpenFolder>& folder,
         bool redundant = parsed.stem != kShortStem ? sameInode(folder->fd(), name, parsed.stem) : false;
         for (std::size_t k = 0; !redundant && parsed.stem == kShortStem && k < names.size(); ++k) {
             LeftoverName other;
-            redundant = names[k] != name && !parseLeftoverName(names[k], other) &&
-                        sameInode(folder->fd(), name, names[k]);
+            redundant =
+                names[k] != name && !parseLeftoverName(names[k], other) && sameInode(folder->fd(), name, names[k]);
         }
         if (redundant && st.st_nlink > 1) removed = ::unlinkat(folder->fd(), name.c_str(), 0) == 0 || removed;
     }

@@ -111,7 +111,8 @@ IoResult walkTo(const std::string& path, Place& place, LastLink last) {
             if (++links > kMaxLinks) return failedWith(path, ELOOP);
             std::vector<char> text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
             ssize_t length = ::readlinkat(place.folderFd(), name.c_str(), text.data(), text.size());
-            if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) return failedWith(path, errno ? errno : ELOOP);
+            if (length <= 0 || static_cast<std::size_t>(length) >= text.size())
+                return failedWith(path, errno ? errno : ELOOP);
             const std::string target(text.data(), static_cast<std::size_t>(length));
             std::deque<std::string> more = componentsOf(target);
             // A link to "/" itself (/proc/self/root) goes on with the rest of the path.

@@ -108,11 +108,11 @@ IoResult ReplacementFile::open(const std::string& path, Target target, ModeChoic
     // file is made as a new one. Data replacing itself keeps what it had.
     const bool madeInAdvance = exists && target != Target::dataInPlace && othersMayWrite(place_.folderStat) &&
                                existing.st_uid != user && existing.st_uid != place_.folderStat.st_uid;
-    finalMode_ = mode.forced      ? mode.mode
-                 : madeInAdvance  ? (mode.hasNewMode ? mode.mode : defaultMode())
-                 : exists         ? (existing.st_mode & 07777)
+    finalMode_ = mode.forced       ? mode.mode
+                 : madeInAdvance   ? (mode.hasNewMode ? mode.mode : defaultMode())
+                 : exists          ? (existing.st_mode & 07777)
                  : mode.hasNewMode ? mode.mode
-                             : defaultMode();
+                                   : defaultMode();
     finalMode_ &= mode.limit;
     owner_ = exists ? existing.st_uid : user;
     group_ = exists ? existing.st_gid : ::getegid();
@@ -200,7 +200,8 @@ IoResult ReplacementFile::install() {
     // The rename and the untracking under one hold of the cleanup lock.
     auto lock = holdCleanupLock();
     int syncError = 0, modeError = 0;
-    if (int error = renameIntoPlace(&syncError, &modeError)) return IoResult::fail(Failure::replaceOutput, path_, error);
+    if (int error = renameIntoPlace(&syncError, &modeError))
+        return IoResult::fail(Failure::replaceOutput, path_, error);
     // The file has its name; only its folder's list may not be on the disk yet.
     if (syncError != 0) return IoResult::fail(Failure::notDurable, path_, syncError);
     if (modeError != 0) return IoResult::fail(Failure::modeNotSet, path_, modeError);

@@ -125,8 +125,8 @@ private:
     std::string temporary_;  // the name in place_'s folder; empty once installed
     std::uint64_t undoId_ = 0;
     int fd_ = -1;
-    off_t written_ = 0;  // bytes written so far
-    off_t synced_ = 0;   // bytes known to be on the disk
+    off_t written_ = 0;    // bytes written so far
+    off_t synced_ = 0;     // bytes known to be on the disk
     bool direct_ = false;  // a device or pipe, written to without a replacement
     mode_t finalMode_ = 0;
     bool keepOwner_ = false;  // the replaced file belongs to someone else

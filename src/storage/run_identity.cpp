@@ -90,7 +90,7 @@ bool runAlive(const RunIdentity& run) {
     if (boot != run.boot) return false;  // a journal from before the last boot
     const ProcessState state = stateOf(run.pid);
     if (!state.listed) return processAlive(run.pid);
-    if (state.group != run.pid) return false;  // a thread of some process, not that run
+    if (state.group != run.pid) return false;    // a thread of some process, not that run
     if (state.start != run.start) return false;  // the number went to another process since
     return state.state != 'Z' && state.state != 'X';
 }
@@ -110,7 +110,7 @@ namespace rsademo::storage {
 bool leftoverAuthorAlive(pid_t pid, const struct stat& leftover) {
     if (!processAlive(pid)) return false;
     const ProcessState state = stateOf(pid);
-    if (!state.listed) return true;  // cannot be told
+    if (!state.listed) return true;        // cannot be told
     if (state.group != pid) return false;  // a thread of another process
     // The moment of the boot on the wall clock, to set the start (in clock
     // ticks since then) beside the leftover's mtime.

@@ -23,7 +23,7 @@ namespace {
 using fuzz_support::check;
 
 struct Bounds {
-    int min, max;  // as passed
+    int min, max;   // as passed
     int low, high;  // the range they mean
     const char* prompt;
 };

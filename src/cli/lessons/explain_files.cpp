@@ -38,9 +38,7 @@ void addCheckWordKey(Lesson& out, const cipher::SessionKey& session) {
                 0);
 }
 
-Text checkWordLine(const std::string& title, const std::string& word) {
-    return Text(title).appendDigits(word, true);
-}
+Text checkWordLine(const std::string& title, const std::string& word) { return Text(title).appendDigits(word, true); }
 
 // The keystream after the dropped bytes, and the first bytes of the data
 // before and after it is applied: before ⊕ keystream = after.
@@ -67,10 +65,9 @@ Lesson fileEncryptionLesson(const rsa::PublicKey& key, const std::string& sessio
     Lesson out;
     out.heading(Text(lesson::kFileEncryptTitle));
     out.paragraph(Text(lesson::kNotationEncrypt));
-    out.paragraph(Text(lesson::kModulusBits) << mpz_class(static_cast<unsigned long>(steps.modulusBits))
-                                             << lesson::kSessionKeyLength
-                                             << mpz_class(static_cast<unsigned long>(steps.length))
-                                             << lesson::kRoundedDown);
+    out.paragraph(Text(lesson::kModulusBits)
+                  << mpz_class(static_cast<unsigned long>(steps.modulusBits)) << lesson::kSessionKeyLength
+                  << mpz_class(static_cast<unsigned long>(steps.length)) << lesson::kRoundedDown);
     addKeyBytes(out, steps.keyBytes);
     out.paragraph(Text(lesson::kMarker + hexByte(steps.marker) + lesson::kMarkerAbove)
                   << mpz_class(static_cast<unsigned long>(steps.blockBits)) << " Bit:");
@@ -101,14 +98,14 @@ void addUnwrap(Lesson& out, const rsa::PrivateKey& key, const std::string& sessi
         } else {
             out.append(crtLesson(key, steps.wrapped, steps.crt));
             out.formula(Text(lesson::kBlock) << lesson::inBase(steps.crt.m, 16) << lesson::kHexadecimal, 0);
-            out.paragraph(Text(lesson::kBlockBits) << mpz_class(static_cast<unsigned long>(steps.blockBits))
-                                                   << lesson::kTopByte + hexByte(steps.topByte) +
-                                                          (steps.markerFits
-                                                               ? lesson::kMarkerFits
-                                                               : lesson::kMarkerWrong + hexByte(cipher::kSessionKeyMarker)));
-            out.formula(Text(lesson::kLengthFromBlock) << mpz_class(static_cast<unsigned long>(steps.length))
-                                                       << lesson::kLengthExpected
-                                                       << mpz_class(static_cast<unsigned long>(steps.expectedLength)),
+            out.paragraph(Text(lesson::kBlockBits)
+                          << mpz_class(static_cast<unsigned long>(steps.blockBits))
+                          << lesson::kTopByte + hexByte(steps.topByte) +
+                                 (steps.markerFits ? lesson::kMarkerFits
+                                                   : lesson::kMarkerWrong + hexByte(cipher::kSessionKeyMarker)));
+            out.formula(Text(lesson::kLengthFromBlock)
+                            << mpz_class(static_cast<unsigned long>(steps.length)) << lesson::kLengthExpected
+                            << mpz_class(static_cast<unsigned long>(steps.expectedLength)),
                         0);
         }
     } catch (const std::invalid_argument&) {

@@ -20,14 +20,17 @@ using lesson::Text;
 
 mpz_class bitsOf(const mpz_class& x) { return mpz_class(static_cast<unsigned long>(mpz_sizeinbase(x.get_mpz_t(), 2))); }
 
-Text withBits(Text text, const mpz_class& x) { return text << x << lesson::kBitsOpen << bitsOf(x) << lesson::kBitsClose; }
+Text withBits(Text text, const mpz_class& x) {
+    return text << x << lesson::kBitsOpen << bitsOf(x) << lesson::kBitsClose;
+}
 
 void addSearch(Lesson& out, const std::string& title, const mpz_class& start, const mpz_class& prime) {
     out.formula(withBits(Text(title), start), 0);
     const rsa::CandidateCount count = rsa::countCandidates(start, prime);
-    out.paragraph(Text(lesson::kSieved.substr(2)) << mpz_class(static_cast<unsigned long>(count.sieved)) << lesson::kTested
-                                        << mpz_class(rsa::kSmallPrimeLimit) << lesson::kTestedEnd
-                                        << mpz_class(static_cast<unsigned long>(count.tested)),
+    out.paragraph(Text(lesson::kSieved.substr(2))
+                      << mpz_class(static_cast<unsigned long>(count.sieved)) << lesson::kTested
+                      << mpz_class(rsa::kSmallPrimeLimit) << lesson::kTestedEnd
+                      << mpz_class(static_cast<unsigned long>(count.tested)),
                   2);
 }
 
@@ -60,8 +63,8 @@ void addInverse(Lesson& out, const std::string& title, const rsa::InverseTrace& 
     table.header = {Text(lesson::kQuotient), Text(lesson::kRemainder), Text("x"), Text("y")};
     for (std::size_t k = 0; k < shown.size(); ++k) {
         const rsa::EuclidRow& row = *shown[k];
-        table.rows.push_back({k < 2 ? Text() : Text() << row.quotient, Text() << row.remainder, Text() << row.x,
-                              Text() << row.y});
+        table.rows.push_back(
+            {k < 2 ? Text() : Text() << row.quotient, Text() << row.remainder, Text() << row.x, Text() << row.y});
         Text narrow;
         if (k < 2)
             narrow << row.remainder;
@@ -141,8 +144,8 @@ void addKeySteps(Lesson& out, const rsa::PrivateKey& key, const mpz_class& expon
     const unsigned strength = securityBits(steps.modulusBits);
     const mpz_class modulusBits(static_cast<unsigned long>(steps.modulusBits));
     if (strength > 0)
-        out.paragraph(Text(lesson::kSecurityOfKey) << modulusBits << lesson::kSecurityAbout << mpz_class(strength)
-                                                   << lesson::kSecurityBits,
+        out.paragraph(Text(lesson::kSecurityOfKey)
+                          << modulusBits << lesson::kSecurityAbout << mpz_class(strength) << lesson::kSecurityBits,
                       2);
     else
         out.paragraph(Text(lesson::kSecurityOfKey) << modulusBits << lesson::kSecurityBelow, 2);

@@ -17,12 +17,12 @@ constexpr unsigned long kListedBelow = 65536;
 
 const std::string& lineFor(Weakness weakness) {
     switch (weakness) {
-    case Weakness::smallPrivateExponent: return texts::kWeakSmallD;
-    case Weakness::closePrimes: return texts::kWeakClose;
-    case Weakness::smoothPMinus1: return texts::kWeakSmooth;
-    case Weakness::smallFactor: return texts::kWeakSmallFactor;
-    case Weakness::sessionKeyRoot: return texts::kWeakSessionKey;
-    case Weakness::tinyModulus: break;
+        case Weakness::smallPrivateExponent: return texts::kWeakSmallD;
+        case Weakness::closePrimes: return texts::kWeakClose;
+        case Weakness::smoothPMinus1: return texts::kWeakSmooth;
+        case Weakness::smallFactor: return texts::kWeakSmallFactor;
+        case Weakness::sessionKeyRoot: return texts::kWeakSessionKey;
+        case Weakness::tinyModulus: break;
     }
     return texts::kWeakTiny;
 }

@@ -84,8 +84,8 @@ std::string productText(const std::vector<mpz_class>& primes) {
 }
 
 std::string sieveProgressText(double seconds, double estimate, unsigned bits) {
-    return texts::kSieveProgress + std::to_string(static_cast<long long>(seconds)) + " s" +
-           texts::kSieveProgressOf + secondsText(estimate) + " · " + std::to_string(bits) + " Bit";
+    return texts::kSieveProgress + std::to_string(static_cast<long long>(seconds)) + " s" + texts::kSieveProgressOf +
+           secondsText(estimate) + " · " + std::to_string(bits) + " Bit";
 }
 
 }  // namespace rsademo::cli

@@ -13,6 +13,7 @@
 #include "cli/lessons/lesson_writer.h"
 #include "cli/messages.h"
 #include "cli/progress_line.h"
+#include "cli/table_picture.h"
 #include "rsa/key_generation.h"
 #include "storage/private_folder.h"
 
@@ -53,6 +54,9 @@ int runKeyStrengthTable(const Arguments& arguments) {
                       texts::kHopelessBefore + std::to_string(largest) + texts::kHopelessMiddle +
                       durationInWordsOfLog10(attack::estimatedLog10Seconds(largest, threads)) + ".");
     }
+    // Named from the folder the run began in, which the sieve's folder replaces.
+    const std::string picture =
+        arguments.hasOption("--bild") ? pictureName(arguments.optionText("--bild", "")) : std::string();
     storage::PrivateCurrentFolder folder;
     if (!folder.ready()) return refuse(texts::kNoWorkFolder);
 
@@ -67,6 +71,7 @@ int runKeyStrengthTable(const Arguments& arguments) {
     head.paragraph(lesson::Text(texts::kTableBarNote));
     head.formula(lesson::Text(texts::kTableHeader), 0);
     write(head);
+    std::vector<MeasuredRow> measured;
     for (std::uint32_t bits = 32; bits <= largest; bits += 32) {
         ProgressLine progress;
         const rsa::PrivateKey key = freshKey(bits);
@@ -78,11 +83,11 @@ int runKeyStrengthTable(const Arguments& arguments) {
         };
         const attack::Factorization factors = attack::factorModulus(n, threads, observer);
         progress.erase();
-        write(lesson::Lesson().formula(lesson::Text(padLeft(std::to_string(bits), 6) +
-                                                    padLeft(std::to_string(n.get_str().size()), 9) +
-                                                    padLeft(secondsText(factors.seconds), 12) + "  " +
-                                                    timeBar(factors.seconds)),
-                                       0));
+        measured.push_back({bits, factors.seconds});
+        write(lesson::Lesson().formula(
+            lesson::Text(padLeft(std::to_string(bits), 6) + padLeft(std::to_string(n.get_str().size()), 9) +
+                         padLeft(secondsText(factors.seconds), 12) + "  " + timeBar(factors.seconds)),
+            0));
     }
     lesson::Lesson tail;
     tail.formula(lesson::Text(""), 0);
@@ -94,6 +99,7 @@ int runKeyStrengthTable(const Arguments& arguments) {
                    2);
     tail.paragraph(lesson::Text(lesson::kSecurityMeaning), 2);
     write(tail);
+    if (!picture.empty()) return writeTablePicture(picture, measured, threads);
     return 0;
 }
 

@@ -45,18 +45,12 @@ inline const std::string kUnknownMethod = "--method kennt nur probe, fermat, rho
 inline const std::string kMethodAlone = "Nur ein Verfahren, bis es einen Faktor findet (Strg-C bricht ab): ";
 
 // Weak keys, one line each where a key is made or read.
-inline const std::string kWeakSmallD =
-    "Warnung: d ist kleiner als n^0,25 oder gleich e: Wiener findet d aus e und n allein.";
-inline const std::string kWeakClose =
-    "Warnung: |p − q| ist kleiner als 2·n^0,25: Fermats Verfahren findet p und q im ersten Schritt.";
-inline const std::string kWeakSmooth =
-    "Warnung: p − 1 oder q − 1 hat nur Primfaktoren unter 2^20: Pollards p − 1 findet den Faktor in Sekunden.";
-inline const std::string kWeakSmallFactor =
-    "Warnung: ein Primfaktor ist kleiner als 2^32: Probedivision und Pollard-Rho finden ihn sofort.";
-inline const std::string kWeakSessionKey =
-    "Warnung: e ist so klein, dass e · 8 · L höchstens die Bitlänge von n plus 64 ist (L die Länge des "
-    "Sitzungsschlüssels): der Sitzungsschlüssel einer Datei fiele einer e-ten Wurzel zum Opfer.";
-inline const std::string kWeakTiny = "Warnung: n ist kleiner als 2^64 und in Millisekunden faktorisiert.";
+inline const std::string kWeakSmallD = "Warnung: d < n^0,25 oder d = e: Wiener findet d sofort.";
+inline const std::string kWeakClose = "Warnung: |p − q| < 2·n^0,25: Fermat findet p und q sofort.";
+inline const std::string kWeakSmooth = "Warnung: p − 1 oder q − 1 ist 2^20-glatt: p − 1 findet p.";
+inline const std::string kWeakSmallFactor = "Warnung: ein Primfaktor < 2^32: Probedivision findet ihn.";
+inline const std::string kWeakSessionKey = "Warnung: e·8·L ≤ Bits von n + 64: e-te Wurzel genügt.";
+inline const std::string kWeakTiny = "Warnung: n < 2^64 ist in Millisekunden faktorisiert.";
 
 // --new --size with --e that the primes found cannot keep.
 inline const std::string kExponentMovedBefore = "e = ";
@@ -68,6 +62,23 @@ inline const std::string kExponentNeedsPrime = " bräuchte p − 1 und q − 1 o
 inline const std::string kExponentNeedsCoprime = " bräuchte p − 1 und q − 1 teilerfremd zu e";
 inline const std::string kExponentStrictBefore = "Neue Primzahlen, da ";
 inline const std::string kExponentStrictEnd = ".";
+
+// --factor --size B --bild F.svg
+inline const std::string kPictureXLabel = "Länge von n in Bit";
+inline const std::string kPictureYLabel = "Zeit in Sekunden (logarithmisch)";
+inline const std::string kPictureTitle = "Quadratisches Sieb auf ";
+inline const std::string kPictureTitleEnd = " Threads: gemessen, nach L(n) fortgesetzt, und die Rekorde";
+inline const std::string kPictureCaption = "Rekorde: veröffentlichter Aufwand in Kern-Jahren, geteilt durch die ";
+inline const std::string kPictureCaptionEnd =
+    " Threads dieses Rechners (RSA-129: 5000 MIPS-Jahre, ein Kern mit 10000 MIPS gerechnet: 0,5 Kern-Jahre).";
+inline const std::string kPictureNist = "NIST: ";
+inline const std::string kPictureLaw = "L(n) = exp(√(ln n · ln ln n)), angepasst";
+inline const std::string kPictureMeasured = "gemessen";
+inline const std::string kPictureRecords = "Rekorde (Zahlkörpersieb)";
+inline const std::string kPictureNoGnuplot =
+    "gnuplot wurde nicht gefunden: Das Bild wurde nicht geschrieben. Es zeichnet das Debian-Paket gnuplot-nox.";
+inline const std::string kPictureFailed = "gnuplot hat kein Bild gezeichnet; nichts wurde geschrieben.";
+inline const std::string kPictureWritten = "Bild geschrieben: ";
 
 // --factor --ordner: the keys of a folder that share primes.
 inline const std::string kFolderEcho = "Ordner: ";

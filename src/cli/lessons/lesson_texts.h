@@ -9,8 +9,7 @@ namespace rsademo::cli::lesson {
 // Framing
 inline const std::string kKeyTitle = "── Erklärung: so entsteht das Schlüsselpaar ──";
 inline const std::string kEncryptTitle = "── Erklärung: Verschlüsseln mit c = mᵉ mod n ──";
-inline const std::string kDecryptTitle =
-    "── Erklärung: Entschlüsseln mit dem Chinesischen Restsatz, m = cᵈ mod n ──";
+inline const std::string kDecryptTitle = "── Erklärung: Entschlüsseln mit dem Chinesischen Restsatz, m = cᵈ mod n ──";
 inline const std::string kFileEncryptTitle = "── Erklärung: so wird die Datei verschlüsselt ──";
 inline const std::string kFileDecryptTitle = "── Erklärung: so wird die Datei entschlüsselt ──";
 inline const std::string kEnd = "── Ende der Erklärung ──";
@@ -28,8 +27,9 @@ inline const std::string kSearchStartExplained =
 inline const std::string kSieved = "  ungerade Zahlen ab dem Start bis zur Primzahl: ";
 inline const std::string kTested = ", davon ohne Primfaktor unter ";
 inline const std::string kTestedEnd = " und daher im Primzahltest: ";
-inline const std::string kSieveBefore = "Die Suche geht vom Start in Schritten von 2 aufwärts. Ein Sieb streicht jede Zahl mit "
-                                        "einem Primfaktor unter ";
+inline const std::string kSieveBefore =
+    "Die Suche geht vom Start in Schritten von 2 aufwärts. Ein Sieb streicht jede Zahl mit "
+    "einem Primfaktor unter ";
 inline const std::string kSieveAfter = ", ohne sie zu testen; nur die übrigen kommen in den Primzahltest.";
 inline const std::string kPrimeTestBefore = "Der Primzahltest ist mpz_probab_prime_p von GMP mit dem Parameter ";
 inline const std::string kPrimeTestBpsw = ": einige Probedivisionen, ein Baillie-PSW-Test und ";
@@ -232,13 +232,13 @@ inline constexpr GuideEntry kGuide[] = {
      "rsademo --new --p 61 --q 53 --e 17 --public a.pub --private a.priv --explain"},
     {"Ein erzeugtes Schlüsselpaar, mit der Suche nach p und q (Sieb und Primzahltest):",
      "rsademo --new --size 512 --public b.pub --private b.priv --explain"},
-    {"Zahlen verschlüsseln (Quadrieren und Multiplizieren):", "echo \"65 end\" | rsademo --encrypt --public a.pub --explain"},
+    {"Zahlen verschlüsseln (Quadrieren und Multiplizieren):",
+     "echo \"65 end\" | rsademo --encrypt --public a.pub --explain"},
     {"Zahlen entschlüsseln (Chinesischer Restsatz, Formel von Garner):",
      "echo \"2790 end\" | rsademo --decrypt --private a.priv --explain"},
     {"Eine Datei ver- und entschlüsseln (Sitzungsschlüssel, Prüfwort, ARC4):",
      "rsademo --encrypt --input brief.txt --output brief.enc --public b.pub --explain"},
-    {"Einen Schlüssel durch Faktorisieren brechen (quadratisches Sieb):",
-     "rsademo --factor --public a.pub --explain"},
+    {"Einen Schlüssel durch Faktorisieren brechen (quadratisches Sieb):", "rsademo --factor --public a.pub --explain"},
     {"Wie lange Schlüssel welcher Länge halten:", "rsademo --factor --size 160"},
     {"Text als Zahlen (UTF-8-Bytes in Blöcken unter n):",
      "echo \"HALLO\" | rsademo --encrypt --public b.pub --text --explain"},
@@ -262,7 +262,8 @@ inline const std::string kExplainNeedsOutput =
 inline const std::string kValueOf = "Der Wert von ";
 inline const std::string kNotANumber = " ist keine Zahl: ";
 inline const std::string kNotPrime = " ist keine Primzahl: ";
-inline const std::string kIsTwo = " ist 2: p und q müssen ungerade Primzahlen sein, sonst wäre n gerade und verbärge nichts!";
+inline const std::string kIsTwo =
+    " ist 2: p und q müssen ungerade Primzahlen sein, sonst wäre n gerade und verbärge nichts!";
 inline const std::string kPrimeTooLong = " hat mehr als 16384 Bit!";
 inline const std::string kEqualPrimes = "p und q müssen verschieden sein!";
 inline const std::string kModulusTooLong = "n = p · q hat mehr als 16384 Bit!";
