@@ -6,7 +6,7 @@
 
 #include <gmpxx.h>
 
-#include <regex>
+#include <cctype>
 #include <sstream>
 
 #include "cli_support.h"
@@ -173,10 +173,38 @@ TEST(CliPractice, HintsShowTheStepWithItsNumbers) {
 // of a word and the frame wrap to its width as a lesson does. The answers are
 // not echoed here, so a line starts with the prompts that a terminal would end
 // with the typed answer; they are taken off before the line is measured.
+// The line without the prompts at its start, "[Zeile N, |Stelle N (Bit b), ]NAME = ",
+// as often as they stand there.
+std::string withoutPrompts(std::string text) {
+    static const char* const names[] = {
+        "n",  "φ(n)", "d", "u", "Quotient",       "Rest", "x", "y", "Wert² mod n", "Wert · m mod n",
+        "m₁", "m₂",   "h", "m", "Bitlänge von n", "L",    "B"};
+    for (bool again = true; again;) {
+        again = false;
+        std::size_t at = 0;
+        for (const std::string lead : {"Zeile ", "Stelle "}) {
+            if (text.compare(0, lead.size(), lead) != 0) continue;
+            std::size_t k = lead.size();
+            while (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]))) ++k;
+            if (k == lead.size()) break;
+            if (lead == "Stelle ") {
+                if (text.compare(k, 8, " (Bit 0)") != 0 && text.compare(k, 8, " (Bit 1)") != 0) break;
+                k += 8;
+            }
+            if (text.compare(k, 2, ", ") == 0) at = k + 2;
+            break;
+        }
+        for (const std::string name : names) {
+            if (text.compare(at, name.size() + 3, name + " = ") != 0) continue;
+            text.erase(0, at + name.size() + 3);
+            again = true;
+            break;
+        }
+    }
+    return text;
+}
+
 TEST(CliPractice, NoLineIsWiderThanTheTerminal) {
-    const std::regex prompts(
-        "^((Zeile [0-9]+, |Stelle [0-9]+ \\(Bit [01]\\), )?(n|φ\\(n\\)|d|u|Quotient|Rest|x|y|Wert² mod n|"
-        "Wert · m mod n|m₁|m₂|h|m|Bitlänge von n|L|B) = )+");
     const auto columns = [](const std::string& line) {
         std::size_t count = 0;
         for (unsigned char c : line) count += (c & 0xC0) != 0x80;
@@ -190,7 +218,7 @@ TEST(CliPractice, NoLineIsWiderThanTheTerminal) {
             const Outcome r = run({"--uebung", topic, "--seed", "7"}, input, width);
             std::istringstream lines(r.result.out);
             for (std::string text; std::getline(lines, text);) {
-                const std::string measured = std::regex_replace(text, prompts, "");
+                const std::string measured = withoutPrompts(text);
                 EXPECT_LE(columns(measured), std::stoul(width)) << topic << " at " << width << ": " << measured;
             }
             EXPECT_NE(r.result.out.find("sollte"), std::string::npos) << topic;
