@@ -433,6 +433,18 @@ TEST(CliPractice, TheSameSeedGivesTheSameExercises) {
     EXPECT_EQ(run({"--uebung", "datei", "--seed", seed}).result.out, out);
 }
 
+// Seeds whose first key has e ≡ 1 mod λ(n) (found with practice_sheets.py):
+// every m is a fixed point there, and the draw of a plaintext never ended.
+TEST(CliPractice, AKeyWithoutAPlaintextToDrawIsNotDrawn) {
+    for (const char* seed : {"300", "13397", "18536"}) {
+        for (const char* topic : {"potenz", "crt"}) {
+            const Outcome r = run({"--uebung", topic, "--seed", seed, "--loesung"});
+            EXPECT_FALSE(r.result.timedOut) << topic << " " << seed;
+            EXPECT_EQ(r.result.status, 0) << topic << " " << seed;
+        }
+    }
+}
+
 TEST(CliPractice, Refusals) {
     struct Case {
         std::vector<std::string> arguments;

@@ -28,7 +28,7 @@ std::string hexBytes(const std::vector<unsigned char>& bytes) {
 
 TEST(Practice, ExercisesAreTheSheetsWorkedOutInPython) {
     const std::vector<SheetLine> lines = storedSheets();
-    ASSERT_EQ(lines.size(), 50u);
+    ASSERT_EQ(lines.size(), 60u);  // 5 topics, 6 seeds, 2 exercises each
     for (const SheetLine& line : lines) {
         Topic topic;
         ASSERT_TRUE(rsademo::practice::topicNamed(line.topic, topic)) << line.topic;

@@ -27,7 +27,9 @@ constexpr TopicName kTopicNames[] = {
 // Primes of two or three digits, and an odd e from 17 to 199 (at least five
 // bits for square-and-multiply) that is coprime to phi and leaves at least
 // three remainders besides 0 in the Euclid, so that no table is a row or two.
-void drawKey(SeededDraw& draw, Exercise& x) {
+// Where a plaintext follows, e − 1 is no multiple of λ(n) = lcm(p − 1, q − 1):
+// with such an e every m is a fixed point, and no plaintext could be drawn.
+void drawKey(SeededDraw& draw, Exercise& x, bool withPlaintext) {
     for (;;) {
         mpz_class p = draw.prime(11, 997);
         mpz_class q = draw.prime(11, 997);
@@ -39,6 +41,11 @@ void drawKey(SeededDraw& draw, Exercise& x) {
         const rsa::InverseTrace inverse = rsa::traceInverse(e, phi);
         // Rows: e, phi, e again (quotient 0), then the work.
         if (inverse.euclid.result.g != 1 || inverse.euclid.rows.size() < 7) continue;
+        if (withPlaintext) {
+            mpz_class lambda;
+            mpz_lcm(lambda.get_mpz_t(), mpz_class(p - 1).get_mpz_t(), mpz_class(q - 1).get_mpz_t());
+            if (mpz_divisible_p(mpz_class(e - 1).get_mpz_t(), lambda.get_mpz_t()) != 0) continue;
+        }
         x.p = p;
         x.q = q;
         x.e = e;
@@ -105,7 +112,7 @@ Exercise makeExercise(Topic topic, SeededDraw& draw) {
         addFileSteps(x);
         return x;
     }
-    drawKey(draw, x);
+    drawKey(draw, x, topic == Topic::power || topic == Topic::crt);
     addKeyNumbers(x);
     switch (topic) {
         case Topic::key: addKeySteps(x); break;

@@ -101,7 +101,7 @@ def euclid_rows(phi, e):
     return work
 
 
-def draw_key(draw):
+def draw_key(draw, with_plaintext=False):
     while True:
         p = draw.prime(11, 997)
         q = draw.prime(11, 997)
@@ -111,6 +111,10 @@ def draw_key(draw):
         p, q = min(p, q), max(p, q)
         phi = (p - 1) * (q - 1)
         if e >= phi or gcd(e, phi) != 1 or len(euclid_rows(phi, e)) < 4:
+            continue
+        # Every m is a fixed point where λ(n) divides e − 1: no plaintext to draw.
+        lam = (p - 1) * (q - 1) // gcd(p - 1, q - 1)
+        if with_plaintext and (e - 1) % lam == 0:
             continue
         return p, q, e
 
@@ -150,7 +154,7 @@ def exercise(topic, draw):
             block |= byte << (8 * i)
         got_length = min(bits - 24, 2048) // 8
         return "n=%d key=%s" % (n, "".join("%02x" % b for b in key)), [bits, got_length, block]
-    p, q, e = draw_key(draw)
+    p, q, e = draw_key(draw, topic in ("potenz", "crt"))
     n, phi = p * q, (p - 1) * (q - 1)
     d, u = pow(e, -1, phi), pow(p, -1, q)
     if topic == "schluessel":
@@ -191,7 +195,8 @@ def main():
         draw = Draw(seed)
         print("draw %d %d : %s" % (seed, k, " ".join(str(draw.below(k)) for _ in range(5))))
     for topic in ["schluessel", "euklid", "potenz", "crt", "datei"]:
-        for seed in [0, 1, 7, 2026, 18446744073709551615]:
+        # 300: its first key has e ≡ 1 mod λ(n), where every m is a fixed point.
+        for seed in [0, 1, 7, 300, 2026, 18446744073709551615]:
             draw = Draw(seed)
             for index in (1, 2):
                 given, steps = exercise(topic, draw)
