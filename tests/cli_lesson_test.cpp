@@ -683,11 +683,14 @@ TEST(CliLesson, PandocReadsTheHandout) {
     EXPECT_NE(html.find("Erklärung: so entsteht das Schlüsselpaar</h2>"), std::string::npos) << html;
 }
 
-// rsademo --explain alone leads to the lessons: one example command each,
+// rsademo --explain --uebersicht leads to the lessons: one example command each,
 // and each of them runs as shown. The help page stays as it was.
 TEST(CliLesson, GuideNamesOneCommandPerLesson) {
     Space space;
-    const auto guide = space.run({"--explain"});
+    // A single word, --explain and the new commands' too, is the help page.
+    for (const char* word : {"--explain", "--uebung", "--ganz"})
+        EXPECT_NE(space.run({word}).out.find("~Hilfe~\n --help ist diese Seite\n"), std::string::npos) << word;
+    const auto guide = space.run({"--explain", "--uebersicht"});
     EXPECT_EQ(guide.status, 0);
     EXPECT_EQ(guide.err, "");
     EXPECT_EQ(guide.out.find("<Enter>"), std::string::npos) << guide.out;
@@ -723,15 +726,15 @@ TEST(CliLesson, GuideNamesOneCommandPerLesson) {
     EXPECT_TRUE(space.exists("brief.enc.schluessel"));
     EXPECT_TRUE(space.exists("brief.txt.signatur"));
     // With nothing but the options of how a lesson is written, the same guide in their form.
-    const auto markdown = space.run({"--explain", "--markdown"});
+    const auto markdown = space.run({"--explain", "--uebersicht", "--markdown"});
     EXPECT_EQ(markdown.status, 0);
     EXPECT_EQ(markdown.out.find("\n## Die Lektionen von rsademo\n"), 0u) << markdown.out;
     // Commands as code, which a renderer leaves as typed ("--" is no dash).
     EXPECT_NE(markdown.out.find("\n`rsademo --factor --size 160`\n"), std::string::npos) << markdown.out;
-    EXPECT_EQ(space.run({"--explain", "--ganz"}).out, guide.out);
-    EXPECT_EQ(space.run({"--markdown", "--explain", "--ganz"}).out, markdown.out);
+    EXPECT_EQ(space.run({"--explain", "--uebersicht", "--ganz"}).out, guide.out);
+    EXPECT_EQ(space.run({"--markdown", "--explain", "--uebersicht", "--ganz"}).out, markdown.out);
     // On a narrow terminal a command goes on over lines that a shell joins again.
-    const auto narrow = space.run({"--explain"}, "", 60, 60);
+    const auto narrow = space.run({"--explain", "--uebersicht"}, "", 60, 60);
     std::vector<std::string> typed;
     bool goesOn = false;
     for (const std::string& line : linesOf(narrow.out)) {

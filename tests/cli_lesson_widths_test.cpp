@@ -192,7 +192,7 @@ TEST(CliLessonWidths, WholeNumbersFactoringAndTheGuide) {
          true},
         {"every digit, numbers", explained({"--decrypt", "--private", "key2048.priv", "--ganz"}), "123456789 end",
          true},
-        {"the guide", {"--explain"}, "", true},
+        {"the guide", {"--explain", "--uebersicht"}, "", true},
         {"factoring", explained({"--factor", "--public", "key64.pub"}), "", false},
         {"the table of key lengths", {"--factor", "--size", "64"}, "", false},
     };

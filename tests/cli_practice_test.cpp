@@ -476,7 +476,7 @@ TEST(CliPractice, Refusals) {
         EXPECT_TRUE(r.left.empty());
     }
     // A missing topic, seed or count is asked for by its name, as every option's value is asked for.
-    const Outcome asked = run({"--uebung"}, "crt\n");
+    const Outcome asked = run({"--anzahl", "1", "--uebung"}, "crt\n");
     EXPECT_EQ(asked.result.out.find("Geben Sie das Thema ein (schluessel, euklid, potenz, crt oder datei): " + kHeader),
               0u)
         << asked.result.out;

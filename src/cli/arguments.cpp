@@ -56,6 +56,7 @@ constexpr KnownOption kKnownOptions[] = {
     {"--factor", false},
     // How a lesson is written: every digit, or Markdown.
     {"--ganz", false},
+    {"--uebersicht", false},
     {"--markdown", false},
     // The practice mode, and the handout form of its sheet.
     {"--uebung", true},

@@ -38,19 +38,20 @@ void takeInterruptions() {
 
 namespace {
 
-// --explain with nothing but the words of how a lesson is written: the guide
-// in that form, so that it can be had as a handout (--markdown) too.
+// --explain --uebersicht with nothing but the words of how a lesson is
+// written: the guide in that form, so that it can be had as a handout
+// (--markdown) too. A single word stays the help page's.
 bool guideAsked(const Arguments& arguments) {
-    if (!arguments.hasOption("--explain")) return false;
-    int words = 1;
+    if (!arguments.hasOption("--explain") || !arguments.hasOption("--uebersicht")) return false;
+    int words = 2;
     for (const char* form : {"--ganz", "--markdown"}) words += arguments.hasOption(form) ? 1 : 0;
     return arguments.count() == 1 + words;
 }
 
 int dispatch(const Arguments& arguments) {
-    // The one word that leads to the lessons; the help page stays as it is.
     if (guideAsked(arguments)) return showLessonGuide(arguments);
-    if (arguments.count() <= 2 && !arguments.hasOption("--new") && !arguments.hasOption("--uebung")) {
+    // Any single word but --new is the help page, the new commands' too.
+    if (arguments.count() <= 2 && !arguments.hasOption("--new")) {
         showBannerAndHelp(arguments.programName());
         return 0;
     }

@@ -4,7 +4,7 @@
 
 namespace rsademo::cli {
 
-// rsademo --explain alone: a short guide to the lessons, one example
+// rsademo --explain --uebersicht: a short guide to the lessons, one example
 // command each, at the reader's width. Returns the exit status.
 int showLessonGuide(const Arguments& arguments);
 

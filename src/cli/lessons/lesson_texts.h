@@ -217,7 +217,7 @@ inline const std::string kPromptP = "Geben Sie die erste Primzahl p ein: ";
 inline const std::string kPromptQ = "Geben Sie die zweite Primzahl q ein: ";
 inline const std::string kPromptE = "Geben Sie den öffentlichen Exponenten e ein: ";
 
-// rsademo --explain alone: where the lessons are
+// rsademo --explain --uebersicht: where the lessons are
 inline const std::string kGuideTitle = "── Die Lektionen von rsademo ──";
 inline const std::string kGuideIntro =
     "Mit --explain zeigt jeder Befehl nach seinen eigenen Zeilen jeden Rechenschritt mit den echten Zahlen. Die "
